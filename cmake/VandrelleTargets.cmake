@@ -1,0 +1,44 @@
+# vandrelle_library(NAME DIRS dir... [DEPS target...])
+#   One static library per source folder. Sources are the .cpp files directly in
+#   each listed folder (relative to the calling CMakeLists.txt). Includes are
+#   rooted at src/, so code writes #include "lib/core/exception.h".
+function(vandrelle_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# vandrelle_test(NAME LABEL label DIRS dir... DEPS target...)
+#   One GoogleTest executable of the .cpp files in the listed folders (relative to
+#   the calling CMakeLists.txt), labelled for ctest -L, run with the sample game
+#   folder's path in VANDRELLE_GAME_DIR.
+function(vandrelle_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vandrelle_testsupport)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${ARG_LABEL}
+               ENVIRONMENT "VANDRELLE_GAME_DIR=${VANDRELLE_GAME_DIR}")
+endfunction()
+
+# vandrelle_benchmark(NAME SOURCES file... DEPS target...)
+function(vandrelle_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()

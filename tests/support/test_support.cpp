@@ -1,0 +1,87 @@
+#include "test_support.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = boost::filesystem;
+
+namespace test_support {
+
+std::string GameDir() {
+  const char* dir = std::getenv("VANDRELLE_GAME_DIR");
+  if (dir == nullptr) throw std::runtime_error("VANDRELLE_GAME_DIR is not set; run the tests through ctest");
+  return std::string(dir) + "/";
+}
+
+TempDir::TempDir() {
+  fs::path path = fs::temp_directory_path() / fs::unique_path("vandrelle-test-%%%%-%%%%-%%%%");
+  fs::create_directories(path);
+  m_path = path.string() + "/";
+}
+
+TempDir::~TempDir() {
+  boost::system::error_code ignored;
+  fs::remove_all(m_path, ignored);
+}
+
+void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePaths) {
+  for (const std::string& relative : relativePaths) {
+    fs::path from = fs::path(GameDir()) / relative;
+    fs::path to = fs::path(dir.Path()) / relative;
+    fs::create_directories(to.parent_path());
+    if (fs::is_directory(from)) {
+      for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
+        fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path())) {
+          fs::create_directories(target);
+        } else {
+          fs::create_directories(target.parent_path());
+          fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+        }
+      }
+      fs::create_directories(to);
+    } else {
+      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent);
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ScopedWorkingDir::ScopedWorkingDir(const std::string& dir) : m_previous(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+
+ScopedWorkingDir::~ScopedWorkingDir() { fs::current_path(m_previous); }
+
+DialogRecorder::DialogRecorder(int answerButtonId) : m_answer(answerButtonId) {
+  m_previous = message_box::SetPresenter([this](const message_box::Request& request) {
+    m_shown.push_back(request);
+    message_box::Answer answer;
+    answer.result = 0;
+    answer.buttonId = m_answer;
+    return answer;
+  });
+}
+
+DialogRecorder::~DialogRecorder() { message_box::SetPresenter(m_previous); }
+
+}  // namespace test_support

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers shared by every test.
+//
+// Tests never write into the source tree: a test that needs game files copies
+// them into a fresh TempDir (CopyFromGame) and works there.
+
+#include "lib/util/message_box.h"
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// The sample game folder of the source tree (read-only for tests).
+std::string GameDir();
+
+// A fresh, empty folder that is removed with everything in it at the end of the scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder's path, ending in "/".
+  const std::string& Path() const { return m_path; }
+  // Path() + relative.
+  std::string operator/(const std::string& relative) const { return m_path + relative; }
+
+ private:
+  std::string m_path;
+};
+
+// Copies the files or folders named relative to the game folder into dir, under
+// the same relative names.
+void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePaths);
+
+// Writes bytes to the file path, creating its parent folders.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Makes dir the working directory for the scope and restores the old one after.
+class ScopedWorkingDir {
+ public:
+  explicit ScopedWorkingDir(const std::string& dir);
+  ~ScopedWorkingDir();
+  ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+  ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
+// Records every dialog shown while it lives and answers each with a scripted
+// button id (or -1 for "no button"). Without a recorder, a dialog fails the test.
+class DialogRecorder {
+ public:
+  explicit DialogRecorder(int answerButtonId = -1);
+  ~DialogRecorder();
+  DialogRecorder(const DialogRecorder&) = delete;
+  DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+  void SetAnswer(int buttonId) { m_answer = buttonId; }
+  const std::vector<message_box::Request>& Shown() const { return m_shown; }
+
+ private:
+  int m_answer;
+  std::vector<message_box::Request> m_shown;
+  message_box::Presenter m_previous;
+};
+
+}  // namespace test_support
