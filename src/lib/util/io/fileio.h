@@ -1,0 +1,58 @@
+#pragma once
+// File and directory helpers.
+//
+// File names are UTF-8 strings with "/" as separator, relative to the working
+// directory (the game's folder). Every file of the system is opened through
+// io::FOpen, so UTF-8 names work on every platform. Listings come in the order the
+// platform's directory walk yields them; nothing here sorts.
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace io {
+
+// The whole content of the file, read as text. Raises io::OpenException tagged
+// with the file name when the file cannot be opened or read.
+std::string ReadToEnd(const std::string& fileName);
+
+// The full path of every file below dir: its direct entries, or every level when
+// recursive. Folders are skipped; a non-empty extension (dot included, e.g. ".mdl")
+// keeps only files whose extension is exactly that, case-sensitive. Raises
+// io::FileNotFoundException tagged with dir when dir does not exist; errors of the
+// walk itself surface as boost::filesystem::filesystem_error.
+std::vector<boost::filesystem::path> GetFilesFromDir(const std::string& dir, bool recursive,
+                                                     const std::string& extension);
+
+// GetFilesFromDir over dir with a "/" appended when missing, as strings: the whole
+// path with fullPath, otherwise the name relative to dir. dir must not be empty.
+std::vector<std::string> GetFileNamesFromDir(std::string dir, bool recursive, const std::string& extension,
+                                             bool fullPath);
+
+// The folders directly inside dir. For a dir ending in "/" these are bare names;
+// without it each is prefixed with the last element of dir and a separator.
+// Raises io::FileNotFoundException tagged with dir when dir does not exist.
+std::vector<std::string> GetSubDirs(const std::string& dir);
+
+// Creates the folder that will hold filePath and every missing folder above it;
+// a failure raises boost::filesystem::filesystem_error.
+void CreateParentDirectories(const std::string& filePath);
+
+// The sum of the sizes of every entry below dir, at every level, that is not a folder.
+std::uint64_t GetDirSize(const std::string& dir);
+
+// file with suffix inserted between its stem and its extension, in the same folder:
+// "x/y.z.tga" + "_s" gives "x/y.z_s.tga".
+boost::filesystem::path AppendToStem(const boost::filesystem::path& file, const std::string& suffix);
+
+// std::fopen and std::freopen for UTF-8 names. A name or mode that is not valid
+// UTF-8 raises std::range_error("bad conversion"); a file that cannot be opened
+// gives null, as the standard functions do. FReopen passes a null name through
+// (changing the mode of stream).
+FILE* FOpen(const char* fileName, const char* mode);
+FILE* FReopen(const char* fileName, const char* mode, FILE* stream);
+
+}  // namespace io
