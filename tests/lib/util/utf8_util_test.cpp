@@ -1,0 +1,123 @@
+#include "lib/util/utf8_util.h"
+
+#include "test_support.h"
+
+#include <boost/exception/get_error_info.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Utf8Util, ValidateAcceptsWellFormedUtf8Only) {
+  for (const char* valid : {"", "abc", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"}) {
+    EXPECT_NO_THROW(utf8_util::Validate(valid)) << valid;
+  }
+  const char* invalid[] = {
+      "\x80",              // stray continuation byte
+      "ab\xC3",            // truncated at the end
+      "\xC0\xAF",          // overlong
+      "\xE0\x80\xAF",      // overlong
+      "\xED\xA0\x80",      // surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xFF",
+      "caf\xE9 au lait",
+  };
+  for (const char* text : invalid) {
+    try {
+      utf8_util::Validate(text);
+      ADD_FAILURE() << "accepted " << testing::PrintToString(std::string(text));
+    } catch (const InvalidUtf8Exception& e) {
+      EXPECT_EQ(boost::get_error_info<error_infos::io::FileName>(e), nullptr);
+    }
+  }
+}
+
+TEST(Utf8Util, ValidateFileNamesTheFileOfTheFirstBadLine) {
+  test_support::TempDir dir;
+  const std::string bad = dir / "bad.lua";
+  test_support::WriteFile(bad, "line one\nline two\nline \xC3 three\nfine again\n");
+  try {
+    utf8_util::ValidateFile(bad);
+    ADD_FAILURE() << "accepted";
+  } catch (const InvalidUtf8Exception& e) {
+    const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(*fileName, bad);
+  }
+
+  std::string longLine;
+  for (int i = 0; i < 5001; ++i) longLine += "\xC3\xA9";  // sequences across every read chunk
+  test_support::WriteFile(dir / "good.lua", "a\r\n" + longLine + "\n\nlast");
+  EXPECT_NO_THROW(utf8_util::ValidateFile(dir / "good.lua"));
+  EXPECT_NO_THROW(utf8_util::ValidateFile(dir / "missing.lua"));
+}
+
+TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {
+  struct Case {
+    std::string text;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"caf\xE9", "caf\xC3\xA9"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"", ""},
+      {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},
+      {"a\x81z", "az"},  // no mapping: dropped
+  };
+  for (const Case& c : cases) EXPECT_EQ(EnsureUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+}
+
+TEST(Utf8Util, InvalidUtf8DialogAsksUntilIgnoreAll) {
+  test_support::DialogRecorder recorder(0);
+  ShowInvalidUtf8Dialog("res/models/model/x.mdl");
+  ASSERT_EQ(recorder.Shown().size(), 1u);
+  const message_box::Request& request = recorder.Shown()[0];
+  EXPECT_EQ(request.kind, message_box::KIND_WARNING);
+  EXPECT_EQ(request.title, "Invalid UTF-8 encountered");
+  EXPECT_EQ(request.text,
+            "File: res/models/model/x.mdl\n\nThis file contains malformed UTF-8 byte sequences. That's probably "
+            "because it was saved with a different encoding. Please convert it to UTF-8 using your favorite text "
+            "editor.");
+  ASSERT_EQ(request.buttons.size(), 2u);
+  EXPECT_EQ(request.buttons[0].id, 0);
+  EXPECT_EQ(request.buttons[0].text, "Ignore");
+  EXPECT_TRUE(request.buttons[0].returnKeyDefault);
+  EXPECT_FALSE(request.buttons[0].escapeKeyDefault);
+  EXPECT_EQ(request.buttons[1].id, 1);
+  EXPECT_EQ(request.buttons[1].text, "Ignore all");
+  EXPECT_FALSE(request.buttons[1].returnKeyDefault);
+  EXPECT_TRUE(request.buttons[1].escapeKeyDefault);  // Escape selects "Ignore all"
+
+  ShowInvalidUtf8Dialog("b.lua");  // "Ignore" asks again
+  EXPECT_EQ(recorder.Shown().size(), 2u);
+
+  // A box that could not be shown changes nothing, whatever the button.
+  message_box::Presenter previous = message_box::SetPresenter([](const message_box::Request&) {
+    message_box::Answer failed;
+    failed.result = -1;
+    failed.buttonId = 1;
+    return failed;
+  });
+  ShowInvalidUtf8Dialog("c.lua");
+  message_box::SetPresenter(previous);
+  ShowInvalidUtf8Dialog("d.lua");
+  ASSERT_EQ(recorder.Shown().size(), 3u);
+  EXPECT_EQ(recorder.Shown()[2].text.substr(0, 12), "File: d.lua\n");
+
+  recorder.SetAnswer(1);
+  ShowInvalidUtf8Dialog("e.lua");
+  ShowInvalidUtf8Dialog("f.lua");
+  ShowInvalidUtf8Dialog("g.lua");
+  EXPECT_EQ(recorder.Shown().size(), 4u);
+}
+
+TEST(Utf8Util, ShowMessageBoxIsASimpleBox) {
+  test_support::DialogRecorder recorder;
+  EXPECT_EQ(ShowMessageBox(2, "Title", "Text"), 0);
+  ASSERT_EQ(recorder.Shown().size(), 1u);
+  EXPECT_EQ(recorder.Shown()[0].kind, 2);
+  EXPECT_EQ(recorder.Shown()[0].title, "Title");
+  EXPECT_EQ(recorder.Shown()[0].text, "Text");
+  EXPECT_TRUE(recorder.Shown()[0].buttons.empty());
+}
+
+}  // namespace
