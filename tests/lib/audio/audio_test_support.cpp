@@ -1,0 +1,33 @@
+#include "audio_test_support.h"
+
+#include <chrono>
+#include <thread>
+
+namespace audio_test {
+
+void AudioTest::SetUp() {
+  testing::internal::CaptureStdout();  // the device and context report themselves
+  m_device = std::make_unique<audio::Device>(nullptr);
+  m_context = std::make_unique<audio::Context>(*m_device, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(m_context->Get(), nullptr) << "no OpenAL device; run with ALSOFT_DRIVERS=null";
+  m_context->MakeCurrent();
+}
+
+void AudioTest::TearDown() {
+  audio::Context::ReleaseCurrent();
+  m_context.reset();
+  m_device.reset();
+}
+
+void CopyGenerated(const test_support::TempDir& dir, const std::string& relative, std::string target) {
+  if (target.empty()) target = relative;
+  test_support::WriteFile(dir / target, test_support::ReadFile(VANDRELLE_GENERATED_GAME_DIR + relative));
+}
+
+bool WaitUntilStopped(const audio::Source& source) {
+  for (int i = 0; i < 500 && !source.IsStopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return source.IsStopped();
+}
+
+}  // namespace audio_test
