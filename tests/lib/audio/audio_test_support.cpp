@@ -25,6 +25,18 @@ void CopyGenerated(const test_support::TempDir& dir, const std::string& relative
   test_support::WriteFile(dir / target, test_support::ReadFile(VANDRELLE_GENERATED_GAME_DIR + relative));
 }
 
+float GetSourceFloat(const audio::Source& source, ALenum param) {
+  float value = -1.0f;
+  alGetSourcef(source.GetId(), param, &value);
+  return value;
+}
+
+CVec3f GetSourceVec(const audio::Source& source, ALenum param) {
+  CVec3f value;
+  alGetSource3f(source.GetId(), param, &value.x, &value.y, &value.z);
+  return value;
+}
+
 bool WaitUntilStopped(const audio::Source& source) {
   for (int i = 0; i < 500 && !source.IsStopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return source.IsStopped();

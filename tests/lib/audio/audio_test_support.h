@@ -29,6 +29,10 @@ class AudioTest : public testing::Test {
 // dir / target (target defaults to the same relative name).
 void CopyGenerated(const test_support::TempDir& dir, const std::string& relative, std::string target = "");
 
+// One float or vector parameter of the source, read back from OpenAL.
+float GetSourceFloat(const audio::Source& source, ALenum param);
+CVec3f GetSourceVec(const audio::Source& source, ALenum param);
+
 // Waits until the source has stopped playing, for at most a few seconds.
 bool WaitUntilStopped(const audio::Source& source);
 

@@ -7,18 +7,8 @@
 namespace {
 
 using audio_test::AudioTest;
-
-float GetFloat(const audio::Source& source, ALenum param) {
-  float value = -1.0f;
-  alGetSourcef(source.GetId(), param, &value);
-  return value;
-}
-
-CVec3f GetPosition(const audio::Source& source) {
-  CVec3f value;
-  alGetSource3f(source.GetId(), AL_POSITION, &value.x, &value.y, &value.z);
-  return value;
-}
+using audio_test::GetSourceFloat;
+using audio_test::GetSourceVec;
 
 class EffectPlayerTest : public AudioTest {
  protected:
@@ -48,13 +38,13 @@ TEST_F(EffectPlayerTest, PlaysAtTheListenerOrAtAPosition) {
   const audio::Source& positioned = *m_player->Sources()[1];
 
   EXPECT_EQ(static_cast<unsigned>(atListener.GetInt(AL_BUFFER)), m_cache->Get("click.wav")->GetId());
-  EXPECT_EQ(GetPosition(atListener), CVec3f(0, 0, 0));
-  EXPECT_FLOAT_EQ(GetFloat(atListener, AL_REFERENCE_DISTANCE), 1.0f);
-  EXPECT_EQ(GetPosition(positioned), CVec3f(10, 0, 0));
-  EXPECT_FLOAT_EQ(GetFloat(positioned, AL_REFERENCE_DISTANCE), 5.0f);
+  EXPECT_EQ(GetSourceVec(atListener, AL_POSITION), CVec3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(GetSourceFloat(atListener, AL_REFERENCE_DISTANCE), 1.0f);
+  EXPECT_EQ(GetSourceVec(positioned, AL_POSITION), CVec3f(10, 0, 0));
+  EXPECT_FLOAT_EQ(GetSourceFloat(positioned, AL_REFERENCE_DISTANCE), 5.0f);
   for (const auto& source : m_player->Sources()) {
-    EXPECT_FLOAT_EQ(GetFloat(*source, AL_GAIN), 0.667f);
-    EXPECT_FLOAT_EQ(GetFloat(*source, AL_PITCH), 1.0f);
+    EXPECT_FLOAT_EQ(GetSourceFloat(*source, AL_GAIN), 0.667f);
+    EXPECT_FLOAT_EQ(GetSourceFloat(*source, AL_PITCH), 1.0f);
     EXPECT_EQ(source->GetInt(AL_LOOPING), AL_FALSE);
     EXPECT_FALSE(source->IsInitial());
   }

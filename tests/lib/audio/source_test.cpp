@@ -11,18 +11,8 @@
 namespace {
 
 using audio_test::AudioTest;
-
-float GetFloat(const audio::Source& source, ALenum param) {
-  float value = -1.0f;
-  alGetSourcef(source.GetId(), param, &value);
-  return value;
-}
-
-CVec3f GetVec(const audio::Source& source, ALenum param) {
-  CVec3f value;
-  alGetSource3f(source.GetId(), param, &value.x, &value.y, &value.z);
-  return value;
-}
+using audio_test::GetSourceFloat;
+using audio_test::GetSourceVec;
 
 // A buffer of 10 ms of a quiet square wave.
 std::unique_ptr<audio::Buffer> MakeShortBuffer() {
@@ -39,13 +29,13 @@ TEST_F(AudioSourceTest, GainIsScaledByTheGlobalGainOnlyWhenAsked) {
   const float previous = audio::s_globalGain;
   audio::s_globalGain = 0.5f;
   audio::Source global(true), plain(false);
-  EXPECT_FLOAT_EQ(GetFloat(global, AL_GAIN), 0.5f);
-  EXPECT_FLOAT_EQ(GetFloat(plain, AL_GAIN), 1.0f);  // OpenAL's default
+  EXPECT_FLOAT_EQ(GetSourceFloat(global, AL_GAIN), 0.5f);
+  EXPECT_FLOAT_EQ(GetSourceFloat(plain, AL_GAIN), 1.0f);  // OpenAL's default
   global.SetGain(0.5f);
   plain.SetGain(0.5f);
   audio::s_globalGain = previous;
-  EXPECT_FLOAT_EQ(GetFloat(global, AL_GAIN), 0.25f);
-  EXPECT_FLOAT_EQ(GetFloat(plain, AL_GAIN), 0.5f);
+  EXPECT_FLOAT_EQ(GetSourceFloat(global, AL_GAIN), 0.25f);
+  EXPECT_FLOAT_EQ(GetSourceFloat(plain, AL_GAIN), 0.5f);
 }
 
 TEST_F(AudioSourceTest, SettersReachTheirOpenALParameters) {
@@ -62,11 +52,11 @@ TEST_F(AudioSourceTest, SettersReachTheirOpenALParameters) {
   source.SetReferenceDistance(7.0f);
   source.SetRolloffFactor(0.25f);
   source.SetLooping(true);
-  EXPECT_FLOAT_EQ(GetFloat(source, AL_PITCH), 1.5f);
-  EXPECT_EQ(GetVec(source, AL_POSITION), CVec3f(1, 2, 3));
-  EXPECT_EQ(GetVec(source, AL_VELOCITY), CVec3f(-4, 5, -6));
-  EXPECT_FLOAT_EQ(GetFloat(source, AL_REFERENCE_DISTANCE), 7.0f);
-  EXPECT_FLOAT_EQ(GetFloat(source, AL_ROLLOFF_FACTOR), 0.25f);
+  EXPECT_FLOAT_EQ(GetSourceFloat(source, AL_PITCH), 1.5f);
+  EXPECT_EQ(GetSourceVec(source, AL_POSITION), CVec3f(1, 2, 3));
+  EXPECT_EQ(GetSourceVec(source, AL_VELOCITY), CVec3f(-4, 5, -6));
+  EXPECT_FLOAT_EQ(GetSourceFloat(source, AL_REFERENCE_DISTANCE), 7.0f);
+  EXPECT_FLOAT_EQ(GetSourceFloat(source, AL_ROLLOFF_FACTOR), 0.25f);
   EXPECT_EQ(source.GetInt(AL_LOOPING), AL_TRUE);
   source.SetLooping(false);
   EXPECT_EQ(source.GetInt(AL_LOOPING), AL_FALSE);
@@ -92,7 +82,7 @@ TEST_F(AudioSourceTest, FreeSourceReusesOnlyStoppedSources) {
   audio::SourcePool pool;
   audio::Source* first = audio::GetFreeSource(pool);
   ASSERT_EQ(pool.size(), 1u);
-  EXPECT_FLOAT_EQ(GetFloat(*first, AL_GAIN), audio::s_globalGain);
+  EXPECT_FLOAT_EQ(GetSourceFloat(*first, AL_GAIN), audio::s_globalGain);
 
   // Never played: not handed out again.
   audio::Source* second = audio::GetFreeSource(pool);
