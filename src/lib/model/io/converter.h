@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-template <class T, class Enable = void>
+template <class T>
 struct Converter;
 
 // While true, every container writer writes an empty container as a container of
