@@ -1,0 +1,5 @@
+function data()
+	return {
+		hiddenFiles = { "res/textures/ui/signs_modern.tga" },
+	}
+end

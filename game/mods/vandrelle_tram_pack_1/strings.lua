@@ -1,0 +1,7 @@
+function data()
+	return {
+		en = {
+			["Tram pack"] = "Tram pack",
+		},
+	}
+end
