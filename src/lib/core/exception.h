@@ -10,7 +10,7 @@
 //     BOOST_THROW_EXCEPTION(ConfigException() << error_infos::ErrorMessage("..."));
 //
 // Readers that descend into nested Lua tables append the key they were reading to
-// the key path and rethrow (VANDRELLE_APPEND_KEY_PATH below), so the path holds the
+// the key path and rethrow (ReadAtKey and AppendKeyPath below), so the path holds the
 // innermost key first.
 
 #include "lib/core/assert.h"
