@@ -1,0 +1,147 @@
+#pragma once
+// One Lua 5.2 interpreter, owned, and the only way the system talks to Lua.
+//
+// A State opens the standard libraries and replaces `print` with one that writes
+// its arguments (each through `tostring`) tab-separated to std::cout with a
+// flushing line end. It moves values between the Lua stack and lua::Value /
+// lua::Table, runs files and source text, calls Lua functions in protected mode
+// with a stack trace, and exposes native functions to Lua (PushFn).
+//
+// Stack indices are Lua's (negative counts from the top). Every failure goes
+// through lua::Fail, so it is written to standard output and raised as
+// lua::LuaException. The checked getters fail with "error: " + "value is not a
+// table" (boolean, number, string, ...) + "\n" + the current stack trace.
+// Values that a failed call or file leaves on the stack stay there: owners drop
+// the whole state after an error.
+//
+// Native functions: an exception that escapes a function pushed with PushFn does
+// not cross into Lua. It is reported on standard output ("Lua error: unhandled
+// exception", its description, a stack trace) and in an error box, and the Lua
+// caller gets no result.
+//
+// A state is moved, never copied; closures pushed before a move still find their
+// functions.
+
+#include "lib/lua/value.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace lua {
+
+class State {
+ public:
+  using Fn = std::function<int(State&)>;
+
+  State();
+  State(State&& other) noexcept;
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  State& operator=(State&&) = delete;
+
+  // The State that owns the interpreter L.
+  static State* FromLua(lua_State* L);
+  // The raw interpreter, for the few operations that need the C API directly.
+  lua_State* GetLuaState() const { return m_L; }
+
+  void GetGlobal(const char* name);
+  void GetGlobal(const std::string& name) { GetGlobal(name.c_str()); }
+  // Pops a value into the global.
+  void SetGlobal(const char* name);
+  void SetGlobal(const std::string& name) { SetGlobal(name.c_str()); }
+  // Checked: the value at index must be a table. Pushes its field.
+  void GetField(int index, const char* name);
+  void GetField(int index, const std::string& name) { GetField(index, name.c_str()); }
+  // Checked table; pops a value into its field.
+  void SetField(int index, const char* name);
+  void SetField(int index, const std::string& name) { SetField(index, name.c_str()); }
+  // Checked table; pops a key and pushes the table's value for it.
+  void GetTable(int index);
+  // Pushes the table's value at the number i.
+  void GetIndex(int index, int i);
+  void CreateTable(int arrayHint, int recordHint);
+  // Checked table; lua_next.
+  bool Next(int index);
+  int GetTop() const;
+  void SetTop(int top);
+  void Pop(int n);
+  // Kilobytes in use.
+  int GetMemoryUsage() const;
+
+  void PushNil();
+  void PushBool(bool b);
+  void PushNumber(double d);
+  // With its length: zero bytes are kept.
+  void PushString(const std::string& s);
+  // Up to the first zero byte.
+  void PushString(const char* s);
+  // A copy of the value; tables become new Lua tables without metatable. A table
+  // key that is nil or NaN fails (Lua refuses such keys).
+  void Push(const Value& value);
+  void Push(const Table& table);
+  // Exposes fn as a Lua function; fn returns the number of results it pushed.
+  void PushFn(Fn fn);
+
+  // Exact Lua type tests.
+  bool IsNil(int index) const;
+  bool IsBoolean(int index) const;
+  bool IsString(int index) const;
+  bool IsTable(int index) const;
+  bool IsFunction(int index) const;
+  // Numbers and strings convertible to numbers.
+  bool IsNumber(int index) const;
+
+  bool ToBool(int index);
+  // A numeric string is converted.
+  double ToNumber(int index);
+  // Exactly a string (a number is refused), with its zero bytes.
+  std::string ToString(int index);
+  // The whole table. Entries whose value is a function are skipped; anything else
+  // that is not nil, a boolean, a number, a string or a table fails, and so does a
+  // table that contains itself or nests deeper than the reader goes.
+  Table ToTable(int index);
+  Value Get(int index);
+
+  std::string GetStacktrace() const;
+
+  // Checks the file for valid UTF-8 (showing the invalid UTF-8 dialog and going on
+  // when it is not), runs it with no arguments and drops its results. A file that
+  // cannot be loaded or fails fails with its file name.
+  void DoFile(const char* fileName);
+  void DoFile(const std::string& fileName) { DoFile(fileName.c_str()); }
+  // Runs source text with no arguments and drops its results.
+  void DoString(const char* source);
+  void DoString(const std::string& source) { DoString(source.c_str()); }
+  // Calls the function below the nargs arguments in protected mode and leaves
+  // nresults results. An error fails with "error: " + the Lua message + "\n" + the
+  // stack trace at the point of the error.
+  void Call(int nargs, int nresults);
+
+ private:
+  // The C function behind every closure of PushFn.
+  static int CallNative(lua_State* L);
+
+  [[noreturn]] void FailWithTrace(const std::string& message) const;
+  void CheckTable(int index) const;
+  Value ReadValue(int index, std::vector<const void*>& openTables);
+  Table ReadTable(int index, std::vector<const void*>& openTables);
+  void PushValue(const Value& value);
+  void PushTable(const Table& table);
+  std::string TopText() const;
+  void Register();
+
+  lua_State* m_L;
+  std::vector<Fn> m_nativeFunctions;
+};
+
+// "stack traceback:\n", then a line per active function: four blanks, the short
+// source, "(", the current line (-1 for native functions), "): ", the function's
+// name or "?".
+void PrintStacktrace(lua_State* L, std::ostream& os);
+
+}  // namespace lua

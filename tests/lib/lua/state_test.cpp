@@ -1,0 +1,329 @@
+#include "lib/lua/state.h"
+
+#include "lib/lua/error_handling.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using lua::LuaException;
+using lua::State;
+using lua::Table;
+using lua::Value;
+
+std::string MessageOf(const LuaException& e) {
+  const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
+  return message != nullptr ? *message : std::string();
+}
+
+// Runs f, expecting a LuaException; returns its message (stdout is swallowed).
+template <class F>
+std::string FailureOf(F&& f) {
+  testing::internal::CaptureStdout();
+  try {
+    f();
+  } catch (const LuaException& e) {
+    testing::internal::GetCapturedStdout();
+    return MessageOf(e);
+  }
+  testing::internal::GetCapturedStdout();
+  ADD_FAILURE() << "no LuaException";
+  return std::string();
+}
+
+Table MakeTable(std::initializer_list<std::pair<Value, Value>> entries) {
+  Table t;
+  for (const auto& e : entries) t.Put(e.first, e.second);
+  return t;
+}
+
+TEST(LuaStateTest, ReadsNestedTablesAndSkipsFunctionValues) {
+  State s;
+  s.DoString(
+      "t = { 1.5, 'two', [true] = false, name = 'a\\0b', sub = { x = 1, f = print }, "
+      "[{ 1 }] = 'tablekey', method = function() end }");
+  s.GetGlobal("t");
+  const Table read = s.ToTable(-1);
+  const Table expected = MakeTable({{1, 1.5},
+                                    {2, "two"},
+                                    {true, false},
+                                    {"name", std::string("a\0b", 3)},
+                                    {"sub", MakeTable({{"x", 1}})},
+                                    {MakeTable({{1, 1}}), "tablekey"}});
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(s.GetTop(), 1);
+}
+
+TEST(LuaStateTest, PushedValuesReadBackUnchanged) {
+  State s;
+  const Table t = MakeTable({{false, "f"},
+                             {-2.25, std::string("\0\xff", 2)},
+                             {"nested", MakeTable({{1, MakeTable({{"deep", true}})}})},
+                             {MakeTable({{"k", 1}}), 7}});
+  for (const Value& v : {Value(), Value(true), Value(1e-300), Value("s"), Value(t)}) {
+    s.Push(v);
+    EXPECT_EQ(s.Get(-1), v);
+    s.Pop(1);
+  }
+  EXPECT_EQ(s.GetTop(), 0);
+}
+
+TEST(LuaStateTest, RefusesValuesThatAreNotData) {
+  State s;
+  s.DoString(
+      "co = { c = coroutine.create(function() end) } "
+      "fnkey = { [print] = 1 } "
+      "loop = { inner = {} } loop.inner.back = loop "
+      "shared = {} twice = { a = shared, b = shared }");
+  struct Case {
+    const char* global;
+    std::string message;
+  };
+  for (const Case& c : {Case{"co", "value must be of type nil, boolean, number, string or table"},
+                        Case{"fnkey", "value must be of type nil, boolean, number, string or table"},
+                        Case{"loop", "table contains itself"}}) {
+    s.GetGlobal(c.global);
+    EXPECT_EQ(FailureOf([&] { s.ToTable(-1); }).rfind("error: " + c.message + "\n", 0), 0u) << c.global;
+    s.SetTop(0);
+  }
+  s.GetGlobal("twice");
+  EXPECT_EQ(s.ToTable(-1).entries.size(), 2u);  // one table reached twice is no cycle
+}
+
+TEST(LuaStateTest, RefusesTablesNestedBeyondTheReader) {
+  State s;
+  s.DoString("t = {} for i = 1, 5000 do t = { t } end");
+  s.GetGlobal("t");
+  EXPECT_EQ(FailureOf([&] { s.ToTable(-1); }).rfind("error: tables nested too deeply\n", 0), 0u);
+}
+
+TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
+  State s;
+  s.PushNumber(5);
+  s.PushString("5");
+  s.PushBool(true);
+  struct Case {
+    std::function<void()> get;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[&] { s.ToString(1); }, "value is not a string"},
+      {[&] { s.ToBool(1); }, "value is not a boolean"},
+      {[&] { s.ToNumber(3); }, "value is not a number"},
+      {[&] { s.ToTable(2); }, "value is not a table"},
+      {[&] { s.GetField(1, "x"); }, "value is not a table"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FailureOf(c.get), "error: " + c.message + "\nstack traceback:\n");
+  }
+  EXPECT_EQ(s.ToNumber(2), 5.0);
+  EXPECT_EQ(s.ToString(2), "5");
+
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(s.ToString(1), LuaException);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: error: value is not a string\nstack traceback:\n\n");
+}
+
+TEST(LuaStateTest, RuntimeErrorInCallCarriesTheStackTrace) {
+  State s;
+  s.DoString("function inner() error('broken wheel') end function outer() inner() end");
+  s.GetGlobal("outer");
+  const std::string message = FailureOf([&] { s.Call(0, 0); });
+  EXPECT_EQ(message.rfind("error: [string \"function inner()", 0), 0u) << message;
+  EXPECT_NE(message.find("broken wheel\nstack traceback:\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("): inner\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("[C](-1): error\n"), std::string::npos) << message;
+}
+
+TEST(LuaStateTest, CallLeavesTheResultsAsked) {
+  State s;
+  s.DoString("function pair(a, b) return b, a end");
+  s.GetGlobal("pair");
+  s.PushNumber(1);
+  s.PushString("x");
+  s.Call(2, 2);
+  ASSERT_EQ(s.GetTop(), 2);
+  EXPECT_EQ(s.ToString(1), "x");
+  EXPECT_EQ(s.ToNumber(2), 1.0);
+}
+
+TEST(LuaStateTest, DoFileOfAMissingFileFailsWithItsName) {
+  test_support::DialogRecorder dialogs;
+  State s;
+  testing::internal::CaptureStdout();
+  try {
+    s.DoFile("no/such/file.lua");
+    ADD_FAILURE() << "no exception";
+  } catch (const LuaException& e) {
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "no/such/file.lua");
+    EXPECT_EQ(MessageOf(e).rfind("cannot open no/such/file.lua", 0), 0u) << MessageOf(e);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("error in file no/such/file.lua: cannot open", 0), 0u);
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST(LuaStateTest, DoFileWarnsOfMalformedUtf8AndStillRuns) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir / "bad.lua", "x = 1\n-- caf\xe9\nreturn 1, 2, 3\n");
+  test_support::DialogRecorder dialogs(0);  // "Ignore"
+  State s;
+  s.DoFile(dir / "bad.lua");
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].title, "Invalid UTF-8 encountered");
+  EXPECT_NE(dialogs.Shown()[0].text.find(dir / "bad.lua"), std::string::npos);
+  EXPECT_EQ(s.GetTop(), 0);  // the chunk's results are dropped
+  s.GetGlobal("x");
+  EXPECT_EQ(s.ToNumber(-1), 1.0);
+}
+
+TEST(LuaStateTest, NativeFunctionTakesArgumentsAndReturnsResults) {
+  State s;
+  s.PushFn([](State& state) {
+    state.PushNumber(state.ToNumber(1) * 2);
+    state.PushString("done");
+    return 2;
+  });
+  s.SetGlobal("double");
+  s.DoString("a, b = double(21)");
+  s.GetGlobal("a");
+  s.GetGlobal("b");
+  EXPECT_EQ(s.ToNumber(1), 42.0);
+  EXPECT_EQ(s.ToString(2), "done");
+}
+
+TEST(LuaStateTest, ExceptionInNativeFunctionIsReportedAndTheScriptGoesOn) {
+  // The description is the type line alone, whatever the exception carries.
+  std::string typeLine;
+  try {
+    BOOST_THROW_EXCEPTION(LuaException());
+  } catch (const boost::exception& e) {
+    typeLine = DescribeBoostException(e);
+  }
+  ASSERT_NE(typeLine.find("lua::LuaException"), std::string::npos) << typeLine;
+
+  test_support::DialogRecorder dialogs;
+  State s;
+  s.PushFn([](State&) -> int { BOOST_THROW_EXCEPTION(LuaException() << error_infos::ErrorMessage("hidden")); });
+  s.SetGlobal("fails");
+  testing::internal::CaptureStdout();
+  s.DoString("function caller() local r = fails() return r end result = caller() after = true");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("Lua error: unhandled exception\n" + typeLine + "\nstack traceback:\n    [C](-1): fails\n", 0), 0u)
+      << out;
+  EXPECT_NE(out.find("): caller\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("hidden"), std::string::npos);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, message_box::KIND_ERROR);
+  EXPECT_EQ(dialogs.Shown()[0].title, "Lua error: unhandled exception");
+  EXPECT_EQ(dialogs.Shown()[0].text.rfind(typeLine + "stack traceback:\n    [C](-1): fails\n", 0), 0u);
+  s.GetGlobal("result");
+  s.GetGlobal("after");
+  EXPECT_TRUE(s.IsNil(1));
+  EXPECT_TRUE(s.ToBool(2));
+}
+
+TEST(LuaStateTest, DescribesEveryKindOfEscapingException) {
+  struct Case {
+    std::function<void()> raise;
+    std::string description;
+  };
+  const Case cases[] = {
+      {[] { throw std::runtime_error("why"); }, "Exception type: std::runtime_error\nWhat: why\n"},
+      {[] { throw 42; }, "unknown exception\n"},
+  };
+  for (const Case& c : cases) {
+    test_support::DialogRecorder dialogs;
+    State s;
+    s.PushFn([&](State&) -> int {
+      c.raise();
+      return 0;
+    });
+    s.SetGlobal("fails");
+    testing::internal::CaptureStdout();
+    s.DoString("fails()");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Lua error: unhandled exception\n" + c.description, 0), 0u);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text.rfind(c.description, 0), 0u);
+  }
+}
+
+TEST(LuaStateTest, LuaErrorRaisedInsideNativeFunctionStaysALuaError) {
+  test_support::DialogRecorder dialogs;
+  State s;
+  s.PushFn([](State& state) { return luaL_error(state.GetLuaState(), "refused %d", 7); });
+  s.SetGlobal("refuse");
+  EXPECT_NE(FailureOf([&] { s.DoString("refuse()"); }).find("refused 7"), std::string::npos);
+  s.DoString("ok, message = pcall(refuse)");
+  s.GetGlobal("ok");
+  EXPECT_FALSE(s.ToBool(-1));
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST(LuaStateTest, ClosurePushedBeforeAMoveFindsItsFunction) {
+  int calls = 0;
+  State first;
+  first.PushFn([&calls](State&) {
+    ++calls;
+    return 0;
+  });
+  first.SetGlobal("count");
+  State moved(std::move(first));
+  EXPECT_EQ(first.GetLuaState(), nullptr);
+  EXPECT_EQ(State::FromLua(moved.GetLuaState()), &moved);
+  moved.DoString("count() count()");
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(LuaStateTest, PrintWritesTabSeparatedLines) {
+  State s;
+  testing::internal::CaptureStdout();
+  s.DoString("print('a', 1.5, nil, true) print()");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\t1.5\tnil\ttrue\n\n");
+  EXPECT_NE(FailureOf([&] { s.DoString("tostring = function() return {} end print(1)"); })
+                .find("'tostring' must return a string to 'print'"),
+            std::string::npos);
+}
+
+TEST(LuaStateTest, PushingANilOrNaNKeyFailsAndLeavesTheStack) {
+  State s;
+  for (const Value& key : {Value(), Value(std::numeric_limits<double>::quiet_NaN())}) {
+    Table t;
+    t.Put("fine", 1);
+    t.Put("nested", Table()).Put(key, 1);
+    const std::string message = FailureOf([&] { s.Push(t); });
+    EXPECT_EQ(message.rfind(key.which() == 0 ? "error: table key is nil\n" : "error: table key is NaN\n", 0), 0u);
+    EXPECT_EQ(s.GetTop(), 0);
+  }
+}
+
+TEST(LuaStateTest, StackOperationsReachTablesByIndex) {
+  State s;
+  s.DoString("t = { 'a', 'b', n = 3 }");
+  s.GetGlobal("t");
+  s.GetIndex(1, 2);
+  EXPECT_EQ(s.ToString(-1), "b");
+  s.GetIndex(-2, 1);
+  EXPECT_EQ(s.ToString(-1), "a");
+  s.PushString("n");
+  s.GetTable(1);
+  EXPECT_EQ(s.ToNumber(-1), 3.0);
+  s.SetTop(1);
+  s.PushString("set");
+  s.SetField(1, "added");
+  s.GetField(1, "added");
+  EXPECT_EQ(s.ToString(-1), "set");
+  s.Pop(1);
+  int entries = 0;
+  for (s.PushNil(); s.Next(1); s.Pop(1)) ++entries;
+  EXPECT_EQ(entries, 4);
+  EXPECT_EQ(s.GetTop(), 1);
+  EXPECT_GT(s.GetMemoryUsage(), 0);
+}
+
+}  // namespace
