@@ -189,6 +189,10 @@ TEST(LtgaTest, UnreadableFilesGiveTheBlackStandByImage) {
   EXPECT_EQ(output.out, "LTGA: error loading '" + missing + "': file not open\n");
   EXPECT_EQ(output.err, "LTGA: there was an error reading " + missing + "\n");
 
+  const std::string notUtf8 = dir / "\xff.tga";  // names no file
+  output = Capture([&] { ExpectStandBy(LTGA(notUtf8)); });
+  EXPECT_EQ(output.out, "LTGA: error loading '" + notUtf8 + "': file not open\n");
+
   const std::string truncated = dir / "truncated.tga";
   test_support::WriteFile(truncated, Tga(TrueColour(30000, 30000, 24), Bytes({1, 2, 3})));
   output = Capture([&] { ExpectStandBy(LTGA(truncated)); });

@@ -239,11 +239,15 @@ TEST(RgbeTest, WrittenFilesLoadBackUpsideDown) {
   }
 }
 
-TEST(RgbeTest, MissingFileTakesTheHeaderReadErrorPath) {
+TEST(RgbeTest, FilesThatDoNotOpenTakeTheHeaderReadErrorPath) {
   test_support::TempDir dir;
   Rgbe::CImage image;
   Output output = Capture([&] { image = Rgbe::Load((dir / "missing.hdr").c_str()); });
   EXPECT_EQ(output.err, "RGBE read error: No such file or directory\nRGBE_ReadHeader error\n");
+  ExpectEmpty(image);
+
+  output = Capture([&] { image = Rgbe::Load((dir / "\xff.hdr").c_str()); });
+  EXPECT_EQ(output.err, "RGBE read error: bad conversion\nRGBE_ReadHeader error\n");
   ExpectEmpty(image);
 }
 
