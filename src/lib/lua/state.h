@@ -108,6 +108,8 @@ class State {
   Value Get(int index);
 
   std::string GetStacktrace() const;
+  // Fails as the checked getters do unless the value at index is a table.
+  void CheckTable(int index) const;
 
   // Checks the file for valid UTF-8 (showing the invalid UTF-8 dialog and going on
   // when it is not), runs it with no arguments and drops its results. A file that
@@ -127,7 +129,6 @@ class State {
   static int CallNative(lua_State* L);
 
   [[noreturn]] void FailWithTrace(const std::string& message) const;
-  void CheckTable(int index) const;
   Value ReadValue(int index, std::vector<const void*>& openTables);
   Table ReadTable(int index, std::vector<const void*>& openTables);
   void PushValue(const Value& value);

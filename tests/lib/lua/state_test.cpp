@@ -1,6 +1,7 @@
 #include "lib/lua/state.h"
 
 #include "lib/lua/error_handling.h"
+#include "lua_failure.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,8 @@ using lua::State;
 using lua::Table;
 using lua::Value;
 
-std::string MessageOf(const LuaException& e) {
-  const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
-  return message != nullptr ? *message : std::string();
-}
-
-// Runs f, expecting a LuaException; returns its message (stdout is swallowed).
-template <class F>
-std::string FailureOf(F&& f) {
-  testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (const LuaException& e) {
-    testing::internal::GetCapturedStdout();
-    return MessageOf(e);
-  }
-  testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "no LuaException";
-  return std::string();
-}
+using lua_test::FailureMessageOf;
+using lua_test::MessageOf;
 
 Table MakeTable(std::initializer_list<std::pair<Value, Value>> entries) {
   Table t;
@@ -89,7 +73,7 @@ TEST(LuaStateTest, RefusesValuesThatAreNotData) {
                         Case{"fnkey", "value must be of type nil, boolean, number, string or table"},
                         Case{"loop", "table contains itself"}}) {
     s.GetGlobal(c.global);
-    EXPECT_EQ(FailureOf([&] { s.ToTable(-1); }).rfind("error: " + c.message + "\n", 0), 0u) << c.global;
+    EXPECT_EQ(FailureMessageOf([&] { s.ToTable(-1); }).rfind("error: " + c.message + "\n", 0), 0u) << c.global;
     s.SetTop(0);
   }
   s.GetGlobal("twice");
@@ -100,7 +84,7 @@ TEST(LuaStateTest, RefusesTablesNestedBeyondTheReader) {
   State s;
   s.DoString("t = {} for i = 1, 5000 do t = { t } end");
   s.GetGlobal("t");
-  EXPECT_EQ(FailureOf([&] { s.ToTable(-1); }).rfind("error: tables nested too deeply\n", 0), 0u);
+  EXPECT_EQ(FailureMessageOf([&] { s.ToTable(-1); }).rfind("error: tables nested too deeply\n", 0), 0u);
 }
 
 TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
@@ -120,7 +104,7 @@ TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
       {[&] { s.GetField(1, "x"); }, "value is not a table"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FailureOf(c.get), "error: " + c.message + "\nstack traceback:\n");
+    EXPECT_EQ(FailureMessageOf(c.get), "error: " + c.message + "\nstack traceback:\n");
   }
   EXPECT_EQ(s.ToNumber(2), 5.0);
   EXPECT_EQ(s.ToString(2), "5");
@@ -134,7 +118,7 @@ TEST(LuaStateTest, RuntimeErrorInCallCarriesTheStackTrace) {
   State s;
   s.DoString("function inner() error('broken wheel') end function outer() inner() end");
   s.GetGlobal("outer");
-  const std::string message = FailureOf([&] { s.Call(0, 0); });
+  const std::string message = FailureMessageOf([&] { s.Call(0, 0); });
   EXPECT_EQ(message.rfind("error: [string \"function inner()", 0), 0u) << message;
   EXPECT_NE(message.find("broken wheel\nstack traceback:\n"), std::string::npos) << message;
   EXPECT_NE(message.find("): inner\n"), std::string::npos) << message;
@@ -258,7 +242,7 @@ TEST(LuaStateTest, LuaErrorRaisedInsideNativeFunctionStaysALuaError) {
   State s;
   s.PushFn([](State& state) { return luaL_error(state.GetLuaState(), "refused %d", 7); });
   s.SetGlobal("refuse");
-  EXPECT_NE(FailureOf([&] { s.DoString("refuse()"); }).find("refused 7"), std::string::npos);
+  EXPECT_NE(FailureMessageOf([&] { s.DoString("refuse()"); }).find("refused 7"), std::string::npos);
   s.DoString("ok, message = pcall(refuse)");
   s.GetGlobal("ok");
   EXPECT_FALSE(s.ToBool(-1));
@@ -285,7 +269,7 @@ TEST(LuaStateTest, PrintWritesTabSeparatedLines) {
   testing::internal::CaptureStdout();
   s.DoString("print('a', 1.5, nil, true) print()");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\t1.5\tnil\ttrue\n\n");
-  EXPECT_NE(FailureOf([&] { s.DoString("tostring = function() return {} end print(1)"); })
+  EXPECT_NE(FailureMessageOf([&] { s.DoString("tostring = function() return {} end print(1)"); })
                 .find("'tostring' must return a string to 'print'"),
             std::string::npos);
 }
@@ -296,7 +280,7 @@ TEST(LuaStateTest, PushingANilOrNaNKeyFailsAndLeavesTheStack) {
     Table t;
     t.Put("fine", 1);
     t.Put("nested", Table()).Put(key, 1);
-    const std::string message = FailureOf([&] { s.Push(t); });
+    const std::string message = FailureMessageOf([&] { s.Push(t); });
     EXPECT_EQ(message.rfind(key.which() == 0 ? "error: table key is nil\n" : "error: table key is NaN\n", 0), 0u);
     EXPECT_EQ(s.GetTop(), 0);
   }

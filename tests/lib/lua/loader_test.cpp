@@ -1,0 +1,453 @@
+#include "lib/lua/loader.h"
+
+#include "lib/lua/error_handling.h"
+#include "lib/util/modrep.h"
+#include "lua_failure.h"
+#include "test_support.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/variant/get.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using lua::LuaException;
+using lua::Table;
+using lua::Value;
+using test_support::WriteFile;
+
+using lua_test::FailureOf;
+using lua_test::MessageOf;
+
+// A copy of the game's scripts in a fresh folder that is the working directory.
+class LuaLoaderTest : public testing::Test {
+ protected:
+  LuaLoaderTest() : m_cwd(m_dir.Path()) { test_support::CopyFromGame(m_dir, {"res/scripts"}); }
+
+  test_support::TempDir m_dir;
+  test_support::ScopedWorkingDir m_cwd;
+  ModRep m_modRep{"userdata/staging_area/"};
+};
+
+TEST_F(LuaLoaderTest, PackagePathLooksInTheLastModFirst) {
+  WriteFile("mods/a_1/res/scripts/x.lua", "");
+  WriteFile("mods/b_2/res/scripts/x.lua", "");
+  WriteFile("mods/c_3/strings.txt", "");  // no res/scripts/: not searched
+  struct Case {
+    std::vector<lua::Mod> mods;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{}, "res/scripts/?.lua"},
+      {{{"a", 1}, {"c", 3}, {"b", 2}}, "mods/b_2/res/scripts/?.lua;mods/a_1/res/scripts/?.lua;res/scripts/?.lua"},
+  };
+  for (const Case& c : cases) {
+    lua::Loader loader(&m_modRep, c.mods, "en");
+    EXPECT_EQ(loader.GetString({"package", "path"}), c.path);
+  }
+}
+
+TEST_F(LuaLoaderTest, RequireFindsAModuleInTheLastModFirst) {
+  WriteFile("res/scripts/where.lua", "return 'game'");
+  WriteFile("mods/a_1/res/scripts/where.lua", "return 'a'");
+  WriteFile("res/models/x.lua", "function data() return { where = require 'where' } end");
+  EXPECT_EQ(lua::Loader(&m_modRep, {}, "en").Deserialize("res/models/x.lua", "", false).GetString("where"), "game");
+  EXPECT_EQ(lua::Loader(&m_modRep, {{"a", 1}}, "en").Deserialize("res/models/x.lua", "", false).GetString("where"),
+            "a");
+}
+
+TEST_F(LuaLoaderTest, ReaderInterpretersCannotReachOutside) {
+  WriteFile("probe.lua",
+            "function data() return { os.execute == nil, os.exit == nil, os.remove == nil, os.rename == nil, "
+            "io.popen == nil, package.loadlib == nil, #package.searchers, os.time ~= nil } end");
+  Table expected;
+  for (int i = 1; i <= 6; ++i) expected.Put(i, true);
+  expected.Put(7, 2);     // preload and Lua files
+  expected.Put(8, true);  // the rest of os stays
+  EXPECT_EQ(lua::Loader().Deserialize("probe.lua", "", false), expected);
+  EXPECT_EQ(lua::DeserializeFile("probe.lua"), expected);
+
+  WriteFile("remove.lua", "os.remove('probe.lua') function data() return {} end");
+  const LuaException e = FailureOf([] { lua::DeserializeFile("remove.lua"); });
+  EXPECT_NE(MessageOf(e).find("attempt to call field 'remove' (a nil value)"), std::string::npos) << MessageOf(e);
+  EXPECT_TRUE(boost::filesystem::exists("probe.lua"));
+}
+
+TEST_F(LuaLoaderTest, ModFilesTranslateWithTheirModAndEveryReadRestoresTheTranslation) {
+  const std::vector<lua::Mod> mods = {{"foo", 2}, {"o'neil", 1}};
+  WriteFile("mods/foo_2/strings.lua", "function data() return { en = { Bus = 'Autobus' } } end");
+  WriteFile("mods/o'neil_1/strings.lua", "function data() return { en = { Bus = 'Coach' }, de = {} } end");
+  const char* const text = "function data() return { text = _('Bus'), before = _bak__ == marker } end";
+  WriteFile("mods/foo_2/res/models/x.lua", text);
+  WriteFile("mods/o'neil_1/res/models/x.lua", text);
+  WriteFile("res/models/x.lua", text);
+  WriteFile("setup.lua", "marker = _ function data() return {} end");
+  WriteFile("broken.lua", "error('broken')");
+
+  lua::Loader loader(&m_modRep, mods, "en");
+  // Leaves the identity as `_` and remembers it as marker.
+  loader.DoModFileAndCallFunction({"", -1}, "setup.lua", "", Value());
+  struct Case {
+    std::string file;
+    std::string text;
+  };
+  for (const Case& c : {Case{"mods/foo_2/res/models/x.lua", "Autobus"}, Case{"mods/o'neil_1/res/models/x.lua", "Coach"},
+                        Case{"res/models/x.lua", "Bus"}}) {
+    const Table t = loader.Deserialize(c.file, "", false);
+    EXPECT_EQ(t.GetString("text"), c.text) << c.file;
+    EXPECT_EQ(t.Get("before"), Value(true)) << c.file;
+    FailureOf([&] { loader.Deserialize("broken.lua", "", false); });
+  }
+  EXPECT_EQ(loader.Deserialize("res/models/x.lua", "", false).Get("before"), Value(true));
+}
+
+TEST_F(LuaLoaderTest, ResourceTranslationOfGameFilesGoesThroughGetTextRes) {
+  WriteFile("x.lua", "function data() return { text = _('Bus'), same = _ == getTextRes } end");
+  const Table t = lua::Loader().Deserialize("x.lua", "", true);
+  EXPECT_EQ(t.GetString("text"), "Bus");
+  EXPECT_EQ(t.Get("same"), Value(true));
+}
+
+TEST_F(LuaLoaderTest, GetTextResWithTheWrongArgumentCountReportsAndReturnsNothing) {
+  WriteFile("x.lua", "function data() return { one = getTextRes('Bus'), two = getTextRes('a', 'b'), after = 1 } end");
+  test_support::DialogRecorder dialogs;
+  testing::internal::CaptureStdout();
+  const Table t = lua::Loader().Deserialize("x.lua", "", false);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(t.GetString("one"), "Bus");
+  EXPECT_EQ(t.Find("two"), nullptr);
+  EXPECT_EQ(t.GetNumber("after"), 1.0);
+  EXPECT_EQ(out.rfind("Lua error: unhandled exception\nException type: ", 0), 0u) << out;
+  EXPECT_NE(out.find("stack traceback:\n"), std::string::npos);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].title, "Lua error: unhandled exception");
+}
+
+// init.lua stand-ins that show what the filter and the modifier see.
+class LuaLoaderHooksTest : public LuaLoaderTest {
+ protected:
+  LuaLoaderHooksTest() {
+    WriteFile("res/scripts/init.lua",
+              "function applyFileFilters(filter, fileName, data)\n"
+              "  if data.reject then return nil end\n"
+              "  data.filtered = filter .. ' ' .. fileName\n"
+              "  return data\n"
+              "end\n"
+              "function applyModifiers(modifier, fileName, data)\n"
+              "  if modifier == 'wrong' then return 5 end\n"
+              "  return { modified = modifier .. ' ' .. fileName, sawFilter = data.filtered ~= nil, n = data.n }\n"
+              "end\n");
+    WriteFile("keep.lua", "function data() return { n = 1 } end");
+    WriteFile("reject.lua", "function data() return { n = 2, reject = true } end");
+    WriteFile("params.lua", "function dataWithParams(p) return { n = p.n * 10 } end");
+  }
+};
+
+TEST_F(LuaLoaderHooksTest, FilterSeesTheFileDataAndTheModifierTheFilteredData) {
+  lua::Loader loader;
+  Table t;
+  ASSERT_TRUE(loader.Deserialize("keep.lua", "model/", "loadModel", &t));
+  EXPECT_EQ(t.GetString("modified"), "loadModel keep.lua");
+  EXPECT_EQ(t.Get("sawFilter"), Value(true));
+  EXPECT_EQ(t.GetNumber("n"), 1.0);
+
+  EXPECT_EQ(loader.Deserialize("keep.lua", "", false).GetNumber("n"), 1.0);  // no hooks at all
+  EXPECT_EQ(loader.Deserialize("keep.lua", "", false).Find("filtered"), nullptr);
+  Table params;
+  params.Put("n", 4);
+  EXPECT_EQ(loader.Deserialize("params.lua", params, "").GetNumber("n"), 40.0);
+  EXPECT_EQ(loader.Deserialize("params.lua", params, "m").GetString("modified"), "m params.lua");
+}
+
+TEST_F(LuaLoaderHooksTest, RejectedFileIsNoError) {
+  lua::Loader loader;
+  Table untouched;
+  untouched.Put("sentinel", true);
+  EXPECT_FALSE(loader.Deserialize("reject.lua", "model/", "loadModel", &untouched));
+  EXPECT_EQ(untouched.entries.size(), 1u);
+
+  bool readerCalled = false;
+  EXPECT_FALSE(loader.Deserialize("reject.lua", "model/", "", [&](lua::State&) { readerCalled = true; }));
+  EXPECT_FALSE(readerCalled);
+
+  bool accepted = true;
+  const Table unfiltered = loader.Deserialize("reject.lua", "model/", "loadModel", &accepted);
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(unfiltered.GetNumber("n"), 2.0);
+  EXPECT_EQ(unfiltered.Get("sawFilter"), Value(false));
+  loader.Deserialize("keep.lua", "model/", "", &accepted);
+  EXPECT_TRUE(accepted);
+}
+
+TEST_F(LuaLoaderHooksTest, ModifierThatReturnsNoTableFails) {
+  lua::Loader loader;
+  const LuaException e = FailureOf([&] { loader.Deserialize("keep.lua", "wrong", false); });
+  EXPECT_EQ(MessageOf(e).rfind("error: value is not a table\n", 0), 0u);
+}
+
+TEST_F(LuaLoaderTest, EmptyModifierNeedsNoApplyModifiers) {
+  WriteFile("res/scripts/init.lua", "");
+  WriteFile("x.lua", "function data() return { 1 } end");
+  lua::Loader loader;
+  EXPECT_EQ(loader.Deserialize("x.lua", "", false).entries.size(), 1u);
+  const LuaException e = FailureOf([&] { loader.Deserialize("x.lua", "loadModel", false); });
+  EXPECT_EQ(MessageOf(e).rfind("error: attempt to call a nil value\n", 0), 0u) << MessageOf(e);
+}
+
+TEST_F(LuaLoaderTest, FileWithoutDataFunctionFailsInsteadOfYieldingTheFileBefore) {
+  WriteFile("first.lua", "function data() return { first = true } end");
+  WriteFile("empty.lua", "x = 1");
+  WriteFile("params.lua", "function dataWithParams() return {} end");
+  lua::Loader loader;
+  loader.Deserialize("first.lua", "", false);
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  for (const Case& c : {Case{"empty.lua", "the file defines no function data"},
+                        Case{"params.lua", "the file defines no function data"}}) {
+    const LuaException e = FailureOf([&] { loader.Deserialize(c.file, "", false); });
+    EXPECT_EQ(MessageOf(e), c.message);
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), c.file);
+  }
+  const LuaException e = FailureOf([&] { loader.Deserialize("first.lua", Table(), ""); });
+  EXPECT_EQ(MessageOf(e), "the file defines no function dataWithParams");
+  EXPECT_EQ(MessageOf(FailureOf([] { lua::DeserializeFile("empty.lua"); })), "the file defines no function data");
+}
+
+TEST_F(LuaLoaderTest, ScriptErrorsCarryTheFileName) {
+  WriteFile("syntax.lua", "function data() return { end");
+  WriteFile("number.lua", "function data() return 5 end");
+  WriteFile("loop.lua", "function data() local t = {} t.self = t return t end");
+  struct Case {
+    std::string file;
+    std::string messageStart;
+  };
+  for (const Case& c : {Case{"syntax.lua", "syntax.lua:1:"}, Case{"missing.lua", "cannot open missing.lua"}}) {
+    const LuaException e = FailureOf([&] { lua::Loader().Deserialize(c.file, "", false); });
+    EXPECT_EQ(MessageOf(e).rfind(c.messageStart, 0), 0u) << MessageOf(e);
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), c.file);
+  }
+  EXPECT_EQ(MessageOf(FailureOf([] { lua::DeserializeFile("number.lua"); })).rfind("error: value is not a table\n", 0),
+            0u);
+  EXPECT_EQ(MessageOf(FailureOf([] { lua::Loader().Deserialize("loop.lua", "", false); }))
+                .rfind("error: table contains itself\n", 0),
+            0u);
+}
+
+TEST_F(LuaLoaderTest, MissingGameScriptFailsTheLoader) {
+  for (const char* script : {"res/scripts/init.lua", "res/scripts/mod.lua"}) {
+    test_support::TempDir dir;
+    test_support::CopyFromGame(dir, {"res/scripts"});
+    boost::filesystem::remove(dir / script);
+    test_support::ScopedWorkingDir cwd(dir.Path());
+    const LuaException e = FailureOf([] { lua::Loader loader; });
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), script);
+  }
+}
+
+TEST_F(LuaLoaderTest, ModStringsRequireTheirOwnConfigModules) {
+  const std::vector<lua::Mod> mods = {{"a", 1}, {"b", 1}};
+  for (const char* mod : {"a", "b"}) {
+    const std::string dir = std::string("mods/") + mod + "_1/";
+    WriteFile(dir + "config/names.lua", std::string("return '") + mod + "-bus'");
+    WriteFile(dir + "config/it's.lua", "return 'quoted'");
+    WriteFile(dir + "strings.lua",
+              "local name = require 'names' local q = require \"it's\" "
+              "function data() return { en = { Bus = name, Q = q } } end");
+    WriteFile(dir + "x.lua", "function data() return { bus = _('Bus'), q = _('Q'), path = package.path } end");
+  }
+  WriteFile("mods/c_1/x.lua", "function data() return { bus = _('Bus') } end");  // no strings: no translation
+  lua::Loader loader(&m_modRep, {{"a", 1}, {"b", 1}, {"c", 1}}, "en");
+  EXPECT_EQ(loader.Deserialize("mods/a_1/x.lua", "", false).GetString("bus"), "a-bus");
+  EXPECT_EQ(loader.Deserialize("mods/b_1/x.lua", "", false).GetString("bus"), "b-bus");
+  EXPECT_EQ(loader.Deserialize("mods/b_1/x.lua", "", false).GetString("q"), "quoted");
+  EXPECT_EQ(loader.Deserialize("mods/c_1/x.lua", "", false).GetString("bus"), "Bus");
+  // The config folder is in the path only while the strings file runs.
+  EXPECT_EQ(loader.Deserialize("mods/a_1/x.lua", "", false).GetString("path"), "res/scripts/?.lua");
+}
+
+TEST_F(LuaLoaderTest, DoModFileAndCallFunctionCallsAFunctionOfTheDataTable) {
+  WriteFile("mods/foo_2/strings.lua", "function data() return { de = { Hi = 'Hallo' } } end");
+  WriteFile("mods/foo_2/mod.lua",
+            "function data() return { name = _('Hi'), runFn = function(arg) return { got = arg.n + 1 } end } end");
+  lua::Loader loader(&m_modRep, {{"foo", 2}}, "de");
+  Table arg;
+  arg.Put("n", 1);
+  Table expected;
+  expected.Put("got", 2);
+  EXPECT_EQ(loader.DoModFileAndCallFunction({"foo", 2}, "mods/foo_2/mod.lua", "runFn", arg), Value(expected));
+  EXPECT_EQ(loader.DoModFileAndCallFunction({"foo", 2}, "mods/foo_2/mod.lua", "noSuchFn", arg), Value());
+  const Value data = loader.DoModFileAndCallFunction({"foo", 2}, "mods/foo_2/mod.lua", "", Value());
+  EXPECT_EQ(boost::get<Table>(data).GetString("name"), "Hallo");
+}
+
+TEST_F(LuaLoaderTest, LoadStoresTheFileTableUnderAGlobalPath) {
+  WriteFile("res/scripts/init.lua", "registry = {}");
+  WriteFile("vehicle.lua", "function data() return { speed = 80, info = { name = 'bus' } } end");
+  lua::Loader loader;
+  loader.Load("vehicle.lua", false, "", {"registry", "vehicles", "bus"}, "");
+  loader.Load("vehicle.lua", false, "info", {"registry", "infos", "bus"}, "");
+  EXPECT_EQ(loader.GetNumber({"registry", "vehicles", "bus", "speed"}), 80.0);
+  EXPECT_EQ(loader.GetString({"registry", "infos", "bus", "name"}), "bus");
+  EXPECT_EQ(MessageOf(FailureOf([&] { loader.Load("vehicle.lua", false, "", {"nothing", "bus"}, ""); }))
+                .rfind("error: value is not a table\n", 0),
+            0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf8OfCodePoint(unsigned cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// Everything that a write and a read must keep.
+Table AwkwardTable() {
+  Table t;
+  Table& numbers = t.Put("numbers", Table());
+  const double values[] = {0, 42, -7, 0.1, 1.0 / 3, -2.5e-8, 1e300, 5e-324, 9007199254740992.0, 9007199254740993.0 * 4,
+                           -9007199254740991.0, 123456789.125, 1e15, 1e16 + 2};
+  int i = 0;
+  for (double v : values) numbers.Put(++i, v);
+  Table& strings = t.Put("strings", Table());
+  const std::string texts[] = {"",
+                               "plain",
+                               "\"double\" and 'single'",
+                               "back\\slash",
+                               "line\nend\r\n\ttab",
+                               std::string("zero\0byte\0", 10),
+                               std::string("\0001", 2),  // a zero byte before a digit
+                               "]]  [[ ]=]",
+                               "caf\xC3\xA9 \xE2\x82\xAC " + Utf8OfCodePoint(0x1F600),
+                               "bad \xFF \xC3 \xE0\x80\x80 \xED\xA0\x80 \xF4\x90\x80\x80 \x7F\x01 end",
+                               "%d %s %%"};
+  i = 0;
+  for (const std::string& text : texts) strings.Put(++i, text);
+  Table& keys = t.Put("keys", Table());
+  keys.Put(true, "t");
+  keys.Put(false, "f");
+  keys.Put(-1, "negative");
+  keys.Put(0.5, "half");
+  keys.Put(1, "one");
+  keys.Put(3, "three, after a gap");
+  keys.Put("end", "a keyword");
+  keys.Put("with space", 1);
+  keys.Put("_ok9", 2);
+  keys.Put("9lives", 3);
+  keys.Put(std::string("k\0", 2), 4);
+  Table key;
+  key.Put("id", 1);
+  keys.Put(key, "table key");
+  Table& nested = t.Put("nested", Table());
+  nested.Put(1, Table()).Put(1, Table()).Put("deep", false);
+  nested.Put("empty", Table());
+  return t;
+}
+
+class LuaSerializeTest : public testing::Test {
+ protected:
+  LuaSerializeTest() : m_cwd(m_dir.Path()) { test_support::CopyFromGame(m_dir, {"res/scripts"}); }
+
+  test_support::TempDir m_dir;
+  test_support::ScopedWorkingDir m_cwd;
+};
+
+TEST_F(LuaSerializeTest, WrittenTableReadsBackUnchangedAndIsValidUtf8) {
+  const Table t = AwkwardTable();
+  lua::SerializeToFile("out.lua", t);
+  const std::string text = test_support::ReadFile("out.lua");
+  EXPECT_EQ(text.rfind("function data()\nreturn {\n", 0), 0u);
+  EXPECT_EQ(lua::DeserializeFile("out.lua"), t);  // a malformed byte would show the UTF-8 dialog and fail
+
+  lua::SerializeToFile("again.lua", t);
+  EXPECT_EQ(test_support::ReadFile("again.lua"), text);
+  EXPECT_EQ(lua::SerializeToString(t), text);
+}
+
+TEST_F(LuaSerializeTest, NumbersKeepTheirExactValue) {
+  Table t;
+  t.Put(1, std::numeric_limits<double>::infinity());
+  t.Put(2, -std::numeric_limits<double>::infinity());
+  t.Put(3, std::numeric_limits<double>::quiet_NaN());
+  t.Put(4, -0.0);
+  lua::SerializeToFile("out.lua", t);
+  const Table read = lua::DeserializeFile("out.lua");
+  EXPECT_EQ(read.GetNumber(1), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(read.GetNumber(2), -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(read.GetNumber(3)));
+  EXPECT_TRUE(std::signbit(read.GetNumber(4)));
+}
+
+TEST_F(LuaSerializeTest, LayoutIsStable) {
+  Table t;
+  t.Put("name", "bus");
+  t.Put(2, 2.5);
+  t.Put(1, 1);
+  t.Put(true, false);
+  t.Put("end", Table()).Put(1, "x");
+  EXPECT_EQ(lua::SerializeToString(t),
+            "function data()\n"
+            "return {\n"
+            "\t[true] = false,\n"
+            "\t1,\n"
+            "\t2.5,\n"
+            "\t[\"end\"] = {\n"
+            "\t\t\"x\",\n"
+            "\t},\n"
+            "\tname = \"bus\",\n"
+            "}\n"
+            "end\n");
+  EXPECT_EQ(lua::SerializeToString(Value("a\nb")), "function data()\nreturn \"a\\nb\"\nend\n");
+}
+
+TEST_F(LuaSerializeTest, FailedWriteLeavesTheOldFile) {
+  WriteFile("out.lua", "old");
+  WriteFile("res/scripts/serialize.lua", "function serialize(v) io.write('partial') error('broken') end");
+  EXPECT_NE(MessageOf(FailureOf([] { lua::SerializeToFile("out.lua", Table()); })).find("broken"), std::string::npos);
+  WriteFile("res/scripts/serialize.lua", "function serialize(v) io.write('closed') io.output():close() end");
+  const LuaException e = FailureOf([] { lua::SerializeToFile("out.lua", Table()); });
+  EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "out.lua");
+  EXPECT_EQ(test_support::ReadFile("out.lua"), "old");
+  FailureOf([] { lua::SerializeToFile("no/such/folder/out.lua", Table()); });
+
+  std::vector<std::string> left;
+  for (boost::filesystem::directory_iterator it("."), end; it != end; ++it) {
+    if (boost::filesystem::is_regular_file(it->path())) left.push_back(it->path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"out.lua"});  // no temporary file stays behind
+}
+
+TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {
+  Table t;
+  t.Put("f", Table()).Put(std::numeric_limits<double>::quiet_NaN(), 1);
+  EXPECT_EQ(MessageOf(FailureOf([&] { lua::SerializeToFile("out.lua", t); })).rfind("error: table key is NaN", 0), 0u);
+  EXPECT_FALSE(boost::filesystem::exists("out.lua"));
+}
+
+TEST_F(LuaSerializeTest, DeserializeStringReturnsWhatDataReturns) {
+  EXPECT_EQ(lua::DeserializeString("function data() return 'x', 2 end"), Value("x"));
+  EXPECT_EQ(lua::DeserializeString("function data() end"), Value());
+}
+
+}  // namespace
