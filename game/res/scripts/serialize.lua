@@ -27,10 +27,10 @@ local function formatNumber(x)
 		if x == 0 and 1 / x < 0 then return "-0.0" end
 		return string.format("%d", x)
 	end
-	local text
-	for digits = 15, 17 do
-		text = string.format("%." .. digits .. "g", x)
-		if tonumber(text) == x then break end
+	local text = string.format("%.15g", x)
+	if tonumber(text) ~= x then
+		text = string.format("%.16g", x)
+		if tonumber(text) ~= x then text = string.format("%.17g", x) end
 	end
 	-- A C library set to a decimal comma must not split the number in two.
 	return (text:gsub(",", "."))
@@ -57,11 +57,12 @@ local function utf8Length(s, i)
 	return n
 end
 
+local plain = "^[]-~ !#-[]*$"  -- printable ASCII but for the quote and the backslash
 local special = '[%z\1-\31"\\\127-\255]'
 local escapes = { ['"'] = '\\"', ["\\"] = "\\\\", ["\n"] = "\\n", ["\r"] = "\\r", ["\t"] = "\\t" }
 
 local function quote(s)
-	if not s:find(special) then return '"' .. s .. '"' end
+	if s:find(plain) then return '"' .. s .. '"' end
 	local parts, n = { '"' }, 1
 	local i = 1
 	while i <= #s do
@@ -89,8 +90,9 @@ end
 -- Strings in byte order. The C library's collation decides Lua's own string
 -- comparison, which is byte order only in the "C" locale.
 local collation = os.setlocale(nil, "collate")
+local byteOrder = collation == "C" or collation == "POSIX"
 local stringBefore
-if collation == "C" or collation == "POSIX" then
+if byteOrder then
 	stringBefore = function(a, b) return a < b end
 else
 	stringBefore = function(a, b)
@@ -102,91 +104,132 @@ else
 	end
 end
 
+-- The text being written: out[1 .. n]. tableKeyText holds the text of every table
+-- used as a key, by which such keys are ordered; quoted and written keys are kept
+-- so that a text that recurs is made once.
+local out, n
+local tableKeyText, quoted, keyText
+
+local function emit(text)
+	n = n + 1
+	out[n] = text
+end
+
 local keyRank = { boolean = 1, number = 2, string = 3, table = 4 }
+
+local function keyBefore(a, b)
+	local ka, kb = type(a), type(b)
+	if ka ~= kb then return keyRank[ka] < keyRank[kb] end
+	if ka == "string" then return stringBefore(a, b) end
+	if ka == "number" then return a < b end
+	if ka == "boolean" then return not a and b end
+	return stringBefore(tableKeyText[a], tableKeyText[b])
+end
+
+local function quoteCached(s)
+	local text = quoted[s]
+	if not text then
+		text = quote(s)
+		quoted[s] = text
+	end
+	return text
+end
+
+-- How the string key k is written: as a name where it is one, else in brackets.
+local function stringKeyText(k)
+	local text = keyText[k]
+	if not text then
+		if k:find("^[A-Za-z_][A-Za-z0-9_]*$") and not keywords[k] then
+			text = k .. " = "
+		else
+			text = "[" .. quoteCached(k) .. "] = "
+		end
+		keyText[k] = text
+	end
+	return text
+end
 
 local write
 
-local function isName(k)
-	return type(k) == "string" and k:find("^[A-Za-z_][A-Za-z0-9_]*$") ~= nil and not keywords[k]
-end
-
-local function writeTable(out, t, indent, open)
+local function writeTable(t, indent, open)
 	if open[t] then error("cannot serialize a table that contains itself", 0) end
-	local keys, tableKeyTexts = {}, {}
+	local keys, count = {}, 0
+	local firstKind, mixed = nil, false
 	for k in pairs(t) do
 		local kind = type(k)
 		if not keyRank[kind] then error("cannot serialize a key of type " .. kind, 0) end
-		keys[#keys + 1] = k
+		count = count + 1
+		keys[count] = k
+		firstKind = firstKind or kind
+		mixed = mixed or kind ~= firstKind
+		if kind == "table" and not tableKeyText[k] then
+			local outerOut, outerN = out, n
+			out, n = {}, 0
+			open[t] = true
+			write(k, "", open)
+			open[t] = nil
+			tableKeyText[k] = table.concat(out, "", 1, n)
+			out, n = outerOut, outerN
+		end
 	end
-	if #keys == 0 then
-		out:emit("{ }")
+	if count == 0 then
+		emit("{ }")
 		return
 	end
-	open[t] = true
-	for _, k in ipairs(keys) do
-		if type(k) == "table" then
-			local text = { emit = out.emit, n = 0 }
-			write(text, k, "", open)
-			tableKeyTexts[k] = table.concat(text, "", 1, text.n)
+	if count > 1 then
+		if not mixed and (firstKind == "number" or (firstKind == "string" and byteOrder)) then
+			table.sort(keys)
+		else
+			table.sort(keys, keyBefore)
 		end
 	end
-	table.sort(keys, function(a, b)
-		local ka, kb = type(a), type(b)
-		if ka ~= kb then return keyRank[ka] < keyRank[kb] end
-		if ka == "boolean" then return not a and b end
-		if ka == "number" then return a < b end
-		if ka == "string" then return stringBefore(a, b) end
-		return stringBefore(tableKeyTexts[a], tableKeyTexts[b])
-	end)
-	out:emit("{\n")
+	open[t] = true
+	emit("{\n")
 	local inner = indent .. "\t"
 	local nextIndex = 1
-	for _, k in ipairs(keys) do
-		out:emit(inner)
+	for i = 1, count do
+		local k = keys[i]
+		emit(inner)
 		if k == nextIndex then
 			nextIndex = nextIndex + 1
-		elseif isName(k) then
-			out:emit(k)
-			out:emit(" = ")
+		elseif type(k) == "string" then
+			emit(stringKeyText(k))
 		else
-			out:emit("[")
-			write(out, k, inner, open)
-			out:emit("] = ")
+			emit("[")
+			write(k, inner, open)
+			emit("] = ")
 		end
-		write(out, t[k], inner, open)
-		out:emit(",\n")
+		write(t[k], inner, open)
+		emit(",\n")
 	end
-	out:emit(indent)
-	out:emit("}")
+	emit(indent)
+	emit("}")
 	open[t] = nil
 end
 
-write = function(out, value, indent, open)
+write = function(value, indent, open)
 	local kind = type(value)
 	if kind == "table" then
-		writeTable(out, value, indent, open)
+		writeTable(value, indent, open)
 	elseif kind == "number" then
-		out:emit(formatNumber(value))
+		emit(formatNumber(value))
 	elseif kind == "string" then
-		out:emit(quote(value))
+		emit(quoteCached(value))
 	elseif kind == "boolean" or kind == "nil" then
-		out:emit(tostring(value))
+		emit(tostring(value))
 	else
 		error("cannot serialize a value of type " .. kind, 0)
 	end
 end
 
-local function emit(out, text)
-	out.n = out.n + 1
-	out[out.n] = text
-end
-
 local function toText(value)
-	local out = { emit = emit, n = 0 }
-	out:emit("function data()\nreturn ")
-	write(out, value, "", {})
-	out:emit("\nend\n")
-	return table.concat(out, "", 1, out.n)
+	out, n, tableKeyText, quoted, keyText = {}, 0, {}, {}, {}
+	emit("function data()\nreturn ")
+	write(value, "", {})
+	emit("\nend\n")
+	local text = table.concat(out, "", 1, n)
+	out, tableKeyText, quoted, keyText = nil, nil, nil, nil
+	return text
 end
 
 function serializeStr(value)
