@@ -11,6 +11,17 @@ std::vector<ExceptionPrinter>& Printers() {
   static std::vector<ExceptionPrinter> printers;
   return printers;
 }
+// The readable name of an exception's dynamic type. Exceptions raised with their
+// throw location arrive wrapped in boost::wrapexcept<T>; the name is T's.
+std::string DynamicTypeName(const std::type_info& type) {
+  const std::string wrapper = "boost::wrapexcept<";
+  std::string name = boost::core::demangle(type.name());
+  if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>') {
+    name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
+  }
+  return name;
+}
+
 }  // namespace
 
 void AppendKeyPath(boost::exception& e, const std::string& key) {
@@ -18,12 +29,12 @@ void AppendKeyPath(boost::exception& e, const std::string& key) {
 }
 
 std::string DescribeException(const std::exception& e) {
-  return "Exception type: " + boost::core::demangle(typeid(e).name()) + "\n" + "What: " + e.what() + "\n";
+  return "Exception type: " + DynamicTypeName(typeid(e)) + "\n" + "What: " + e.what() + "\n";
 }
 
 std::string DescribeBoostException(const boost::exception& e) {
   std::ostringstream out;
-  out << "Exception type: " << boost::core::demangle(typeid(e).name()) << "\n";
+  out << "Exception type: " << DynamicTypeName(typeid(e)) << "\n";
   for (const ExceptionPrinter& printer : Printers()) printer(e, out);
   return out.str();
 }

@@ -60,6 +60,19 @@ TEST(ExceptionTest, Descriptions) {
   EXPECT_EQ(DescribeBoostException(e), "Exception type: ConfigException\n");
 }
 
+TEST(ExceptionTest, DescriptionNamesTheRaisedTypeNotItsThrowWrapper) {
+  try {
+    BOOST_THROW_EXCEPTION(ConfigException() << error_infos::ErrorMessage("m"));
+  } catch (const boost::exception& e) {
+    EXPECT_EQ(DescribeBoostException(e), "Exception type: ConfigException\n");
+  }
+  try {
+    BOOST_THROW_EXCEPTION(io::OpenException());
+  } catch (const std::exception& e) {
+    EXPECT_EQ(DescribeException(e).substr(0, 34), "Exception type: io::OpenException\n");
+  }
+}
+
 TEST(ExceptionTest, DiagnosticTextShowsLocationTypeAndTags) {
   try {
     BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::io::FileName("res/x.lua"));
