@@ -1,14 +1,21 @@
+# vandrelle_sources_of(OUT dir...): the .cpp files directly in each folder,
+# relative to the calling CMakeLists.txt.
+function(vandrelle_sources_of out)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # vandrelle_library(NAME DIRS dir... [DEPS target...])
 #   One static library per source folder. Sources are the .cpp files directly in
 #   each listed folder (relative to the calling CMakeLists.txt). Includes are
 #   rooted at src/, so code writes #include "lib/core/exception.h".
 function(vandrelle_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+  vandrelle_sources_of(sources ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -21,11 +28,7 @@ endfunction()
 #   folder's path in VANDRELLE_GAME_DIR.
 function(vandrelle_test name)
   cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+  vandrelle_sources_of(sources ${ARG_DIRS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vandrelle_testsupport)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
