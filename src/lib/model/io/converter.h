@@ -332,7 +332,8 @@ struct MapConverter : TableConverter {
   Map operator()(const lua::Value& value) const {
     Map result;
     for (const auto& entry : AsTable(value).entries) {
-      result.emplace(Read<Key>(entry.first), Read<Mapped>(entry.second));
+      Key key = Read<Key>(entry.first);  // the key first, so a bad key is the error reported
+      result.emplace(std::move(key), Read<Mapped>(entry.second));
     }
     return result;
   }
