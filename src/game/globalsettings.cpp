@@ -1,0 +1,353 @@
+#include "game/globalsettings.h"
+
+#include "lib/lua/loader.h"
+#include "lib/core/intl.h"
+#include "lib/core/assert.h"
+#include "lib/core/exception.h"
+
+#include <SDL_keyboard.h>
+#include <SDL_video.h>
+
+#include <cmath>
+
+static_assert(AppConfig::kUndefinedWindowPos == SDL_WINDOWPOS_UNDEFINED,
+              "windowPos marks an undefined position as SDL does");
+
+AppConfig::AppConfig() : cameraPositions(9, CVec5f(0, 0, 100, 0, 0)) { AddDefaultKeycodes(keycodes); }
+
+AppConfig& GetAppConfig() {
+  static AppConfig s_appConfig;
+  return s_appConfig;
+}
+
+// --- Key bindings -----------------------------------------------------------
+
+namespace {
+
+// One key action: its listing group, id, English description and default key. The
+// default is the key at a position of the keyboard (a scancode, so it follows the
+// layout), a fixed key code, or neither (no key).
+struct KeyAction {
+  int group;
+  const char* id;
+  const char* description;
+  SDL_Scancode position;
+  SDL_Keycode fixed;
+};
+
+constexpr SDL_Scancode kNoPosition = SDL_SCANCODE_UNKNOWN;
+
+KeyAction AtPosition(int group, const char* id, const char* description, SDL_Scancode scancode) {
+  return KeyAction{group, id, description, scancode, 0};
+}
+KeyAction Fixed(int group, const char* id, const char* description, SDL_Keycode keycode) {
+  return KeyAction{group, id, description, kNoPosition, keycode};
+}
+KeyAction Unbound(int group, const char* id, const char* description) {
+  return KeyAction{group, id, description, kNoPosition, 0};
+}
+
+const std::vector<KeyAction>& KeyActions() {
+  static const std::vector<KeyAction> s_actions = {
+      AtPosition(1, "uiHelp", "Help", SDL_SCANCODE_H),
+      Fixed(1, "uiCloseAll", "Close all", SDLK_DELETE),
+      Fixed(2, "gamePause", "Pause", SDLK_PAUSE),
+      Fixed(2, "gameCycleSpeed", "Cycle game speed", SDLK_TAB),
+      AtPosition(3, "cameraMoveUp", "Camera move up", SDL_SCANCODE_W),
+      AtPosition(3, "cameraMoveDown", "Camera move down", SDL_SCANCODE_S),
+      AtPosition(3, "cameraMoveLeft", "Camera move left", SDL_SCANCODE_A),
+      AtPosition(3, "cameraMoveRight", "Camera move right", SDL_SCANCODE_D),
+      AtPosition(3, "cameraRotateLeft", "Camera rotate left", SDL_SCANCODE_Q),
+      AtPosition(3, "cameraRotateRight", "Camera rotate right", SDL_SCANCODE_E),
+      AtPosition(3, "cameraTiltUp", "Camera tilt up", SDL_SCANCODE_R),
+      AtPosition(3, "cameraTiltDown", "Camera tilt down", SDL_SCANCODE_F),
+      AtPosition(3, "cameraZoomIn", "Camera zoom in", SDL_SCANCODE_X),
+      AtPosition(3, "cameraZoomOut", "Camera zoom out", SDL_SCANCODE_Z),
+      Unbound(4, "selectTrack", "Show/hide tracks menu"),
+      Unbound(4, "selectTrackBuilder", "Show/hide track builder"),
+      Unbound(4, "selectTrackModifier", "Show/hide track modifier"),
+      Unbound(4, "selectTrackSignalBuilder", "Show/hide track signal builder"),
+      Unbound(4, "selectTrackWaypointBuilder", "Show/hide track waypoint builder"),
+      Unbound(5, "selectStreet", "Show/hide street menu"),
+      Unbound(5, "selectStreetUpgrade", "Show/hide street upgrade"),
+      Unbound(5, "selectStreetBuilder", "Show/hide street builder"),
+      Unbound(5, "selectStreetModifier", "Show/hide street modifier"),
+      Unbound(5, "selectStreetWaypointBuilder", "Show/hide street waypoint builder"),
+      Unbound(6, "selectRail", "Show/hide rail menu"),
+      Unbound(6, "selectPassengerRailStation", "Show/hide passenger station builder"),
+      Unbound(6, "selectCargoRailStation", "Show/hide cargo station builder"),
+      Unbound(6, "selectRailDepot", "Show/hide rail depot builder"),
+      Unbound(7, "selectRoad", "Show/hide road menu"),
+      Unbound(7, "selectPassengerRoadStation", "Show/hide bus/tram station builder"),
+      Unbound(7, "selectCargoRoadStation", "Show/hide truck station builder"),
+      Unbound(7, "selectRoadDepot", "Show/hide road depot builder"),
+      Unbound(8, "selectWater", "Show/hide water menu"),
+      Unbound(8, "selectPassengerWaterStation", "Show/hide passenger harbor builder"),
+      Unbound(8, "selectCargoWaterStation", "Show/hide cargo harbor builder"),
+      Unbound(8, "selectWaterDepot", "Show/hide water depot builder"),
+      Unbound(9, "selectAir", "Show/hide air menu"),
+      Unbound(10, "selectTerrain", "Show/hide terrain menu"),
+      Unbound(10, "selectTerrainModifier", "Show/hide terrain modifier"),
+      Unbound(10, "selectAssetBrush", "Show/hide asset brush"),
+      Unbound(10, "selectTrackAssets", "Show/hide track assets builder"),
+      AtPosition(11, "selectLineManager", "Show/hide line manager", SDL_SCANCODE_L),
+      AtPosition(11, "selectBulldozer", "Toggle bulldozer", SDL_SCANCODE_B),
+      Unbound(12, "selectStats", "Show/hide stats panel"),
+      AtPosition(12, "selectVehicleTable", "Show/hide vehicle table", SDL_SCANCODE_KP_7),
+      AtPosition(12, "selectStationsTable", "Show/hide stations table", SDL_SCANCODE_KP_8),
+      AtPosition(12, "selectTownsTable", "Show/hide towns table", SDL_SCANCODE_KP_1),
+      AtPosition(12, "selectIndustriesTable", "Show/hide industries table", SDL_SCANCODE_KP_2),
+      AtPosition(12, "selectLinesTable", "Show/hide lines table", SDL_SCANCODE_KP_4),
+      AtPosition(12, "selectDepotsTable", "Show/hide depots table", SDL_SCANCODE_KP_5),
+      Unbound(13, "selectLayers", "Show/hide data layers"),
+      AtPosition(13, "selectLandUse", "Show/hide land use", SDL_SCANCODE_KP_9),
+      AtPosition(13, "selectContourLines", "Show/hide contours lines", SDL_SCANCODE_KP_6),
+      AtPosition(13, "selectNavigableWaters", "Show/hide navigable waters", SDL_SCANCODE_KP_3),
+      Unbound(13, "selectTrackSpeedLimits", "Show/hide track speed limits"),
+      Unbound(13, "selectStreetTraffic", "Show/hide street traffic"),
+      Unbound(14, "selectHudFilter", "Show/hide hud icon filter"),
+      AtPosition(14, "selectRailVehicleFilter", "Toggle rail vehicle hud icon filter", SDL_SCANCODE_F1),
+      AtPosition(14, "selectRoadVehicleFilter", "Toggle road vehicle hud icon filter", SDL_SCANCODE_F2),
+      AtPosition(14, "selectAircraftFilter", "Toggle aircraft hud icon filter", SDL_SCANCODE_F3),
+      AtPosition(14, "selectShipFilter", "Toggle ship hud icon filter", SDL_SCANCODE_F4),
+      AtPosition(14, "selectStationFilter", "Toggle station hud icon filter", SDL_SCANCODE_F5),
+      AtPosition(14, "selectStopFilter", "Toggle bus/tram stop hud icon filter", SDL_SCANCODE_F6),
+      AtPosition(14, "selectDepotFilter", "Toggle depot hud icon filter", SDL_SCANCODE_F7),
+      AtPosition(14, "selectSignalFilter", "Toggle signal hud icon filter", SDL_SCANCODE_F8),
+      AtPosition(14, "selectTownFilter", "Toggle town hud icon filter", SDL_SCANCODE_F9),
+      AtPosition(14, "selectIndustryFilter", "Toggle industry hud icon filter", SDL_SCANCODE_F10),
+      AtPosition(14, "selectIncomeFilter", "Toggle income hud icon filter", SDL_SCANCODE_F11),
+      Unbound(14, "selectCostsFilter", "Toggle costs hud icon filter"),
+      Unbound(15, "selectWarnings", "Show/hide warnings window"),
+      Unbound(16, "selectAchievements", "Show/hide achievement list"),
+      Unbound(17, "selectOptions", "Show/hide options panel"),
+      Unbound(17, "selectMusicPlayer", "Show/hide music player"),
+      Unbound(17, "selectSettings", "Show/hide in-game settings"),
+      Unbound(17, "selectSaveGame", "Show/hide save game dialog"),
+      Unbound(17, "selectLoadGame", "Show/hide load game dialog"),
+      Unbound(17, "selectQuit", "Show/hide quit dialog"),
+      AtPosition(18, "constructOpt1", "Construction option 1", SDL_SCANCODE_M),
+      AtPosition(18, "constructOpt2", "Construction option 2", SDL_SCANCODE_N),
+      Unbound(19, "camToolPlay", "Play"),
+      Unbound(19, "camToolPause", "Pause"),
+      AtPosition(19, "camToolStop", "Stop", SDL_SCANCODE_BACKSPACE),
+      AtPosition(19, "camToolAddKeyframe", "Add keyframe", SDL_SCANCODE_INSERT),
+      AtPosition(19, "camToolClearKeyframes", "Clear keyframes", SDL_SCANCODE_HOME),
+      Unbound(19, "camToolPlayStop", "Toggle play/stop"),
+      AtPosition(19, "camToolPlayPause", "Toggle play/pause", SDL_SCANCODE_SPACE),
+      AtPosition(19, "camToolStartRecording", "Start recording", SDL_SCANCODE_RETURN),
+      AtPosition(19, "camToolCapture", "Capture", SDL_SCANCODE_RETURN),
+      Unbound(19, "camToolLoad", "Load"),
+      Unbound(19, "camToolSave", "Save"),
+  };
+  return s_actions;
+}
+
+int DefaultKeyCode(const KeyAction& action) {
+  if (action.position != kNoPosition) {
+    return SDL_GetKeyFromScancode(action.position);
+  }
+  return action.fixed;
+}
+
+}  // namespace
+
+void AddDefaultKeycodes(Keycodes& keycodes) {
+  const Keycodes snapshot = keycodes;
+  auto boundInSnapshot = [&snapshot](int code) {
+    for (const auto& entry : snapshot) {
+      if (entry.second == code) return true;
+    }
+    return false;
+  };
+  for (const KeyAction& action : KeyActions()) {
+    int code = DefaultKeyCode(action);
+    if (code != 0 && boundInSnapshot(code)) code = 0;
+    keycodes.emplace(action.id, code);
+  }
+}
+
+void ResolveKeycodeConflicts(Keycodes& keycodes) {
+  for (auto& entry : keycodes) {
+    if (entry.second == 0) continue;
+    for (auto& other : keycodes) {
+      if (&other != &entry && other.second == entry.second) other.second = 0;
+    }
+  }
+}
+
+int GetKeyCode(const AppConfig& appConfig, const std::string& action) {
+  auto it = appConfig.keycodes.find(action);
+  VANDRELLE_ASSERT(it != appConfig.keycodes.end());
+  return it->second;
+}
+
+std::unordered_map<std::string, std::string> GetKeyActionDescriptions() {
+  std::unordered_map<std::string, std::string> result;
+  for (const KeyAction& action : KeyActions()) {
+    result.emplace(action.id, GetText(action.description));
+  }
+  return result;
+}
+
+std::vector<std::string> GetKeyActionGroups() {
+  std::vector<std::string> result;
+  const KeyAction* previous = nullptr;
+  for (const KeyAction& action : KeyActions()) {
+    if (previous != nullptr && previous->group != action.group) result.emplace_back();
+    result.emplace_back(action.id);
+    previous = &action;
+  }
+  return result;
+}
+
+float GetMouseWheelFactor(const AppConfig& appConfig) {
+  return static_cast<float>(std::pow(9.0, appConfig.mouseWheelSensitivity) / 3.0);
+}
+
+float GetEffectiveMusicVolume(const AppConfig& appConfig) { return appConfig.musicVolume * 0.5f; }
+
+// --- Lua form ---------------------------------------------------------------
+
+namespace {
+
+// How a field takes part in the Lua form.
+enum class FieldUse {
+  READ_WRITE,
+  READ_ONLY,           // read when present, never written
+  WRITTEN_IF_DEFINED,  // the window position: written only while it is defined
+};
+
+// Calls f(key, field, use) for every field of the record in declaration order, the
+// order in which the Lua form reads its keys.
+template <class Config, class F>
+void ForEachField(Config& c, F&& f) {
+  constexpr FieldUse RW = FieldUse::READ_WRITE;
+  f("newGameMenuState", c.newGameMenuState, RW);
+  f("activeMods", c.activeMods, RW);
+  f("activeFilters", c.activeFilters, RW);
+  f("autosaveIntervalMinutes", c.autosaveIntervalMinutes, RW);
+  f("autosaveKeepNumber", c.autosaveKeepNumber, RW);
+  f("useHardwareCursor", c.useHardwareCursor, RW);
+  f("uploadCrashDumps", c.uploadCrashDumps, RW);
+  f("showIntelHDwarning", c.showIntelHDwarning, RW);
+  f("windowPos", c.windowPos, FieldUse::WRITTEN_IF_DEFINED);
+  f("windowSize", c.windowSize, RW);
+  f("oldWindowSize", c.oldWindowSize, RW);
+  f("fullScreen", c.fullScreen, RW);
+  f("oldFullScreen", c.oldFullScreen, RW);
+  f("numSamples", c.numSamples, RW);
+  f("vsync", c.vsync, RW);
+  f("maxDegreeOfAnisotropy", c.maxDegreeOfAnisotropy, RW);
+  f("useHdr", c.useHdr, RW);
+  f("useSsao", c.useSsao, RW);
+  f("useReflection", c.useReflection, RW);
+  f("shadowQuality", c.shadowQuality, RW);
+  f("geometryQuality", c.geometryQuality, RW);
+  f("useTextureCompression", c.useTextureCompression, RW);
+  f("useTextureScaleDown", c.useTextureScaleDown, RW);
+  f("use16bitTextures", c.use16bitTextures, RW);
+  f("musicEnabled", c.musicEnabled, RW);
+  f("menuMusicEnabled", c.menuMusicEnabled, RW);
+  f("voiceOverEnabled", c.voiceOverEnabled, RW);
+  f("musicEraDependent", c.musicEraDependent, RW);
+  f("masterVolume", c.masterVolume, RW);
+  f("soundVolume", c.soundVolume, RW);
+  f("musicVolume", c.musicVolume, RW);
+  f("voiceOverVolume", c.voiceOverVolume, RW);
+  f("invertPan", c.invertPan, RW);
+  f("invertRotate", c.invertRotate, RW);
+  f("invertRotateKeys", c.invertRotateKeys, RW);
+  f("invertTilt", c.invertTilt, RW);
+  f("invertZoom", c.invertZoom, RW);
+  f("zoomToCursor", c.zoomToCursor, RW);
+  f("perspectivePanning", c.perspectivePanning, RW);
+  f("scrollAtBorder", c.scrollAtBorder, RW);
+  f("mouseWheelSensitivity", c.mouseWheelSensitivity, RW);
+  f("keycodes", c.keycodes, RW);
+  f("moneyMode", c.moneyMode, RW);
+  f("moneyPrefix", c.moneyPrefix, RW);
+  f("moneySuffix", c.moneySuffix, RW);
+  f("distanceUnit", c.distanceUnit, RW);
+  f("speedUnit", c.speedUnit, RW);
+  f("powerUnit", c.powerUnit, RW);
+  f("weightUnit", c.weightUnit, RW);
+  f("forceUnit", c.forceUnit, RW);
+  f("vehicleLifetimeNotification", c.vehicleLifetimeNotification, RW);
+  f("vehicleWindowOnPurchase", c.vehicleWindowOnPurchase, RW);
+  f("experimentalMapSizes", c.experimentalMapSizes, RW);
+  f("lineAssignVisibleOnly", c.lineAssignVisibleOnly, RW);
+  f("cameraTool", c.cameraTool, RW);
+  f("debugMode", c.debugMode, RW);
+  f("intelGraphicsMode", c.intelGraphicsMode, RW);
+  f("macGraphicsMode", c.macGraphicsMode, RW);
+  f("nvidiaGraphicsMode", c.nvidiaGraphicsMode, RW);
+  f("cameraPositions", c.cameraPositions, FieldUse::READ_ONLY);
+  f("trafficDensity", c.trafficDensity, FieldUse::READ_ONLY);
+  f("uiAutoScaling", c.uiAutoScaling, RW);
+  f("uiscaling", c.uiscaling, RW);
+}
+
+// The same for the new-game menu state: f(key, field).
+template <class State, class F>
+void ForEachMenuField(State& s, F&& f) {
+  f("scenario", s.scenario);
+  f("activeTab", s.activeTab);
+  f("map", s.map);
+  f("worldSize", s.worldSize);
+  f("worldFormat", s.worldFormat);
+  f("hillyness", s.hillyness);
+  f("difficulty", s.difficulty);
+  f("startYear", s.startYear);
+}
+
+bool IsDefined(const CVec2i& windowPos) {
+  return windowPos.x != AppConfig::kUndefinedWindowPos && windowPos.y != AppConfig::kUndefinedWindowPos;
+}
+
+}  // namespace
+
+NewGameMenuState Converter<NewGameMenuState>::operator()(const lua::Value& value) const {
+  const lua::Table& table = AsTable(value);
+  NewGameMenuState result;
+  ForEachMenuField(result, [&](const char* key, auto& field) { GetOptional(field, table, key); });
+  return result;
+}
+
+lua::Value Converter<NewGameMenuState>::operator()(const NewGameMenuState& state) const {
+  lua::Table table;
+  ForEachMenuField(state, [&](const char* key, const auto& field) { table.Put(key, Write(field)); });
+  return lua::Value(std::move(table));
+}
+
+AppConfig Converter<AppConfig>::operator()(const lua::Value& value) const {
+  const lua::Table& table = AsTable(value);
+  AppConfig result;
+  ForEachField(result, [&](const char* key, auto& field, FieldUse) { GetOptional(field, table, key); });
+  return result;
+}
+
+lua::Value Converter<AppConfig>::operator()(const AppConfig& config) const {
+  lua::Table table;
+  ForEachField(config, [&](const char* key, const auto& field, FieldUse use) {
+    if (use == FieldUse::READ_ONLY) return;
+    if (use == FieldUse::WRITTEN_IF_DEFINED && !IsDefined(config.windowPos)) return;
+    table.Put(key, Write(field));
+  });
+  return lua::Value(std::move(table));
+}
+
+void LoadAppConfig(AppConfig& appConfig, const char* fileName) {
+  try {
+    appConfig = Read<AppConfig>(lua::Value(lua::DeserializeFile(fileName)));
+  } catch (Exception& e) {
+    e << error_infos::io::FileName(fileName);
+    throw;
+  }
+  ResolveKeycodeConflicts(appConfig.keycodes);
+  AddDefaultKeycodes(appConfig.keycodes);
+}
+
+void SaveAppConfig(const AppConfig& appConfig, const char* fileName) {
+  lua::SerializeToFile(fileName, Write(appConfig));
+}
