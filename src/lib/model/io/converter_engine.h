@@ -1,8 +1,15 @@
 #pragma once
-// The Lua forms of the engine's texture enumerations: their enumerator names.
+// The Lua forms of the engine's texture descriptions and their enumerations.
+//
+// A texture description is a table of the ten fields by their names, each optional
+// (absent: the default description's value) and read in declaration order, so the
+// first field that fails is the one reported; other keys are ignored. The writer
+// writes all ten. Enumerations are their enumerator names.
 
 #include "lib/model/io/converter.h"
 #include "lib/renderer/texturedesc.h"
+
+#include <string>
 
 inline constexpr EnumNames<engine::TexType, 3> kTexTypeNames = {
     "invalid texture type: ",
@@ -32,3 +39,16 @@ template <>
 struct Converter<engine::MinFilterMode> : EnumConverter<engine::MinFilterMode, kMinFilterModeNames> {};
 template <>
 struct Converter<engine::WrapMode> : EnumConverter<engine::WrapMode, kWrapModeNames> {};
+
+// {type, fileName, magFilter, minFilter, wrapS, wrapT, mipmapAlphaScale,
+//  compressionAllowed, redGreen, scaleDownAllowed}
+template <>
+struct Converter<engine::TextureDesc> : TableConverter {
+  engine::TextureDesc operator()(const lua::Value& value) const;
+  lua::Value operator()(const engine::TextureDesc& desc) const;
+};
+
+// The description of a texture that the program makes itself: the default
+// description named "?" + name. Whoever registers, releases or names such a texture
+// builds its description here, so that the descriptions compare equal.
+engine::TextureDesc MakeCustomTextureDesc(const std::string& name);
