@@ -1,9 +1,9 @@
 #include "lib/model/model_util.h"
 
-#include "lib/core/exception.h"
 #include "lib/model/mat_lib.h"
 #include "lib/model/model_metadata.h"
 #include "lib/model/modelinstance.h"
+#include "io/conversion_failure.h"
 #include "model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +17,8 @@ namespace {
 
 using namespace test_model;
 
-std::string MessageOf(const Exception& e) {
-  const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
-  return message != nullptr ? *message : "";
-}
-
-std::vector<std::string> KeyPathOf(const Exception& e) {
-  const std::vector<std::string>* path = boost::get_error_info<error_infos::KeyPath>(e);
-  return path != nullptr ? *path : std::vector<std::string>();
-}
-
-// Runs f, which must raise ConversionException, and returns it.
-template <class F>
-ConversionException CatchConversion(F f) {
-  try {
-    f();
-  } catch (const ConversionException& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no ConversionException";
-  return ConversionException();
-}
+using conversion_failure::Capture;
+using conversion_failure::ExpectFailure;
 
 TEST(VertexAttrRepTest, NamesHaveTheirFixedIds) {
   const IdRep<std::string> rep = model_util::MakeDefaultVertexAttrRep();
@@ -71,12 +52,12 @@ TEST(BoundingBoxTest, MeshWithoutUsablePositionsRaises) {
   flat.CreateVertexAttr(0, 3, 2);
   Mesh empty;
   empty.CreateVertexAttr(0, 0, 3);
-  EXPECT_EQ(MessageOf(CatchConversion([&] { model_util::CalcBoundingBox(&none, CMat4f::Identity()); })),
-            "mesh without a position attribute");
-  EXPECT_EQ(MessageOf(CatchConversion([&] { model_util::CalcBoundingBox(&flat, CMat4f::Identity()); })),
-            "position attribute with fewer than 3 components");
-  EXPECT_EQ(MessageOf(CatchConversion([&] { model_util::CalcBoundingBox(&empty, CMat4f::Identity()); })),
-            "mesh without vertices");
+  ExpectFailure(Capture([&] { model_util::CalcBoundingBox(&none, CMat4f::Identity()); }), "ConversionException",
+                "mesh without a position attribute");
+  ExpectFailure(Capture([&] { model_util::CalcBoundingBox(&flat, CMat4f::Identity()); }), "ConversionException",
+                "position attribute with fewer than 3 components");
+  ExpectFailure(Capture([&] { model_util::CalcBoundingBox(&empty, CMat4f::Identity()); }), "ConversionException",
+                "mesh without vertices");
 }
 
 TEST(BoundingBoxTest, ModelBoxIsThatOfTheNearestLevel) {
@@ -105,10 +86,8 @@ TEST(BoundingBoxTest, ModelBoxIsThatOfTheNearestLevel) {
   EXPECT_EQ(info->bbMin, CVec3f());
   EXPECT_EQ(info->bbMax, CVec3f());
 
-  const ConversionException e =
-      CatchConversion([&] { model_util::CreateModelBoundingInfo({}, data.groups, data.meshes); });
-  EXPECT_EQ(MessageOf(e), "model without levels of detail");
-  EXPECT_EQ(KeyPathOf(e), std::vector<std::string>{"lods"});
+  ExpectFailure(Capture([&] { model_util::CreateModelBoundingInfo({}, data.groups, data.meshes); }),
+                "ConversionException", "model without levels of detail", {"lods"});
 }
 
 TEST(StaticDefaultTest, SmallLevelsWithoutEventsAreStatic) {
@@ -135,7 +114,7 @@ TEST(StaticDefaultTest, SmallLevelsWithoutEventsAreStatic) {
 
   MeshGroup noIndices;
   noIndices.va2indices.resize(3);
-  EXPECT_EQ(MessageOf(CatchConversion([&] { CountIndices(noIndices); })), "sub-mesh without indices");
+  ExpectFailure(Capture([&] { CountIndices(noIndices); }), "ConversionException", "sub-mesh without indices");
 }
 
 // Two triangles in the x-y plane sharing the edge from corner 1 to corner 2, with
@@ -324,19 +303,17 @@ TEST(AnimDurationTest, EntriesNamingWhatDoesNotExistRaise) {
     ModelLod lod = door.Level(100);
     lod.events["open"] = {{c.levelAnimation, true}, {c.childEvent, true}};
     const int id = AddModel(door.data, "car", {lod});
-    const ConversionException e = CatchConversion([&] {
-      model_util::MakeAnimDurationCache(door.data.groups, door.data.meshes, door.data.animations,
-                                        door.data.models.Get(id));
-    });
-    EXPECT_EQ(MessageOf(e), c.message);
-    EXPECT_EQ(KeyPathOf(e), (std::vector<std::string>{"open", "events"}));
+    ExpectFailure(Capture([&] {
+                    model_util::MakeAnimDurationCache(door.data.groups, door.data.meshes, door.data.animations,
+                                                      door.data.models.Get(id));
+                  }),
+                  "ConversionException", c.message, {"open", "events"});
   }
 
   DoorModel door;
   door.data.groups.Get(door.hingeId)->events["swing"][1].name = "flap";
-  const ConversionException e = CatchConversion([&] { door.Add("car", {door.Level(100)}); });
-  EXPECT_EQ(MessageOf(e), "animation not found: flap");
-  EXPECT_EQ(KeyPathOf(e), (std::vector<std::string>{"swing", "events", "open", "events"}));
+  ExpectFailure(Capture([&] { door.Add("car", {door.Level(100)}); }), "ConversionException",
+                "animation not found: flap", {"swing", "events", "open", "events"});
 }
 
 }  // namespace
