@@ -1,5 +1,6 @@
 #include "lib/model/io/converter.h"
 
+#include "conversion_failure.h"
 #include "lib/lua/error_handling.h"
 
 #include <gtest/gtest.h>
@@ -88,44 +89,10 @@ const lua::Table& T(const lua::Value& v) { return boost::get<lua::Table>(v); }
 
 lua::Value Tagged(lua::Value tag, lua::Value val) { return Fields({{"__metatag__", tag}, {"val", val}}); }
 
-struct Failure {
-  std::string kind;  // "none", "ConversionException", "ConfigException", "LuaException"
-  std::string message;
-  std::vector<std::string> keyPath;
-};
-
-Failure Capture(const std::function<void()>& run) {
-  auto describe = [](const char* kind, const Exception& e) {
-    Failure f{kind, "", {}};
-    if (auto* m = boost::get_error_info<error_infos::ErrorMessage>(e)) f.message = *m;
-    if (auto* p = boost::get_error_info<error_infos::KeyPath>(e)) f.keyPath = *p;
-    return f;
-  };
-  try {
-    run();
-  } catch (const ConversionException& e) {
-    return describe("ConversionException", e);
-  } catch (const ConfigException& e) {
-    return describe("ConfigException", e);
-  } catch (const lua::LuaException& e) {
-    return describe("LuaException", e);
-  }
-  return Failure{"none", "", {}};
-}
-
-void ExpectFailure(const Failure& f, const std::string& kind, const std::string& message,
-                   const std::vector<std::string>& keyPath = {}) {
-  EXPECT_EQ(f.kind, kind);
-  EXPECT_EQ(f.message, message);
-  EXPECT_EQ(f.keyPath, keyPath);
-}
-
-// Sets the template mode for one scope.
-class TemplateMode {
- public:
-  TemplateMode() { s_templateMode = true; }
-  ~TemplateMode() { s_templateMode = false; }
-};
+using conversion_failure::Capture;
+using conversion_failure::ExpectFailure;
+using conversion_failure::Failure;
+using conversion_failure::TemplateMode;
 
 // --- the failure kinds --------------------------------------------------------
 
