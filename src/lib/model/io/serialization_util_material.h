@@ -1,0 +1,120 @@
+#pragma once
+// The Lua forms of a material file's parts: the material type and the two texture
+// operation enumerations by their names, and one table per property record whose
+// keys are the record's field names, all optional (an absent key keeps the
+// record's default). Writers write every key.
+//
+// Three records differ:
+// - prop::ColorBlend reads "albedoScales" (a list of numbers) or else the single
+//   "albedoScale", and "colors" (a list of {r, g, b}) or else the single "color";
+//   it writes the two lists;
+// - prop::Billboard reads "texCoords" as seven {u0, v0, u1, v1} or as 28 corner
+//   pairs {u, v} (seven quads, of which corners 1 and 3 count); it writes the
+//   seven quadruples;
+// - prop::Map is a texture description table, or a string naming a texture the
+//   program makes ("player-logo-array" for "?player-logo-array"); a table whose
+//   file name begins with "?" raises ConversionException.
+
+#include "lib/model/io/converter.h"
+#include "lib/model/material.h"
+
+inline constexpr EnumNames<MaterialType, kNumMaterialTypes> kMaterialTypeNames = {
+    "invalid material type: ",
+    {{MaterialType::REFLECTIVE, "REFLECTIVE"},
+     {MaterialType::REFLECTIVE_NRML_MAP, "REFLECTIVE_NRML_MAP"},
+     {MaterialType::REFLECTIVE_OP, "REFLECTIVE_OP"},
+     {MaterialType::REFLECTIVE_NRML_MAP_OP, "REFLECTIVE_NRML_MAP_OP"},
+     {MaterialType::PHYSICAL, "PHYSICAL"},
+     {MaterialType::PHYSICAL_OP, "PHYSICAL_OP"},
+     {MaterialType::PHYSICAL_NRML_MAP, "PHYSICAL_NRML_MAP"},
+     {MaterialType::PHYSICAL_NRML_MAP_CBLEND, "PHYSICAL_NRML_MAP_CBLEND"},
+     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT, "PHYSICAL_NRML_MAP_CBLEND_DIRT"},
+     {MaterialType::PHYSICAL_NRML_MAP_OP, "PHYSICAL_NRML_MAP_OP"},
+     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, "PHYSICAL_NRML_MAP_CBLEND_OP"},
+     {MaterialType::PHYSICAL_NRML_MAP_UV1_AO, "PHYSICAL_NRML_MAP_UV1_AO"},
+     {MaterialType::PHYSICAL_NRML_MAP_OP_UV1_AO, "PHYSICAL_NRML_MAP_OP_UV1_AO"},
+     {MaterialType::PHYSICAL_GLOSS_ONLY, "PHYSICAL_GLOSS_ONLY"},
+     {MaterialType::PHYSICAL_OP_GLOSS_ONLY, "PHYSICAL_OP_GLOSS_ONLY"},
+     {MaterialType::SKINNING_TEXTURED, "SKINNING_TEXTURED"},
+     {MaterialType::SKINNING_PHYS_CBLEND4, "SKINNING_PHYS_CBLEND4"},
+     {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "SKINNING_PHYS_NRML_MAP_CBLEND4"},
+     {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "PHYSICAL_ALPHA_NRML_MAP"},
+     {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "PHYSICAL_ALPHA_NRML_MAP_OP"},
+     {MaterialType::PHYS_TRANSPARENT, "PHYS_TRANSPARENT"},
+     {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "PHYS_TRANSPARENT_NRML_MAP"},
+     {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT"},
+     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO"},
+     {MaterialType::TRANSPARENT, "TRANSPARENT"},
+     {MaterialType::TRANSPARENT_DETAIL, "TRANSPARENT_DETAIL"},
+     {MaterialType::TRANSPARENT_NRML_MAP, "TRANSPARENT_NRML_MAP"},
+     {MaterialType::TRANSPARENT_OP, "TRANSPARENT_OP"},
+     {MaterialType::TRANSPARENT_NRML_MAP_OP, "TRANSPARENT_NRML_MAP_OP"},
+     {MaterialType::EMISSIVE, "EMISSIVE"},
+     {MaterialType::LEAF_CARD, "LEAF_CARD"},
+     {MaterialType::BILLBOARD, "BILLBOARD"},
+     {MaterialType::BILLBOARD_MULTI, "BILLBOARD_MULTI"}}};
+
+inline constexpr EnumNames<prop::Operation::Op, 4> kOperationOpNames = {
+    "invalid operation type: ",
+    {{prop::Operation::Op::NO_OP, "NO_OP"},
+     {prop::Operation::Op::MULTIPLICATION, "MULTIPLICATION"},
+     {prop::Operation::Op::OVERLAY, "OVERLAY"},
+     {prop::Operation::Op::LINEAR_BURN, "LINEAR_BURN"}}};
+
+inline constexpr EnumNames<prop::Operation::Mode, 3> kOperationModeNames = {
+    "invalid operation mode: ",
+    {{prop::Operation::Mode::TEXCOORD, "TEXCOORD"},
+     {prop::Operation::Mode::WORLD_XY, "WORLD_XY"},
+     {prop::Operation::Mode::NORMAL, "NORMAL"}}};
+
+template <>
+struct Converter<MaterialType> : EnumConverter<MaterialType, kMaterialTypeNames> {};
+template <>
+struct Converter<prop::Operation::Op> : EnumConverter<prop::Operation::Op, kOperationOpNames> {};
+template <>
+struct Converter<prop::Operation::Mode> : EnumConverter<prop::Operation::Mode, kOperationModeNames> {};
+
+// The property records: a reader from a lua::Value and a writer to a new table.
+template <class T>
+struct PropertyConverter : TableConverter {
+  T operator()(const lua::Value& value) const;
+  lua::Value operator()(const T& record) const;
+};
+
+// The two readers that are not a plain list of keys.
+template <>
+prop::ColorBlend PropertyConverter<prop::ColorBlend>::operator()(const lua::Value& value) const;
+template <>
+prop::Billboard PropertyConverter<prop::Billboard>::operator()(const lua::Value& value) const;
+
+template <>
+struct Converter<prop::BasicProps> : PropertyConverter<prop::BasicProps> {};
+template <>
+struct Converter<prop::TwoSidedNess> : PropertyConverter<prop::TwoSidedNess> {};
+template <>
+struct Converter<prop::LightScale> : PropertyConverter<prop::LightScale> {};
+template <>
+struct Converter<prop::AlphaScale> : PropertyConverter<prop::AlphaScale> {};
+template <>
+struct Converter<prop::NormalScale> : PropertyConverter<prop::NormalScale> {};
+template <>
+struct Converter<prop::AlphaTest> : PropertyConverter<prop::AlphaTest> {};
+template <>
+struct Converter<prop::ColorBlend> : PropertyConverter<prop::ColorBlend> {};
+template <>
+struct Converter<prop::DirtRust> : PropertyConverter<prop::DirtRust> {};
+template <>
+struct Converter<prop::FadeOutRange> : PropertyConverter<prop::FadeOutRange> {};
+template <>
+struct Converter<prop::Operation> : PropertyConverter<prop::Operation> {};
+template <>
+struct Converter<prop::PolygonOffset> : PropertyConverter<prop::PolygonOffset> {};
+template <>
+struct Converter<prop::Billboard> : PropertyConverter<prop::Billboard> {};
+
+// A table or a string; TypeName "table" names the wrong-type error of anything else.
+template <>
+struct Converter<prop::Map> : TableConverter {
+  prop::Map operator()(const lua::Value& value) const;
+  lua::Value operator()(const prop::Map& map) const;
+};

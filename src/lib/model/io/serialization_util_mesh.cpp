@@ -1,0 +1,288 @@
+// Mesh files and their blobs.
+
+#include "lib/model/io/serialization_util.h"
+
+#include "lib/core/assert.h"
+#include "lib/core/exception.h"
+#include "lib/model/io/converter_model.h"
+#include "lib/model/io/serialization_util_detail.h"
+#include "lib/model/mesh.h"
+#include "lib/util/io/fileio.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+static_assert(sizeof(float) == 4 && std::is_same_v<int, std::int32_t>, "blob values are 32-bit");
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+void SwapBytes(void* data, std::size_t count) {
+  unsigned char* p = static_cast<unsigned char*>(data);
+  for (std::size_t i = 0; i < count; ++i, p += 4) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+  }
+}
+
+[[noreturn]] void FailIO(const std::string& fileName, const std::string& message) {
+  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message)
+                                          << error_infos::io::FileName(fileName));
+}
+
+std::string SystemError() { return std::strerror(errno); }
+
+}  // namespace
+
+BlobFile::BlobFile(const std::string& path, const char* mode, std::string name)
+    : m_name(std::move(name)), m_file(nullptr) {
+  boost::system::error_code error;
+  if (boost::filesystem::is_directory(path, error)) {
+    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("the blob is a folder")
+                                              << error_infos::io::FileName(m_name));
+  }
+  m_file = io::FOpen(path.c_str(), mode);
+  if (m_file == nullptr) {
+    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("cannot open the blob: " + SystemError())
+                                              << error_infos::io::FileName(m_name));
+  }
+}
+
+BlobFile::~BlobFile() {
+  if (m_file != nullptr) std::fclose(m_file);
+}
+
+void BlobFile::Close() {
+  std::FILE* file = m_file;
+  m_file = nullptr;
+  if (file != nullptr && std::fclose(file) != 0) FailIO(m_name, "cannot close the blob: " + SystemError());
+}
+
+CFileReader::CFileReader(std::FILE* file, std::string fileName)
+    : m_file(file), m_fileName(std::move(fileName)), m_size(0) {
+  VANDRELLE_ASSERT(m_file != nullptr);
+  if (fseeko(m_file, 0, SEEK_END) != 0 || (m_size = ftello(m_file)) < 0) {
+    FailIO(m_fileName, "cannot measure the blob: " + SystemError());
+  }
+}
+
+void CFileReader::ReadFloats(std::int64_t offset, float* out, std::size_t count) const {
+  Read(offset, out, count);
+}
+
+void CFileReader::ReadInts(std::int64_t offset, std::int32_t* out, std::size_t count) const {
+  Read(offset, out, count);
+}
+
+void CFileReader::Read(std::int64_t offset, void* out, std::size_t count) const {
+  const std::int64_t bytes = static_cast<std::int64_t>(count) * 4;
+  if (offset < 0 || offset > m_size || bytes > m_size - offset) {
+    FailIO(m_fileName, "the blob is too short: bytes " + std::to_string(offset) + " to " +
+                           std::to_string(offset + bytes) + " are asked for, it has " + std::to_string(m_size));
+  }
+  if (count == 0) return;
+  if (fseeko(m_file, offset, SEEK_SET) != 0) FailIO(m_fileName, "cannot seek in the blob: " + SystemError());
+  if (std::fread(out, 4, count, m_file) != count) {
+    FailIO(m_fileName, std::ferror(m_file) ? "cannot read the blob: " + SystemError() : "the blob ended early");
+  }
+  if (!kLittleEndianHost) SwapBytes(out, count);
+}
+
+CFileWriter::CFileWriter(std::FILE* file, std::string fileName) : m_file(file), m_fileName(std::move(fileName)) {
+  VANDRELLE_ASSERT(m_file != nullptr);
+}
+
+void CFileWriter::WriteFloats(const float* values, std::size_t count) { Write(values, count); }
+
+void CFileWriter::WriteInts(const std::int32_t* values, std::size_t count) { Write(values, count); }
+
+void CFileWriter::Write(const void* data, std::size_t count) {
+  if (count == 0) return;
+  std::vector<unsigned char> swapped;
+  if (!kLittleEndianHost) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    swapped.assign(bytes, bytes + count * 4);
+    SwapBytes(swapped.data(), count);
+    data = swapped.data();
+  }
+  if (std::fwrite(data, 4, count, m_file) != count) FailIO(m_fileName, "cannot write the blob: " + SystemError());
+}
+
+namespace serialization_util {
+namespace {
+
+using namespace detail;
+
+// A byte range of the blob as the mesh table gives it.
+struct Range {
+  int offset;
+  int count;  // bytes
+};
+
+Range ReadRange(const lua::Table& table) {
+  Range range{GetTableKey<int>(table, "offset"), GetTableKey<int>(table, "count")};
+  if (range.offset < 0) ReadAtKey("offset", [&] { Fail("negative offset: " + std::to_string(range.offset)); });
+  if (range.count < 0) ReadAtKey("count", [&] { Fail("negative byte count: " + std::to_string(range.count)); });
+  if (range.count % 4 != 0) {
+    ReadAtKey("count", [&] { Fail("byte count not a multiple of 4: " + std::to_string(range.count)); });
+  }
+  return range;
+}
+
+int GetVertexAttrId(const IdRep<std::string>& names, const lua::Value& key) {
+  const std::string* name = boost::get<std::string>(&key);
+  if (name == nullptr) Fail("a vertex attribute name must be a string");
+  const int id = names.FindId(*name);
+  if (id < 0) ReadAtKey(*name, [&] { Fail("unknown vertex attribute: " + *name); });
+  return id;
+}
+
+void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, const CFileReader& blob,
+                     Mesh& mesh) {
+  const lua::Table& vertexAttr = GetTableKeyTable(table, "vertexAttr");
+  ReadAtKey("vertexAttr", [&] {
+    for (const auto& entry : vertexAttr.entries) {
+      const int id = GetVertexAttrId(names, entry.first);
+      ReadAtKey(boost::get<std::string>(entry.first), [&] {
+        const lua::Table& attr = ToTable(entry.second);
+        const int numComp = GetTableKey<int>(attr, "numComp");
+        if (numComp < 1) ReadAtKey("numComp", [&] { Fail("numComp below 1: " + std::to_string(numComp)); });
+        const Range range = ReadRange(attr);
+        if (range.count % (4 * numComp) != 0) {
+          ReadAtKey("count", [&] {
+            Fail("byte count " + std::to_string(range.count) + " is not a whole number of vertices of " +
+                 std::to_string(numComp) + " components");
+          });
+        }
+        FloatBuffer::Buffer& buffer = mesh.CreateVertexAttr(id, range.count / (4 * numComp), numComp);
+        blob.ReadFloats(range.offset, buffer.data.data(), buffer.data.size());
+      });
+    }
+  });
+}
+
+void CheckIndices(const std::vector<int>& indices, int vertexCount, const std::string& attrName) {
+  for (int index : indices) {
+    if (index < 0 || index >= vertexCount) {
+      Fail("index " + std::to_string(index) + " out of range: " + attrName + " has " + std::to_string(vertexCount) +
+           " vertices");
+    }
+  }
+}
+
+void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, const IdRep<std::string>& names,
+                 const CFileReader& blob, const std::string& modPrefix, Mesh& mesh) {
+  MeshGroup& group = mesh.AddGroup();
+  const lua::Table& indexRanges = GetTableKeyTable(table, "indices");
+  ReadAtKey("indices", [&] {
+    for (const auto& entry : indexRanges.entries) {
+      const int id = GetVertexAttrId(names, entry.first);
+      const std::string& name = boost::get<std::string>(entry.first);
+      ReadAtKey(name, [&] {
+        const Range range = ReadRange(ToTable(entry.second));
+        std::vector<int>& indices = group.CreateIndices(id, range.count / 4);
+        blob.ReadInts(range.offset, indices.data(), indices.size());
+        const int vertexCount =
+            id < static_cast<int>(mesh.va2vertexAttr.size()) ? mesh.va2vertexAttr[id].GetSize() : 0;
+        CheckIndices(indices, vertexCount, name);
+      });
+    }
+  });
+  ForEachElementAt(table, "materials", [&](const lua::Value& value) {
+    const std::string name = modPrefix + Read<std::string>(value);
+    const int id = materials.FindId(name);
+    if (id < 0) Fail("material not loaded: " + name);
+    group.materials.push_back(id);
+  });
+  if (group.materials.empty()) ReadAtKey("materials", [] { Fail("a sub-mesh without materials"); });
+}
+
+}  // namespace
+
+Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
+               const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix) {
+  s_currentAnimations = &animations;
+  std::unique_ptr<Mesh> mesh(new Mesh());
+  ReadVertexAttrs(table, *vertexAttrNames, blob, *mesh);
+  ForEachElementAt(table, "subMeshes", [&](const lua::Value& value) {
+    ReadSubMesh(ToTable(value), materials, *vertexAttrNames, blob, modPrefix, *mesh);
+  });
+  Get(mesh->matConfigs, table, "matConfigs");
+  std::vector<int> sizes;
+  for (const MeshGroup& group : mesh->groups) sizes.push_back(static_cast<int>(group.materials.size()));
+  FixMatConfigs(mesh->matConfigs, sizes);
+  mesh->animations = ReadAnimations(table, modPrefix);
+  return mesh.release();
+}
+
+namespace {
+
+// The running offset of the blob; its offsets and counts are 32-bit in the table.
+class BlobLayout {
+ public:
+  explicit BlobLayout(CFileWriter& blob) : m_blob(blob) {}
+
+  // Writes the values and returns the table of their range.
+  template <class T>
+  lua::Table Append(const std::vector<T>& values) {
+    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+    const std::int64_t bytes = static_cast<std::int64_t>(values.size()) * 4;
+    if (bytes > kMax - m_offset) Fail("the mesh data does not fit in a 2 GiB blob");
+    if constexpr (std::is_same_v<T, float>) {
+      m_blob.WriteFloats(values.data(), values.size());
+    } else {
+      m_blob.WriteInts(values.data(), values.size());
+    }
+    lua::Table range;
+    range.Put("offset", static_cast<int>(m_offset));
+    range.Put("count", static_cast<int>(bytes));
+    m_offset += bytes;
+    return range;
+  }
+
+ private:
+  CFileWriter& m_blob;
+  std::int64_t m_offset = 0;
+};
+
+}  // namespace
+
+void WriteMesh(const Mesh* mesh, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
+               const IdRep<std::string>* vertexAttrNames, lua::Table& out, CFileWriter& blob) {
+  s_currentAnimations = &animations;
+  BlobLayout layout(blob);
+  lua::Table& vertexAttr = out.Put("vertexAttr", lua::Table());
+  for (std::size_t va = 0; va < mesh->va2vertexAttr.size(); ++va) {
+    const FloatBuffer::Buffer& buffer = mesh->va2vertexAttr[va];
+    if (buffer.numComp == 0) continue;
+    lua::Table range = layout.Append(buffer.data);
+    range.Put("numComp", buffer.numComp);
+    vertexAttr.Put(vertexAttrNames->GetName(static_cast<int>(va)), std::move(range));
+  }
+  lua::Table& subMeshes = out.Put("subMeshes", lua::Table());
+  for (std::size_t j = 0; j < mesh->groups.size(); ++j) {
+    const MeshGroup& group = mesh->groups[j];
+    lua::Table& subMesh = subMeshes.Put(static_cast<int>(j + 1), lua::Table());
+    lua::Table& indices = subMesh.Put("indices", lua::Table());
+    for (std::size_t va = 0; va < group.va2indices.size(); ++va) {
+      if (group.va2indices[va].empty()) continue;
+      indices.Put(vertexAttrNames->GetName(static_cast<int>(va)), layout.Append(group.va2indices[va]));
+    }
+    lua::Table& names = subMesh.Put("materials", lua::Table());
+    for (std::size_t i = 0; i < group.materials.size(); ++i) {
+      names.Put(static_cast<int>(i + 1), materials.GetName(group.materials[i]));
+    }
+  }
+  out.Put("matConfigs", Write(mesh->matConfigs));
+  out.Put("animations", Write(mesh->animations));
+}
+
+}  // namespace serialization_util

@@ -1,0 +1,193 @@
+#include "lib/model/io/serialization_util.h"
+
+#include "lib/model/mesh.h"
+#include "lib/util/io/fileio.h"
+
+#include "model_io_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using model_io_test::Capture;
+using model_io_test::LuaTable;
+
+// Little-endian 32-bit values, as a blob holds them.
+template <class T>
+std::string Bytes(std::initializer_list<T> values) {
+  std::string bytes;
+  for (T value : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  }
+  return bytes;
+}
+
+// Reads and writes meshes whose sub-meshes may name "m.mtl" and "n.mtl".
+struct MeshFiles {
+  MeshFiles() : names(model_util::MakeDefaultVertexAttrRep()) {
+    data.materials.Add("m.mtl", nullptr);
+    data.materials.Add("n.mtl", nullptr);
+  }
+
+  std::unique_ptr<Mesh> Read(const std::string& literal, const std::string& blob) {
+    const std::string path = dir / "x.msh.blob";
+    test_support::WriteFile(path, blob);
+    std::FILE* file = io::FOpen(path.c_str(), "rb");
+    std::unique_ptr<Mesh> mesh;
+    try {
+      const CFileReader reader(file, path);
+      mesh.reset(serialization_util::ReadMesh(LuaTable(literal), data.animations, data.materials, &names, reader,
+                                              ""));
+    } catch (...) {
+      std::fclose(file);
+      throw;
+    }
+    std::fclose(file);
+    return mesh;
+  }
+
+  // The mesh table, with the blob's bytes in *blob.
+  lua::Table Write(const Mesh& mesh, std::string* blob) {
+    const std::string path = dir / "written.msh.blob";
+    std::FILE* file = io::FOpen(path.c_str(), "wb");
+    lua::Table table;
+    CFileWriter writer(file, path);
+    serialization_util::WriteMesh(&mesh, data.animations, data.materials, &names, table, writer);
+    std::fclose(file);
+    *blob = test_support::ReadFile(path);
+    return table;
+  }
+
+  test_support::TempDir dir;
+  test_model::OwnedModelData data;
+  IdRep<std::string> names;
+};
+
+const char kTriangle[] =
+    "{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+    "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
+    "  matConfigs = {} }";
+
+std::string TriangleBlob() {
+  return Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, 1, 2});
+}
+
+TEST(MeshReaderTest, ReadsAttributesAndIndicesAndWritesTheSameLayout) {
+  MeshFiles files;
+  std::unique_ptr<Mesh> mesh = files.Read(kTriangle, TriangleBlob());
+  ASSERT_EQ(mesh->va2vertexAttr.size(), 1u);
+  EXPECT_EQ(mesh->va2vertexAttr[0].numComp, 3);
+  EXPECT_EQ(mesh->va2vertexAttr[0].data, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+  ASSERT_EQ(mesh->groups.size(), 1u);
+  EXPECT_EQ(mesh->groups[0].va2indices[0], (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(mesh->groups[0].materials, (std::vector<int>{0}));
+  EXPECT_EQ(mesh->matConfigs, (std::vector<std::vector<int>>{{0}}));
+
+  std::string blob;
+  EXPECT_EQ(files.Write(*mesh, &blob),
+            LuaTable("{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+                     "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
+                     "  matConfigs = { { 0 } }, animations = {} }"));
+  EXPECT_EQ(blob, TriangleBlob());
+}
+
+TEST(MeshReaderTest, WritesAttributesByIdWhateverTheFileOrder) {
+  // uv0 (id 1) first in the blob, position (id 0) after it, both indexed.
+  MeshFiles files;
+  std::unique_ptr<Mesh> mesh = files.Read(
+      "{ vertexAttr = { uv0 = { numComp = 2, offset = 0, count = 8 }, position = { numComp = 3, offset = 8, count = 12 } },"
+      "  subMeshes = { { indices = { uv0 = { offset = 24, count = 4 }, position = { offset = 20, count = 4 } },"
+      "                  materials = { 'm.mtl', 'n.mtl' } } },"
+      "  matConfigs = { { 3 } } }",
+      Bytes<float>({0.5f, 0.25f, 1, 2, 3}) + Bytes<std::int32_t>({0, 0}));
+  EXPECT_EQ(mesh->matConfigs, (std::vector<std::vector<int>>{{1}}));
+
+  std::string blob;
+  const lua::Table table = files.Write(*mesh, &blob);
+  EXPECT_EQ(table.GetTable("vertexAttr"),
+            LuaTable("{ position = { numComp = 3, offset = 0, count = 12 }, uv0 = { numComp = 2, offset = 12, count = 8 } }"));
+  EXPECT_EQ(table.GetTable("subMeshes").GetTable(1).GetTable("indices"),
+            LuaTable("{ position = { offset = 20, count = 4 }, uv0 = { offset = 24, count = 4 } }"));
+  EXPECT_EQ(blob, Bytes<float>({1, 2, 3, 0.5f, 0.25f}) + Bytes<std::int32_t>({0, 0}));
+}
+
+TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
+  const std::string triangleBlob = TriangleBlob();
+  const auto position = [](const char* attr) {
+    return std::string("{ vertexAttr = { position = ") + attr +
+           " }, subMeshes = { { indices = {}, materials = { 'm.mtl' } } }, matConfigs = {} }";
+  };
+  const auto indices = [](const char* range, const char* materials = "{ 'm.mtl' }") {
+    return std::string("{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+                       "  subMeshes = { { indices = { position = ") +
+           range + " }, materials = " + materials + " } }, matConfigs = {} }";
+  };
+  const struct {
+    std::string table;
+    std::string blob;
+    const char* kind;
+    const char* message;
+    std::vector<std::string> keyPath;
+  } cases[] = {
+      {position("{ numComp = 3, offset = 0, count = 34 }"), triangleBlob, "ConversionException",
+       "byte count not a multiple of 4: 34", {"count", "position", "vertexAttr"}},
+      {position("{ numComp = 3, offset = 0, count = 32 }"), triangleBlob, "ConversionException",
+       "byte count 32 is not a whole number of vertices of 3 components", {"count", "position", "vertexAttr"}},
+      {position("{ numComp = 0, offset = 0, count = 36 }"), triangleBlob, "ConversionException", "numComp below 1: 0",
+       {"numComp", "position", "vertexAttr"}},
+      {position("{ numComp = 3, offset = -4, count = 36 }"), triangleBlob, "ConversionException",
+       "negative offset: -4", {"offset", "position", "vertexAttr"}},
+      {position("{ numComp = 3, count = 36 }"), triangleBlob, "LuaException", "key not found: offset",
+       {"offset", "position", "vertexAttr"}},
+      {"{ vertexAttr = { colour = { numComp = 3, offset = 0, count = 36 } }, subMeshes = {}, matConfigs = {} }",
+       triangleBlob, "ConversionException", "unknown vertex attribute: colour", {"colour", "vertexAttr"}},
+      {position("{ numComp = 3, offset = 16, count = 36 }"), triangleBlob, "IOException",
+       "the blob is too short: bytes 16 to 52 are asked for, it has 48", {"position", "vertexAttr"}},
+      {position("{ numComp = 3, offset = 0, count = 36 }"), triangleBlob.substr(0, 20), "IOException",
+       "the blob is too short: bytes 0 to 36 are asked for, it has 20", {"position", "vertexAttr"}},
+      {indices("{ offset = 36, count = 12 }"), Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, 3, 1}),
+       "ConversionException", "index 3 out of range: position has 3 vertices",
+       {"position", "indices", "1", "subMeshes"}},
+      {indices("{ offset = 36, count = 12 }"), Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, -1, 1}),
+       "ConversionException", "index -1 out of range: position has 3 vertices",
+       {"position", "indices", "1", "subMeshes"}},
+      {indices("{ offset = 36, count = 12 }", "{}"), triangleBlob, "ConversionException",
+       "a sub-mesh without materials", {"materials", "1", "subMeshes"}},
+      {indices("{ offset = 36, count = 12 }", "{ 'x.mtl' }"), triangleBlob, "ConversionException",
+       "material not loaded: x.mtl", {"1", "materials", "1", "subMeshes"}},
+      {"{ vertexAttr = {}, subMeshes = {} }", triangleBlob, "ConversionException",
+       "Required key not found: matConfigs", {"matConfigs"}},
+      {"{ subMeshes = {}, matConfigs = {} }", triangleBlob, "LuaException", "key not found: vertexAttr",
+       {"vertexAttr"}},
+  };
+  for (const auto& c : cases) {
+    MeshFiles files;
+    const auto raised = Capture([&] { files.Read(c.table, c.blob); });
+    EXPECT_EQ(raised.kind, c.kind) << c.table;
+    EXPECT_EQ(raised.message, c.message) << c.table;
+    EXPECT_EQ(raised.keyPath, c.keyPath) << c.table;
+    if (raised.kind == std::string("IOException")) {
+      EXPECT_EQ(raised.fileName, files.dir / "x.msh.blob");
+    }
+  }
+}
+
+TEST(MeshReaderTest, AnAttributeWithoutVerticesIsWrittenBack) {
+  MeshFiles files;
+  std::unique_ptr<Mesh> mesh = files.Read(
+      "{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 }, normal = { numComp = 3, offset = 0, count = 0 } },"
+      "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
+      "  matConfigs = {} }",
+      TriangleBlob());
+  std::string blob;
+  EXPECT_EQ(files.Write(*mesh, &blob).GetTable("vertexAttr").GetTable("normal"),
+            LuaTable("{ numComp = 3, offset = 36, count = 0 }"));
+  EXPECT_EQ(blob, TriangleBlob());
+}
+
+}  // namespace
