@@ -1,0 +1,98 @@
+#pragma once
+// Game folders for the document tests: a copy of the sample game with the mesh
+// blobs the build generates, and small hand-written models beside it.
+
+#include "game/register_metadata.h"
+#include "lib/lua/loader.h"
+#include "lib/model/io/importer.h"
+
+#include "test_support.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace document_test {
+
+// The registry lives for the whole process and takes every kind once.
+inline void EnsureMetadataRegistered() {
+  static const bool registered = (RegisterMetadata(), true);
+  (void)registered;
+}
+
+inline std::map<ModelType, std::string> Folders() {
+  return {{ModelType::MODEL, "res/models/model/"},
+          {ModelType::GROUP, "res/models/group/"},
+          {ModelType::MESH, "res/models/mesh/"},
+          {ModelType::ANIMATION, "res/models/animation/"},
+          {ModelType::MATERIAL, "res/models/material/"}};
+}
+
+// A copy of the sample game folder (scripts, configuration, models, mods) with the
+// generated blobs, as the working directory for the scope.
+class GameCopy {
+ public:
+  explicit GameCopy(const std::vector<std::string>& parts = {"res", "mods", "dlcs", "userdata"}) : m_cwd(m_dir.Path()) {
+    EnsureMetadataRegistered();
+    test_support::CopyFromGame(m_dir, parts);
+    namespace fs = boost::filesystem;
+    const fs::path generated(VANDRELLE_GENERATED_GAME_DIR);
+    for (fs::recursive_directory_iterator it(generated), end; it != end; ++it) {
+      if (it->path().extension() != ".blob") continue;
+      const fs::path target = fs::path(m_dir.Path()) / fs::relative(it->path(), generated);
+      if (!fs::exists(target.parent_path())) continue;  // a part that was not copied
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+    }
+  }
+
+  const test_support::TempDir& Dir() const { return m_dir; }
+  std::string operator/(const std::string& relative) const { return m_dir / relative; }
+
+ private:
+  test_support::TempDir m_dir;
+  test_support::ScopedWorkingDir m_cwd;
+};
+
+// The blob of a triangle: three positions (x, 0, 0), (0, 1, 0), (0, 0, 1) and the
+// index list 0, 1, 2; the mesh table of TriangleMesh states this layout.
+inline std::string TriangleBlob(float x = 1.0f) {
+  const float positions[9] = {x, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::int32_t indices[3] = {0, 1, 2};
+  std::string bytes(sizeof positions + sizeof indices, '\0');
+  std::memcpy(&bytes[0], positions, sizeof positions);
+  std::memcpy(&bytes[sizeof positions], indices, sizeof indices);
+  return bytes;
+}
+
+// A one-triangle mesh file whose sub-mesh uses the given material.
+inline std::string TriangleMesh(const std::string& material) {
+  return "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+         " subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { \"" +
+         material + "\" } } }, matConfigs = { { 0 } } } end";
+}
+
+// Writes the mesh file <dir>res/models/mesh/<name> and its blob.
+inline void WriteTriangleMesh(const std::string& dir, const std::string& name, const std::string& material,
+                              float x = 1.0f) {
+  test_support::WriteFile(dir + "res/models/mesh/" + name, TriangleMesh(material));
+  test_support::WriteFile(dir + "res/models/mesh/" + name + ".blob", TriangleBlob(x));
+}
+
+inline void WriteMaterial(const std::string& dir, const std::string& name, const std::string& body) {
+  test_support::WriteFile(dir + "res/models/material/" + name, "function data() return " + body + " end");
+}
+
+// A model of one level whose only child is the mesh, with the given metadata
+// section (Lua text, "" for none).
+inline void WriteOneMeshModel(const std::string& dir, const std::string& name, const std::string& mesh,
+                              const std::string& metadata = "") {
+  test_support::WriteFile(dir + "res/models/model/" + name,
+                          "function data() return { lods = { { children = { { type = \"MESH\", id = \"" + mesh +
+                              "\" } }, matConfigs = { { 0 } } } }" +
+                              (metadata.empty() ? "" : ", metadata = " + metadata) + " } end");
+}
+
+}  // namespace document_test
