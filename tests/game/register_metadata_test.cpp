@@ -1,12 +1,19 @@
 #include "game/register_metadata.h"
 
+#include "lib/lua/loader.h"
 #include "lib/lua/state.h"
+#include "lib/model/io/serialization_util.h"
+#include "lib/model/metadatamap.h"
 #include "lib/model/model_metadata.h"
+#include "test_support.h"
+
+#include "../lib/model/io/conversion_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +205,64 @@ TEST(RegisterMetadataTest, TheRegistryAddsNoKeyToAReadersError) {
     EXPECT_EQ(*boost::get_error_info<error_infos::ErrorMessage>(e), "Wrong data type (table expected)");
     EXPECT_EQ(boost::get_error_info<error_infos::KeyPath>(e), nullptr);
   }
+}
+
+TEST(RegisterMetadataTest, AKindsErrorEndsItsKeyPathWithTheKindAndMetadataOnce) {
+  EnsureRegistered();
+  const struct {
+    const char* section;
+    const char* kind;
+    const char* message;
+    std::vector<std::string> keyPath;
+  } cases[] = {
+      {"{description = 5}", "ConversionException", "Wrong data type (table expected)", {"description", "metadata"}},
+      {"{roadVehicle = {topSpeed = 'fast'}}", "ConversionException", "Wrong data type (number expected)",
+       {"topSpeed", "roadVehicle", "metadata"}},
+      {"{transportVehicle = {seats = {{}, {group = 'x'}}}}", "ConversionException",
+       "Wrong data type (number expected)", {"group", "seats", "transportVehicle", "metadata"}},
+      {"{signal = {type = 1}}", "ConversionException", "Wrong data type (string expected)",
+       {"type", "signal", "metadata"}},
+      {"{signal = {type = 'NONE'}}", "ConfigException", "invalid signal type: NONE", {"type", "signal", "metadata"}},
+      {"{transportVehicle = {capacities = {{loadIndicator = {type = 'LEVEL', params = {maxHeight = 1}}}}}}",
+       "ConversionException", "Required key not found: id",
+       {"id", "params", "loadIndicator", "capacities", "transportVehicle", "metadata"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const lua::Table section = LuaTable(c.section);
+    conversion_failure::ExpectFailure(
+        conversion_failure::Capture([&] { delete serialization_util::ReadModelMetadata(&section, ""); }), c.kind,
+        c.message, c.keyPath);
+  }
+}
+
+// The sample bus, read as the importer reads it, saved through the game's
+// serialisation script and read again.
+TEST(RegisterMetadataTest, TheSampleVehiclesMetadataSurvivesASave) {
+  EnsureRegistered();
+  test_support::TempDir dir;
+  test_support::CopyFromGame(dir, {"res/scripts", "res/models/model/vehicle/bus/city_bus.mdl"});
+  test_support::ScopedWorkingDir inGame(dir.Path());
+  const char* const kBus = "res/models/model/vehicle/bus/city_bus.mdl";
+
+  lua::Table model = lua::Loader().Deserialize(kBus, "loadModel", false);
+  std::unique_ptr<MetadataMap> metadata(serialization_util::ReadModelMetadata(&model.GetTable("metadata"), ""));
+  for (const char* kind : {"description", "availability", "cost", "maintenance", "colorConfig", "roadVehicle"}) {
+    EXPECT_TRUE(metadata->Has(kind)) << kind;
+  }
+  EXPECT_FALSE(metadata->Has("editorNotes"));
+  EXPECT_EQ(metadata->Get<model_metadata::RoadVehicle>("roadVehicle").soundSet.name, "bus_diesel_1950");
+  EXPECT_EQ(metadata->Get<model_metadata::Description>("description").name, "City bus");
+
+  const lua::Table written = serialization_util::WriteModelMetadata(*metadata);
+  EXPECT_EQ(written.Get("editorNotes"), model.GetTable("metadata").Get("editorNotes"));
+  model.entries.erase(lua::Value("metadata"));
+  model.Put("metadata", written);
+  lua::SerializeToFile(kBus, lua::Value(model));
+
+  const lua::Table reread = lua::Loader().Deserialize(kBus, "loadModel", false);
+  std::unique_ptr<MetadataMap> again(serialization_util::ReadModelMetadata(&reread.GetTable("metadata"), ""));
+  EXPECT_EQ(serialization_util::WriteModelMetadata(*again), written);
 }
 
 TEST(RegisterMetadataDeathTest, RegisteringTheKindsTwiceEndsTheProgram) {
