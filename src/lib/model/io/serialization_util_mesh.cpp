@@ -170,6 +170,11 @@ void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, c
 }
 
 void CheckIndices(const std::vector<int>& indices, int vertexCount, const std::string& attrName) {
+  // One pass without branches first (it vectorises); the message needs the index.
+  const unsigned limit = static_cast<unsigned>(vertexCount);
+  bool outside = false;
+  for (int index : indices) outside |= static_cast<unsigned>(index) >= limit;
+  if (!outside) return;
   for (int index : indices) {
     if (index < 0 || index >= vertexCount) {
       Fail("index " + std::to_string(index) + " out of range: " + attrName + " has " + std::to_string(vertexCount) +
