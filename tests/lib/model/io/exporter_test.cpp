@@ -101,6 +101,18 @@ TEST(ExporterTest, SkippingAnimationsKeepsTheirReferences) {
   EXPECT_EQ(files.size(), 1u + 3u + 2u * 7u + 7u);
 }
 
+TEST(ExporterTest, WritesEveryLoadedAnimationFileAlone) {
+  SampleGame game;
+  ModelIo io;
+  io.Import(kBus);
+  const std::string wave = "res/models/animation/vehicle/bus/driver_wave.ani";
+  fs::remove(wave);
+  io.MakeExporter().ExportAllAnimations();
+  ModelIo again;
+  const int id = again.MakeImporter().ImportAnimation("vehicle/bus/driver_wave.ani");
+  EXPECT_EQ(again.data.animations.Get(id)->times, io.data.animations.Get(0)->times);
+}
+
 TEST(ExporterTest, APrefixedModelIsWrittenUnderItsPrefixedNames) {
   SampleGame game;
   ModelIo io;
