@@ -3,8 +3,12 @@
 // blobs the build generates, and small hand-written models beside it.
 
 #include "game/register_metadata.h"
+#include "lib/core/exception.h"
 #include "lib/lua/loader.h"
 #include "lib/model/io/importer.h"
+#include "lib/model/modeldata.h"
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -12,6 +16,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +100,54 @@ inline void WriteOneMeshModel(const std::string& dir, const std::string& name, c
                           "function data() return { lods = { { children = { { type = \"MESH\", id = \"" + mesh +
                               "\" } }, matConfigs = { { 0 } } } }" +
                               (metadata.empty() ? "" : ", metadata = " + metadata) + " } end");
+}
+
+// What the streams received while a step ran.
+struct Output {
+  std::string out;
+  std::string err;
+};
+
+inline Output Capture(const std::function<void()>& run) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Output output;
+  try {
+    run();
+  } catch (...) {
+    // The streams come back before the test reports the exception.
+    output.out = testing::internal::GetCapturedStdout();
+    output.err = testing::internal::GetCapturedStderr();
+    std::cout << output.out;
+    std::cerr << output.err << CurrentExceptionDiagnosticText();
+    throw;
+  }
+  output.out = testing::internal::GetCapturedStdout();
+  output.err = testing::internal::GetCapturedStderr();
+  return output;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+template <class T>
+inline int LiveCount(const IdRep<T>& repository) {
+  int count = 0;
+  for (int id = 0; id < repository.Size(); ++id) count += repository.GetName(id).empty() ? 0 : 1;
+  return count;
+}
+
+inline bool IsEmpty(const ModelData& data) {
+  return data.models.Size() == 0 && data.groups.Size() == 0 && data.meshes.Size() == 0 &&
+         data.animations.Size() == 0 && data.materials.Size() == 0;
+}
+
+inline const char kPhysical[] = "{ type = \"PHYSICAL\", params = { map_albedo = { fileName = \"a.tga\" } } }";
+
+// A model x.mdl of one triangle with material t.mtl in the copy.
+inline void WriteSmallModel(const GameCopy& game, const std::string& metadata = "") {
+  WriteMaterial(game.Dir().Path(), "t.mtl", kPhysical);
+  WriteTriangleMesh(game.Dir().Path(), "t.msh", "t.mtl");
+  WriteOneMeshModel(game.Dir().Path(), "x.mdl", "t.msh", metadata);
 }
 
 }  // namespace document_test

@@ -1,0 +1,322 @@
+#include "data/editor.h"
+
+#include "document_fixture.h"
+#include "lib/model/material.h"
+#include "lib/model/mesh.h"
+#include "lib/model/metadatamap.h"
+#include "lib/model/model.h"
+#include "lib/model/model_metadata.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using document_test::Capture;
+using document_test::Contains;
+using document_test::GameCopy;
+using document_test::IsEmpty;
+using document_test::kPhysical;
+using document_test::LiveCount;
+using document_test::Output;
+using document_test::WriteSmallModel;
+using document_test::WriteMaterial;
+using document_test::WriteOneMeshModel;
+using document_test::WriteTriangleMesh;
+using test_support::ReadFile;
+using test_support::WriteFile;
+
+typedef std::vector<std::pair<std::string, int>> Mods;
+
+const char kBus[] = "vehicle/bus/city_bus.mdl";
+const char kStage[] = "zentravo_vandrelle_vehicle_stage";
+
+// --- active mods ----------------------------------------------------------------------
+
+TEST(EditorMods, ActiveModsPutTheDlcFirstAndTheChosenModLast) {
+  const struct {
+    bool stageInstalled;
+    std::pair<std::string, int> chosen;
+    Mods expected;
+  } cases[] = {
+      {true, {"", 0}, {{kStage, 1}}},
+      {true, {"foo", 2}, {{kStage, 1}, {"foo", 2}}},
+      {true, {"_base", 1}, {{"_base", 1}, {kStage, 1}}},
+      {false, {"", 0}, {}},
+      {false, {"foo", 2}, {{"foo", 2}}},
+      {false, {"_base", 1}, {{"_base", 1}}},
+  };
+  for (const auto& c : cases) {
+    const GameCopy game(c.stageInstalled ? std::vector<std::string>{"res/scripts", "mods"}
+                                         : std::vector<std::string>{"res/scripts"});
+    Editor editor(document_test::Folders(), {});
+    EXPECT_EQ(editor.HasStageMod(), c.stageInstalled);
+    EXPECT_EQ(editor.GetActiveMods(), c.stageInstalled ? Mods({{kStage, 1}}) : Mods());
+    editor.SetMod(c.chosen);
+    EXPECT_EQ(editor.GetActiveMods(), c.expected) << c.chosen.first;
+  }
+}
+
+TEST(EditorMods, ReadsAModelFromTheModThatWinsTheLookup) {
+  const GameCopy game({"res/scripts", "mods", "dlcs"});
+  const std::string dir = game.Dir().Path();
+  // x.mdl: the game folder's names game.msh, the chosen mod's mod.msh; y.mdl: the
+  // DLC's names dlc.msh, the stage mod's stage.msh.
+  WriteMaterial(dir, "t.mtl", kPhysical);
+  for (const char* mesh : {"game.msh", "mod.msh", "dlc.msh", "stage.msh"}) WriteTriangleMesh(dir, mesh, "t.mtl");
+  WriteOneMeshModel(dir, "x.mdl", "game.msh");
+  WriteFile(dir + "mods/chosen_1/mod.lua", "function data() return {} end");
+  WriteOneMeshModel(dir + "mods/chosen_1/", "x.mdl", "mod.msh");
+  WriteOneMeshModel(dir + "dlcs/vandrelle_harbour_1/", "y.mdl", "dlc.msh");
+  WriteOneMeshModel(dir + "mods/" + kStage + "_1/", "y.mdl", "stage.msh");
+
+  Editor editor(document_test::Folders(), {});
+  const auto meshOf = [&](const std::string& model) {
+    editor.Open(model);
+    EXPECT_EQ(editor.GetModelId(), 0) << model;
+    const std::string name = editor.GetModelData().meshes.GetName(0);
+    editor.Close();
+    return name;
+  };
+  EXPECT_EQ(meshOf("x.mdl"), "game.msh");
+  editor.SetMod({"chosen", 1});
+  EXPECT_EQ(meshOf("x.mdl"), "mod.msh");
+  editor.SetMod({"_vandrelle_harbour", 1});
+  EXPECT_EQ(meshOf("y.mdl"), "stage.msh");
+}
+
+// --- opening, loading and closing ------------------------------------------------------
+
+TEST(EditorOpen, OpensTheSampleBusAndClosesEverything) {
+  const GameCopy game;
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Open(kBus); });
+  EXPECT_EQ(output.err, "");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  const ModelData& data = editor.GetModelData();
+  EXPECT_EQ(data.models.GetName(0), kBus);
+  EXPECT_EQ(data.models.Get(0)->lods.size(), 3u);
+  EXPECT_TRUE(data.models.Get(0)->metadata->Has("roadVehicle"));
+
+  // An extra model beside the open one gets its own id and goes with the next close.
+  WriteSmallModel(game);
+  EXPECT_EQ(editor.Load("x.mdl"), 1);
+  EXPECT_EQ(editor.GetModelId(), 0);
+  editor.Close();
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(IsEmpty(data));
+  editor.Close();
+  EXPECT_EQ(editor.GetModelId(), -1);
+
+  editor.Open("x.mdl");
+  EXPECT_EQ(editor.GetModelId(), 0);
+  EXPECT_EQ(data.meshes.FindId("t.msh"), 0);
+  EXPECT_EQ(data.materials.FindId("t.mtl"), 0);
+}
+
+TEST(EditorOpen, ALuaErrorLeavesNoModelAndPrintsNothingOnTheErrorStream) {
+  const GameCopy game({"res/scripts"});
+  WriteFile(game / "res/models/model/x.mdl", "function data() return { lods = nil + 1 } end");
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Open("x.mdl"); });
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_EQ(output.err, "");
+  EXPECT_TRUE(Contains(output.out, "error"));
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+}
+
+TEST(EditorOpen, AFailedOpenRollsTheRepositoriesBackAndIsReported) {
+  const GameCopy game({"res/scripts"});
+  const std::string dir = game.Dir().Path();
+  WriteMaterial(dir, "t.mtl", kPhysical);
+  WriteTriangleMesh(dir, "t.msh", "t.mtl");
+  WriteOneMeshModel(dir, "x.mdl", "t.msh");
+  // A second model reading t.mtl and t.msh, whose own mesh has no blob: the parts
+  // read before the missing blob is found must not stay behind.
+  WriteFile(dir + "res/models/mesh/u.msh", document_test::TriangleMesh("t.mtl"));
+  WriteFile(dir + "res/models/model/y.mdl",
+            "function data() return { lods = { { children = { { type = \"MESH\", id = \"t.msh\" },"
+            " { type = \"MESH\", id = \"u.msh\" } }, matConfigs = { { 0, 0 } } } } } end");
+
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Open("y.mdl"); });
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(Contains(output.err, "error: could not load y.mdl")) << output.err;
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+
+  // The next open reads the material anew, not a part left over from the failure.
+  WriteMaterial(dir, "t.mtl", "{ type = \"EMISSIVE\", params = { } }");
+  editor.Open("x.mdl");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  EXPECT_EQ(editor.GetModelData().materials.Get("t.mtl")->GetType(), MaterialType::EMISSIVE);
+
+  // Extra models keep what is loaded when their read fails.
+  EXPECT_TRUE(Contains(Capture([&] { EXPECT_EQ(editor.Load("y.mdl"), -1); }).err, "could not load y.mdl"));
+  EXPECT_EQ(LiveCount(editor.GetModelData().meshes), 1);
+  EXPECT_EQ(LiveCount(editor.GetModelData().models), 1);
+}
+
+TEST(EditorOpen, AConversionErrorOfAModFileIsCaught) {
+  const GameCopy game({"res/scripts"});
+  WriteMaterial(game.Dir().Path(), "t.mtl", "{ type = \"SHINY\", params = { } }");
+  WriteTriangleMesh(game.Dir().Path(), "t.msh", "t.mtl");
+  WriteOneMeshModel(game.Dir().Path(), "x.mdl", "t.msh");
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Open("x.mdl"); });
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(Contains(output.err, "invalid material type: SHINY")) << output.err;
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+}
+
+TEST(EditorOpen, AModelThatFailsValidationIsClosedAgain) {
+  const GameCopy game({"res/scripts"});
+  WriteFile(game / "res/models/model/x.mdl",
+            "function data() return { lods = { { children = { }, matConfigs = { { } } } } } end");
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Open("x.mdl"); });
+  EXPECT_EQ(output.err, "validation failed: empty node detected: model x.mdl (lod 0)\n");
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+}
+
+// --- saving ---------------------------------------------------------------------------
+
+// Every file below folder with its content.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    if (fs::is_regular_file(it->path())) files[it->path().generic_string()] = ReadFile(it->path().string());
+  }
+  return files;
+}
+
+TEST(EditorSave, ASecondRoundOfOpenAndSaveWritesTheSameBytes) {
+  const GameCopy game;
+  Editor editor(document_test::Folders(), {});
+  const auto original = FilesBelow(game / "res/models");
+  editor.Save();  // nothing open: nothing written
+  EXPECT_EQ(FilesBelow(game / "res/models"), original);
+
+  editor.Open(kBus);
+  ASSERT_EQ(editor.GetModelId(), 0);
+  editor.Save();
+  editor.Close();
+  const auto first = FilesBelow(game / "res/models");
+  EXPECT_NE(first, original);  // written in the writer's own layout
+
+  editor.Open(kBus);
+  ASSERT_EQ(editor.GetModelId(), 0);
+  editor.Save();
+  EXPECT_EQ(FilesBelow(game / "res/models"), first);
+}
+
+TEST(EditorSave, AModelFromAModIsWrittenIntoTheGameFolder) {
+  const GameCopy game({"res/scripts", "mods"});
+  const std::string dir = game.Dir().Path();
+  WriteMaterial(dir + "mods/chosen_1/", "t.mtl", kPhysical);
+  WriteTriangleMesh(dir + "mods/chosen_1/", "t.msh", "t.mtl");
+  WriteOneMeshModel(dir + "mods/chosen_1/", "x.mdl", "t.msh");
+  WriteFile(dir + "mods/chosen_1/mod.lua", "function data() return {} end");
+  Editor editor(document_test::Folders(), {});
+  editor.SetMod({"chosen", 1});
+  editor.Open("x.mdl");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  editor.Save();
+  for (const char* file : {"res/models/model/x.mdl", "res/models/mesh/t.msh", "res/models/mesh/t.msh.blob",
+                           "res/models/material/t.mtl"}) {
+    EXPECT_TRUE(fs::exists(game / file)) << file;
+  }
+}
+
+// --- importing ------------------------------------------------------------------------
+
+// A plug-in that runs a function over the model data.
+class FakePlugin : public IImportPlugin {
+ public:
+  explicit FakePlugin(std::function<std::string(const std::string&, ModelData&)> import)
+      : m_import(std::move(import)) {}
+  std::string Import(const std::string& path, ModelData& modelData) override { return m_import(path, modelData); }
+
+ private:
+  std::function<std::string(const std::string&, ModelData&)> m_import;
+};
+
+Editor::ImportPlugins Fbx(std::function<std::string(const std::string&, ModelData&)> import) {
+  return {{"fbx", std::make_shared<FakePlugin>(std::move(import))}};
+}
+
+// A plug-in's model: x.mdl of one triangle mesh m.msh with the material t.mtl.
+void AddTriangleModel(ModelData& data, const MaterialType type = MaterialType::EMISSIVE) {
+  const int material = data.materials.Add("t.mtl", new Material(type, {}, 0));
+  Mesh* mesh = new Mesh;
+  mesh->AddGroup().materials = {material};
+  mesh->matConfigs = {{0}};
+  const int meshId = data.meshes.Add("m.msh", mesh);
+  ModelLod lod;
+  lod.children = {Child(Child::Type::MESH, meshId, CMat4f::Identity(), -1)};
+  lod.matConfigs = {{0}};
+  data.models.Add("x.mdl", new Model({lod}, new MetadataMap, new BoundingInfo(), Collider()));
+}
+
+TEST(EditorImport, WithoutThePlugInNothingHappens) {
+  const GameCopy game({"res/scripts"});
+  Editor editor(document_test::Folders(), {});
+  const Output output = Capture([&] { editor.Import("userdata/import/x.fbx"); });
+  EXPECT_EQ(output.out, "error: fbx plugin not found!\n");
+  EXPECT_EQ(editor.GetModelId(), -1);
+}
+
+TEST(EditorImport, APlugInFailureIsReportedAndWhatItAddedRemoved) {
+  const GameCopy game({"res/scripts"});
+  Editor editor(document_test::Folders(), Fbx([](const std::string& path, ModelData& data) {
+                  AddTriangleModel(data);
+                  return "cannot read " + path;
+                }));
+  const Output output = Capture([&] { editor.Import("userdata/import/x.fbx"); });
+  EXPECT_EQ(output.out, "could not import file: cannot read userdata/import/x.fbx\n");
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+
+  Editor nothing(document_test::Folders(), Fbx([](const std::string&, ModelData&) { return std::string(); }));
+  EXPECT_EQ(Capture([&] { nothing.Import("x.fbx"); }).out, "could not import file: the plug-in added no model\n");
+  EXPECT_EQ(nothing.GetModelId(), -1);
+}
+
+TEST(EditorImport, AnInvalidImportIsClosed) {
+  const GameCopy game({"res/scripts"});
+  Editor editor(document_test::Folders(), Fbx([](const std::string&, ModelData& data) {
+                  data.models.Add("x.mdl", new Model({ModelLod()}, new MetadataMap, new BoundingInfo(), Collider()));
+                  return std::string();
+                }));
+  const Output output = Capture([&] { editor.Import("x.fbx"); });
+  EXPECT_EQ(output.err, "validation failed: empty node detected: model x.mdl (lod 0)\n");
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+}
+
+TEST(EditorImport, AValidImportTakesExistingMetadataAndMaterials) {
+  const GameCopy game({"res/scripts"});
+  WriteFile(game / "res/models/model/x.mdl",
+            "function data() return { lods = { }, metadata = { cost = { price = 7 } } } end");
+  WriteMaterial(game.Dir().Path(), "t.mtl", kPhysical);
+  Editor editor(document_test::Folders(), Fbx([](const std::string&, ModelData& data) {
+                  AddTriangleModel(data);
+                  return std::string();
+                }));
+  const Output output = Capture([&] { editor.Import("x.fbx"); });
+  ASSERT_EQ(editor.GetModelId(), 0);
+  EXPECT_EQ(output.out,
+            "res/models/model/x.mdl already exists. Merge metadata...\n"
+            "res/models/material/t.mtl found. Reuse...\n");
+  const ModelData& data = editor.GetModelData();
+  EXPECT_EQ(data.models.Get(0)->metadata->Get<model_metadata::Cost>("cost").price, 7);
+  EXPECT_EQ(data.materials.Get(0)->GetType(), MaterialType::PHYSICAL);
+}
+
+}  // namespace
