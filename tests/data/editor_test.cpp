@@ -120,6 +120,17 @@ TEST(EditorOpen, OpensTheSampleBusAndClosesEverything) {
   EXPECT_EQ(data.materials.FindId("t.mtl"), 0);
 }
 
+TEST(EditorOpen, OpensAModelKeptInAModsPrefixFolder) {
+  const GameCopy game;
+  const std::string tram = "!mods/vandrelle_tram_pack_1/!vehicle/tram/tram_1925.mdl";
+  Editor editor(document_test::Folders(), {});
+  editor.SetMod({"vandrelle_tram_pack_1", -1});
+  EXPECT_EQ(Capture([&] { editor.Open(tram); }).err, "");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  EXPECT_EQ(editor.GetModelData().models.GetName(0), tram);
+  EXPECT_TRUE(editor.GetModelData().meshes.Has("!mods/vandrelle_tram_pack_1/!vehicle/tram/tram_1925_body.msh"));
+}
+
 TEST(EditorOpen, ALuaErrorLeavesNoModelAndPrintsNothingOnTheErrorStream) {
   const GameCopy game({"res/scripts"});
   WriteFile(game / "res/models/model/x.mdl", "function data() return { lods = nil + 1 } end");
