@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 bool s_templateMode = false;
 
@@ -14,6 +15,13 @@ const lua::Value* FindValue(const lua::Table& table, const std::string& key) {
     return &tagged->Get("val");
   }
   return found;
+}
+
+lua::Table MakeMetatagTable(lua::Value value, int tag) {
+  lua::Table table;
+  table.Put("__metatag__", tag);
+  table.Put("val", std::move(value));
+  return table;
 }
 
 const lua::Value& GetValue(const lua::Table& table, const std::string& key) {

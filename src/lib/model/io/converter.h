@@ -64,6 +64,10 @@ const lua::Value* FindValue(const lua::Table& table, const std::string& key);
 // FindValue, or ConversionException "Required key not found: <key>" when absent.
 const lua::Value& GetValue(const lua::Table& table, const std::string& key);
 
+// {__metatag__ = tag, val = value}: a value carrying a numeric tag, as FindValue
+// unwraps it.
+lua::Table MakeMetatagTable(lua::Value value, int tag);
+
 template <class T>
 T Get(const lua::Table& table, const std::string& key) {
   return ReadAtKey(key, [&] { return Read<T>(GetValue(table, key)); });
@@ -115,6 +119,15 @@ inline const lua::Table& AsTable(const lua::Value& value) { return boost::get<lu
 // keys, and returns the record only at the end; its writer puts every field.
 struct TableConverter {
   static constexpr const char* TypeName = "table";
+};
+
+// The converter of a record whose Lua form is exactly its list of keys, Fields<R>
+// (see converter_record.h, which defines the members): the .cpp that lists the keys
+// instantiates it.
+template <class R>
+struct RecordConverter : TableConverter {
+  R operator()(const lua::Value& value) const;
+  lua::Value operator()(const R& record) const;
 };
 
 // ---------------------------------------------------------------------------

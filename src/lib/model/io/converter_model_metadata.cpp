@@ -1,84 +1,13 @@
 #include "lib/model/io/converter_model_metadata.h"
 
+#include "lib/model/io/converter_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
 
 using namespace model_metadata;
-
-lua::Table MakeMetatagTable(lua::Value value, int tag) {
-  lua::Table table;
-  table.Put("__metatag__", tag);
-  table.Put("val", std::move(value));
-  return table;
-}
-
-namespace {
-
-// How one key of a record's table is read and written.
-enum class Rule {
-  OPTIONAL,  // GetOptional; written with Write
-  REQUIRED,  // Get; written with Write
-  TAGGED,    // GetOptional; written as a metatag table with tag 0
-};
-
-template <class R, class T>
-struct Field {
-  const char* key;
-  T R::*member;
-  Rule rule;
-};
-
-template <class R, class T>
-constexpr Field<R, T> Optional(const char* key, T R::*member) {
-  return {key, member, Rule::OPTIONAL};
-}
-template <class R, class T>
-constexpr Field<R, T> Required(const char* key, T R::*member) {
-  return {key, member, Rule::REQUIRED};
-}
-template <class R, class T>
-constexpr Field<R, T> Tagged(const char* key, T R::*member) {
-  return {key, member, Rule::TAGGED};
-}
-
-template <class R, class T>
-void ReadField(R& record, const lua::Table& table, const Field<R, T>& field) {
-  if (field.rule == Rule::REQUIRED) {
-    Get(record.*field.member, table, field.key);
-  } else {
-    GetOptional(record.*field.member, table, field.key);
-  }
-}
-
-template <class R, class T>
-void WriteField(lua::Table& table, const R& record, const Field<R, T>& field) {
-  lua::Value value = Write(record.*field.member);
-  if (field.rule == Rule::TAGGED) value = MakeMetatagTable(std::move(value), 0);
-  table.Put(field.key, std::move(value));
-}
-
-}  // namespace
-
-// Fields<R>::kList: the keys of record R in field order, each with its rule.
-template <class R>
-struct Fields;
-
-template <class R>
-R MetadataRecordConverter<R>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  R record;
-  std::apply([&](const auto&... field) { (ReadField(record, table, field), ...); }, Fields<R>::kList);
-  return record;
-}
-
-template <class R>
-lua::Value MetadataRecordConverter<R>::operator()(const R& record) const {
-  lua::Table table;
-  std::apply([&](const auto&... field) { (WriteField(table, record, field), ...); }, Fields<R>::kList);
-  return lua::Value(std::move(table));
-}
 
 // --- descriptive and economic records ----------------------------------------------
 
@@ -89,45 +18,45 @@ struct Fields<Description> {
                       Optional("icon", &Description::icon), Optional("smallIcon", &Description::smallIcon),
                       Optional("icon20", &Description::icon20));
 };
-template struct MetadataRecordConverter<Description>;
+template struct RecordConverter<Description>;
 
 template <>
 struct Fields<Availability> {
   static constexpr auto kList =
       std::make_tuple(Optional("yearFrom", &Availability::yearFrom), Optional("yearTo", &Availability::yearTo));
 };
-template struct MetadataRecordConverter<Availability>;
+template struct RecordConverter<Availability>;
 
 template <>
 struct Fields<Cost> {
   static constexpr auto kList = std::make_tuple(Optional("price", &Cost::price));
 };
-template struct MetadataRecordConverter<Cost>;
+template struct RecordConverter<Cost>;
 
 template <>
 struct Fields<Maintenance> {
   static constexpr auto kList = std::make_tuple(Optional("runningCosts", &Maintenance::runningCosts),
                                                 Optional("lifespan", &Maintenance::lifespan));
 };
-template struct MetadataRecordConverter<Maintenance>;
+template struct RecordConverter<Maintenance>;
 
 template <>
 struct Fields<Category> {
   static constexpr auto kList = std::make_tuple(Optional("categories", &Category::categories));
 };
-template struct MetadataRecordConverter<Category>;
+template struct RecordConverter<Category>;
 
 template <>
 struct Fields<ColorConfig> {
   static constexpr auto kList = std::make_tuple(Optional("configs", &ColorConfig::configs));
 };
-template struct MetadataRecordConverter<ColorConfig>;
+template struct RecordConverter<ColorConfig>;
 
 template <>
 struct Fields<CameraConfig> {
   static constexpr auto kList = std::make_tuple(Optional("positions", &CameraConfig::positions));
 };
-template struct MetadataRecordConverter<CameraConfig>;
+template struct RecordConverter<CameraConfig>;
 
 template <>
 struct Fields<CameraConfig::Position> {
@@ -135,7 +64,7 @@ struct Fields<CameraConfig::Position> {
       std::make_tuple(Optional("group", &CameraConfig::Position::group),
                       Optional("transf", &CameraConfig::Position::transf), Optional("fov", &CameraConfig::Position::fov));
 };
-template struct MetadataRecordConverter<CameraConfig::Position>;
+template struct RecordConverter<CameraConfig::Position>;
 
 // --- transport vehicle ---------------------------------------------------------------
 
@@ -242,7 +171,7 @@ struct Fields<TransportVehicle::LoadIndicator::LevelParamList> {
   typedef TransportVehicle::LoadIndicator::LevelParamList R;
   static constexpr auto kList = std::make_tuple(Required("id", &R::id), Required("maxHeight", &R::maxHeight));
 };
-template struct MetadataRecordConverter<TransportVehicle::LoadIndicator::LevelParamList>;
+template struct RecordConverter<TransportVehicle::LoadIndicator::LevelParamList>;
 
 TransportVehicle::LoadIndicator::DiscreteParamList Converter<TransportVehicle::LoadIndicator::DiscreteParamList>::
 operator()(const lua::Value& value) const {
@@ -279,7 +208,7 @@ struct Fields<TransportVehicle::Seat> {
       std::make_tuple(Optional("group", &R::group), Optional("transf", &R::transf), Optional("standing", &R::standing),
                       Optional("crew", &R::crew), Optional("forward", &R::forward));
 };
-template struct MetadataRecordConverter<TransportVehicle::Seat>;
+template struct RecordConverter<TransportVehicle::Seat>;
 
 // --- vehicle kinds -------------------------------------------------------------------
 
@@ -291,7 +220,7 @@ struct Fields<RoadVehicle> {
                       Optional("tractiveEffort", &R::tractiveEffort), Optional("configs", &R::configs),
                       Optional("soundSet", &R::soundSet));
 };
-template struct MetadataRecordConverter<RoadVehicle>;
+template struct RecordConverter<RoadVehicle>;
 
 template <>
 struct Fields<RoadVehicle::Config> {
@@ -299,7 +228,7 @@ struct Fields<RoadVehicle::Config> {
   static constexpr auto kList = std::make_tuple(Optional("axles", &R::axles), Optional("wheels", &R::wheels),
                                                 Optional("fakeBogies", &R::fakeBogies));
 };
-template struct MetadataRecordConverter<RoadVehicle::Config>;
+template struct RecordConverter<RoadVehicle::Config>;
 
 template <>
 struct Fields<RailVehicle> {
@@ -309,7 +238,7 @@ struct Fields<RailVehicle> {
                       Optional("engines", &R::engines), Optional("configs", &R::configs),
                       Optional("soundSet", &R::soundSet));
 };
-template struct MetadataRecordConverter<RailVehicle>;
+template struct RecordConverter<RailVehicle>;
 
 template <>
 struct Fields<RailVehicle::Config> {
@@ -320,7 +249,7 @@ struct Fields<RailVehicle::Config> {
                       Optional("forwardEndLights", &R::forwardEndLights),
                       Optional("backwardEndLights", &R::backwardEndLights));
 };
-template struct MetadataRecordConverter<RailVehicle::Config>;
+template struct RecordConverter<RailVehicle::Config>;
 
 template <>
 struct Fields<VehicleEngine> {
@@ -328,7 +257,7 @@ struct Fields<VehicleEngine> {
   static constexpr auto kList = std::make_tuple(Optional("type", &R::type), Optional("power", &R::power),
                                                 Optional("tractiveEffort", &R::tractiveEffort));
 };
-template struct MetadataRecordConverter<VehicleEngine>;
+template struct RecordConverter<VehicleEngine>;
 
 template <>
 struct Fields<AirVehicle> {
@@ -340,7 +269,7 @@ struct Fields<AirVehicle> {
                       Optional("wingArea", &R::wingArea), Optional("topSpeed", &R::topSpeed),
                       Optional("configs", &R::configs));
 };
-template struct MetadataRecordConverter<AirVehicle>;
+template struct RecordConverter<AirVehicle>;
 
 template <>
 struct Fields<AirVehicle::Config> {
@@ -352,7 +281,7 @@ struct Fields<AirVehicle::Config> {
                       Optional("aileronRight", &R::aileronRight), Optional("flaps", &R::flaps),
                       Optional("props", &R::props), Optional("rudder", &R::rudder));
 };
-template struct MetadataRecordConverter<AirVehicle::Config>;
+template struct RecordConverter<AirVehicle::Config>;
 
 template <>
 struct Fields<WaterVehicle> {
@@ -362,7 +291,7 @@ struct Fields<WaterVehicle> {
                       Optional("availPower", &R::availPower), Optional("maxRpm", &R::maxRpm),
                       Optional("area", &R::area), Optional("configs", &R::configs));
 };
-template struct MetadataRecordConverter<WaterVehicle>;
+template struct RecordConverter<WaterVehicle>;
 
 template <>
 struct Fields<WaterVehicle::Config> {
@@ -371,7 +300,7 @@ struct Fields<WaterVehicle::Config> {
                                                 Optional("flags", &R::flags),
                                                 Optional("pendulumParts", &R::pendulumParts));
 };
-template struct MetadataRecordConverter<WaterVehicle::Config>;
+template struct RecordConverter<WaterVehicle::Config>;
 
 template <>
 struct Fields<FakeBogie> {
@@ -379,14 +308,14 @@ struct Fields<FakeBogie> {
   static constexpr auto kList =
       std::make_tuple(Optional("group", &R::group), Optional("position", &R::position), Optional("offset", &R::offset));
 };
-template struct MetadataRecordConverter<FakeBogie>;
+template struct RecordConverter<FakeBogie>;
 
 template <>
 struct Fields<MovablePart> {
   typedef MovablePart R;
   static constexpr auto kList = std::make_tuple(Optional("ids", &R::ids), Optional("maxAngle", &R::maxAngle));
 };
-template struct MetadataRecordConverter<MovablePart>;
+template struct RecordConverter<MovablePart>;
 
 template <>
 struct Fields<PendulumPart> {
@@ -396,7 +325,7 @@ struct Fields<PendulumPart> {
                       Optional("bobMass", &R::bobMass), Optional("maxAngle", &R::maxAngle),
                       Optional("singleRod", &R::singleRod));
 };
-template struct MetadataRecordConverter<PendulumPart>;
+template struct RecordConverter<PendulumPart>;
 
 SoundSet Converter<SoundSet>::operator()(const lua::Value& value) const {
   SoundSet record;
@@ -424,7 +353,7 @@ struct Fields<TransportNetworkProvider> {
   static constexpr auto kList = std::make_tuple(Optional("laneLists", &R::laneLists),
                                                 Optional("terminals", &R::terminals), Optional("runways", &R::runways));
 };
-template struct MetadataRecordConverter<TransportNetworkProvider>;
+template struct RecordConverter<TransportNetworkProvider>;
 
 template <>
 struct Fields<LaneList> {
@@ -432,7 +361,7 @@ struct Fields<LaneList> {
   static constexpr auto kList = std::make_tuple(Optional("transportModes", &R::transportModes),
                                                 Optional("speedLimit", &R::speedLimit), Optional("nodes", &R::nodes));
 };
-template struct MetadataRecordConverter<LaneList>;
+template struct RecordConverter<LaneList>;
 
 // The elements are looked up directly (all three required), the number first.
 LaneList::Node Converter<LaneList::Node>::operator()(const lua::Value& value) const {
@@ -458,7 +387,7 @@ struct Fields<Terminal> {
       std::make_tuple(Optional("vehicleNode", &R::vehicleNode), Optional("personNodes", &R::personNodes),
                       Optional("personEdges", &R::personEdges), Optional("order", &R::order));
 };
-template struct MetadataRecordConverter<Terminal>;
+template struct RecordConverter<Terminal>;
 
 template <>
 struct Fields<Runway> {
@@ -466,14 +395,14 @@ struct Fields<Runway> {
   static constexpr auto kList =
       std::make_tuple(Optional("type", &R::type), Optional("node", &R::node), Optional("edges", &R::edges));
 };
-template struct MetadataRecordConverter<Runway>;
+template struct RecordConverter<Runway>;
 
 template <>
 struct Fields<TerrainAlignmentProvider> {
   typedef TerrainAlignmentProvider R;
   static constexpr auto kList = std::make_tuple(Optional("terrainAlignmentLists", &R::terrainAlignmentLists));
 };
-template struct MetadataRecordConverter<TerrainAlignmentProvider>;
+template struct RecordConverter<TerrainAlignmentProvider>;
 
 template <>
 struct Fields<TerrainAlignmentList> {
@@ -481,19 +410,19 @@ struct Fields<TerrainAlignmentList> {
   static constexpr auto kList = std::make_tuple(Required("type", &R::type), Required("faces", &R::faces),
                                                 Optional("slopeLow", &R::slopeLow), Optional("slopeHigh", &R::slopeHigh));
 };
-template struct MetadataRecordConverter<TerrainAlignmentList>;
+template struct RecordConverter<TerrainAlignmentList>;
 
 template <>
 struct Fields<AutoGroundTex> {
   static constexpr auto kList = std::make_tuple(Optional("categories", &AutoGroundTex::categories));
 };
-template struct MetadataRecordConverter<AutoGroundTex>;
+template struct RecordConverter<AutoGroundTex>;
 
 template <>
 struct Fields<Signal> {
   static constexpr auto kList = std::make_tuple(Optional("type", &Signal::type));
 };
-template struct MetadataRecordConverter<Signal>;
+template struct RecordConverter<Signal>;
 
 template <>
 struct Fields<VehicleDepot> {
@@ -502,13 +431,13 @@ struct Fields<VehicleDepot> {
       std::make_tuple(Optional("carrier", &R::carrier), Optional("capacity", &R::capacity),
                       Optional("inNodes", &R::inNodes), Optional("outNodes", &R::outNodes));
 };
-template struct MetadataRecordConverter<VehicleDepot>;
+template struct RecordConverter<VehicleDepot>;
 
 template <>
 struct Fields<StreetTerminal> {
   static constexpr auto kList = std::make_tuple(Optional("cargo", &StreetTerminal::cargo));
 };
-template struct MetadataRecordConverter<StreetTerminal>;
+template struct RecordConverter<StreetTerminal>;
 
 // --- persons, trees, particles and sounds --------------------------------------------
 
@@ -517,7 +446,7 @@ struct Fields<Person> {
   static constexpr auto kList =
       std::make_tuple(Optional("gender", &Person::gender), Optional("drivingLicenses", &Person::drivingLicenses));
 };
-template struct MetadataRecordConverter<Person>;
+template struct RecordConverter<Person>;
 
 template <>
 struct Fields<Tree> {
@@ -528,13 +457,13 @@ struct Fields<Tree> {
                       Optional("shrub", &R::shrub), Optional("small", &R::small), Optional("medium", &R::medium),
                       Optional("large", &R::large));
 };
-template struct MetadataRecordConverter<Tree>;
+template struct RecordConverter<Tree>;
 
 template <>
 struct Fields<ParticleSystem> {
   static constexpr auto kList = std::make_tuple(Optional("emitters", &ParticleSystem::emitters));
 };
-template struct MetadataRecordConverter<ParticleSystem>;
+template struct RecordConverter<ParticleSystem>;
 
 template <>
 struct Fields<ParticleSystem::Emitter> {
@@ -544,11 +473,11 @@ struct Fields<ParticleSystem::Emitter> {
                       Optional("color", &R::color), Optional("frequency", &R::frequency),
                       Optional("lifeTime", &R::lifeTime), Optional("size01", &R::size01), Optional("child", &R::child));
 };
-template struct MetadataRecordConverter<ParticleSystem::Emitter>;
+template struct RecordConverter<ParticleSystem::Emitter>;
 
 template <>
 struct Fields<SoundConfig> {
   static constexpr auto kList =
       std::make_tuple(Optional("effects", &SoundConfig::effects), Optional("soundSet", &SoundConfig::soundSet));
 };
-template struct MetadataRecordConverter<SoundConfig>;
+template struct RecordConverter<SoundConfig>;

@@ -26,10 +26,6 @@
 #include "lib/model/io/converter.h"
 #include "lib/model/model_metadata.h"
 
-// {__metatag__ = tag, val = value}: a value carrying a numeric tag. Readers that go
-// through FindValue see the value only.
-lua::Table MakeMetatagTable(lua::Value value, int tag);
-
 // ---------------------------------------------------------------------------
 // Enumerations.
 
@@ -119,13 +115,8 @@ struct Converter<model_metadata::VehicleEngineType>
 // ---------------------------------------------------------------------------
 // Records.
 
-// A record read and written key by key from its field list (in the .cpp, where each
-// record's list sits beside its instantiation).
-template <class R>
-struct MetadataRecordConverter : TableConverter {
-  R operator()(const lua::Value& value) const;
-  lua::Value operator()(const R& record) const;
-};
+// The records on RecordConverter are instantiated in the .cpp, each beside its
+// list of keys.
 
 // A record without data: any Lua value reads as it; written as {}.
 template <class R>
@@ -135,22 +126,21 @@ struct EmptyRecordConverter : TableConverter {
 };
 
 template <>
-struct Converter<model_metadata::Description> : MetadataRecordConverter<model_metadata::Description> {};
+struct Converter<model_metadata::Description> : RecordConverter<model_metadata::Description> {};
 template <>
-struct Converter<model_metadata::Availability> : MetadataRecordConverter<model_metadata::Availability> {};
+struct Converter<model_metadata::Availability> : RecordConverter<model_metadata::Availability> {};
 template <>
-struct Converter<model_metadata::Cost> : MetadataRecordConverter<model_metadata::Cost> {};
+struct Converter<model_metadata::Cost> : RecordConverter<model_metadata::Cost> {};
 template <>
-struct Converter<model_metadata::Maintenance> : MetadataRecordConverter<model_metadata::Maintenance> {};
+struct Converter<model_metadata::Maintenance> : RecordConverter<model_metadata::Maintenance> {};
 template <>
-struct Converter<model_metadata::Category> : MetadataRecordConverter<model_metadata::Category> {};
+struct Converter<model_metadata::Category> : RecordConverter<model_metadata::Category> {};
 template <>
-struct Converter<model_metadata::ColorConfig> : MetadataRecordConverter<model_metadata::ColorConfig> {};
+struct Converter<model_metadata::ColorConfig> : RecordConverter<model_metadata::ColorConfig> {};
 template <>
-struct Converter<model_metadata::CameraConfig> : MetadataRecordConverter<model_metadata::CameraConfig> {};
+struct Converter<model_metadata::CameraConfig> : RecordConverter<model_metadata::CameraConfig> {};
 template <>
-struct Converter<model_metadata::CameraConfig::Position>
-    : MetadataRecordConverter<model_metadata::CameraConfig::Position> {};
+struct Converter<model_metadata::CameraConfig::Position> : RecordConverter<model_metadata::CameraConfig::Position> {};
 
 template <>
 struct Converter<model_metadata::TransportVehicle> : TableConverter {
@@ -169,41 +159,39 @@ struct Converter<model_metadata::TransportVehicle::LoadIndicator> : TableConvert
 };
 template <>
 struct Converter<model_metadata::TransportVehicle::LoadIndicator::LevelParamList>
-    : MetadataRecordConverter<model_metadata::TransportVehicle::LoadIndicator::LevelParamList> {};
+    : RecordConverter<model_metadata::TransportVehicle::LoadIndicator::LevelParamList> {};
 template <>
 struct Converter<model_metadata::TransportVehicle::LoadIndicator::DiscreteParamList> : TableConverter {
   model_metadata::TransportVehicle::LoadIndicator::DiscreteParamList operator()(const lua::Value& value) const;
   lua::Value operator()(const model_metadata::TransportVehicle::LoadIndicator::DiscreteParamList& record) const;
 };
 template <>
-struct Converter<model_metadata::TransportVehicle::Seat>
-    : MetadataRecordConverter<model_metadata::TransportVehicle::Seat> {};
+struct Converter<model_metadata::TransportVehicle::Seat> : RecordConverter<model_metadata::TransportVehicle::Seat> {};
 
 template <>
-struct Converter<model_metadata::RoadVehicle> : MetadataRecordConverter<model_metadata::RoadVehicle> {};
+struct Converter<model_metadata::RoadVehicle> : RecordConverter<model_metadata::RoadVehicle> {};
 template <>
-struct Converter<model_metadata::RoadVehicle::Config> : MetadataRecordConverter<model_metadata::RoadVehicle::Config> {};
+struct Converter<model_metadata::RoadVehicle::Config> : RecordConverter<model_metadata::RoadVehicle::Config> {};
 template <>
-struct Converter<model_metadata::RailVehicle> : MetadataRecordConverter<model_metadata::RailVehicle> {};
+struct Converter<model_metadata::RailVehicle> : RecordConverter<model_metadata::RailVehicle> {};
 template <>
-struct Converter<model_metadata::RailVehicle::Config> : MetadataRecordConverter<model_metadata::RailVehicle::Config> {};
+struct Converter<model_metadata::RailVehicle::Config> : RecordConverter<model_metadata::RailVehicle::Config> {};
 template <>
-struct Converter<model_metadata::VehicleEngine> : MetadataRecordConverter<model_metadata::VehicleEngine> {};
+struct Converter<model_metadata::VehicleEngine> : RecordConverter<model_metadata::VehicleEngine> {};
 template <>
-struct Converter<model_metadata::AirVehicle> : MetadataRecordConverter<model_metadata::AirVehicle> {};
+struct Converter<model_metadata::AirVehicle> : RecordConverter<model_metadata::AirVehicle> {};
 template <>
-struct Converter<model_metadata::AirVehicle::Config> : MetadataRecordConverter<model_metadata::AirVehicle::Config> {};
+struct Converter<model_metadata::AirVehicle::Config> : RecordConverter<model_metadata::AirVehicle::Config> {};
 template <>
-struct Converter<model_metadata::WaterVehicle> : MetadataRecordConverter<model_metadata::WaterVehicle> {};
+struct Converter<model_metadata::WaterVehicle> : RecordConverter<model_metadata::WaterVehicle> {};
 template <>
-struct Converter<model_metadata::WaterVehicle::Config>
-    : MetadataRecordConverter<model_metadata::WaterVehicle::Config> {};
+struct Converter<model_metadata::WaterVehicle::Config> : RecordConverter<model_metadata::WaterVehicle::Config> {};
 template <>
-struct Converter<model_metadata::FakeBogie> : MetadataRecordConverter<model_metadata::FakeBogie> {};
+struct Converter<model_metadata::FakeBogie> : RecordConverter<model_metadata::FakeBogie> {};
 template <>
-struct Converter<model_metadata::MovablePart> : MetadataRecordConverter<model_metadata::MovablePart> {};
+struct Converter<model_metadata::MovablePart> : RecordConverter<model_metadata::MovablePart> {};
 template <>
-struct Converter<model_metadata::PendulumPart> : MetadataRecordConverter<model_metadata::PendulumPart> {};
+struct Converter<model_metadata::PendulumPart> : RecordConverter<model_metadata::PendulumPart> {};
 template <>
 struct Converter<model_metadata::SoundSet> : TableConverter {
   model_metadata::SoundSet operator()(const lua::Value& value) const;
@@ -213,41 +201,40 @@ template <>
 struct Converter<model_metadata::Car> : EmptyRecordConverter<model_metadata::Car> {};
 
 template <>
-struct Converter<TransportNetworkProvider> : MetadataRecordConverter<TransportNetworkProvider> {};
+struct Converter<TransportNetworkProvider> : RecordConverter<TransportNetworkProvider> {};
 template <>
-struct Converter<LaneList> : MetadataRecordConverter<LaneList> {};
+struct Converter<LaneList> : RecordConverter<LaneList> {};
 template <>
 struct Converter<LaneList::Node> : TableConverter {
   LaneList::Node operator()(const lua::Value& value) const;
   lua::Value operator()(const LaneList::Node& record) const;
 };
 template <>
-struct Converter<Terminal> : MetadataRecordConverter<Terminal> {};
+struct Converter<Terminal> : RecordConverter<Terminal> {};
 template <>
-struct Converter<Runway> : MetadataRecordConverter<Runway> {};
+struct Converter<Runway> : RecordConverter<Runway> {};
 template <>
-struct Converter<TerrainAlignmentProvider> : MetadataRecordConverter<TerrainAlignmentProvider> {};
+struct Converter<TerrainAlignmentProvider> : RecordConverter<TerrainAlignmentProvider> {};
 template <>
-struct Converter<TerrainAlignmentList> : MetadataRecordConverter<TerrainAlignmentList> {};
+struct Converter<TerrainAlignmentList> : RecordConverter<TerrainAlignmentList> {};
 template <>
-struct Converter<model_metadata::AutoGroundTex> : MetadataRecordConverter<model_metadata::AutoGroundTex> {};
+struct Converter<model_metadata::AutoGroundTex> : RecordConverter<model_metadata::AutoGroundTex> {};
 template <>
-struct Converter<model_metadata::Signal> : MetadataRecordConverter<model_metadata::Signal> {};
+struct Converter<model_metadata::Signal> : RecordConverter<model_metadata::Signal> {};
 template <>
-struct Converter<model_metadata::VehicleDepot> : MetadataRecordConverter<model_metadata::VehicleDepot> {};
+struct Converter<model_metadata::VehicleDepot> : RecordConverter<model_metadata::VehicleDepot> {};
 template <>
-struct Converter<model_metadata::StreetTerminal> : MetadataRecordConverter<model_metadata::StreetTerminal> {};
+struct Converter<model_metadata::StreetTerminal> : RecordConverter<model_metadata::StreetTerminal> {};
 
 template <>
-struct Converter<model_metadata::Person> : MetadataRecordConverter<model_metadata::Person> {};
+struct Converter<model_metadata::Person> : RecordConverter<model_metadata::Person> {};
 template <>
-struct Converter<model_metadata::Tree> : MetadataRecordConverter<model_metadata::Tree> {};
+struct Converter<model_metadata::Tree> : RecordConverter<model_metadata::Tree> {};
 template <>
 struct Converter<model_metadata::Rock> : EmptyRecordConverter<model_metadata::Rock> {};
 template <>
-struct Converter<model_metadata::ParticleSystem> : MetadataRecordConverter<model_metadata::ParticleSystem> {};
+struct Converter<model_metadata::ParticleSystem> : RecordConverter<model_metadata::ParticleSystem> {};
 template <>
-struct Converter<model_metadata::ParticleSystem::Emitter>
-    : MetadataRecordConverter<model_metadata::ParticleSystem::Emitter> {};
+struct Converter<model_metadata::ParticleSystem::Emitter> : RecordConverter<model_metadata::ParticleSystem::Emitter> {};
 template <>
-struct Converter<model_metadata::SoundConfig> : MetadataRecordConverter<model_metadata::SoundConfig> {};
+struct Converter<model_metadata::SoundConfig> : RecordConverter<model_metadata::SoundConfig> {};
