@@ -1,35 +1,21 @@
 #include "lib/model/io/converter_engine.h"
 
-engine::TextureDesc Converter<engine::TextureDesc>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  engine::TextureDesc desc;
-  GetOptional(desc.type, table, "type");
-  GetOptional(desc.fileName, table, "fileName");
-  GetOptional(desc.magFilter, table, "magFilter");
-  GetOptional(desc.minFilter, table, "minFilter");
-  GetOptional(desc.wrapS, table, "wrapS");
-  GetOptional(desc.wrapT, table, "wrapT");
-  GetOptional(desc.mipmapAlphaScale, table, "mipmapAlphaScale");
-  GetOptional(desc.compressionAllowed, table, "compressionAllowed");
-  GetOptional(desc.redGreen, table, "redGreen");
-  GetOptional(desc.scaleDownAllowed, table, "scaleDownAllowed");
-  return desc;
-}
+#include "lib/model/io/converter_record.h"
 
-lua::Value Converter<engine::TextureDesc>::operator()(const engine::TextureDesc& desc) const {
-  lua::Table table;
-  table.Put("type", Write(desc.type));
-  table.Put("fileName", Write(desc.fileName));
-  table.Put("magFilter", Write(desc.magFilter));
-  table.Put("minFilter", Write(desc.minFilter));
-  table.Put("wrapS", Write(desc.wrapS));
-  table.Put("wrapT", Write(desc.wrapT));
-  table.Put("mipmapAlphaScale", Write(desc.mipmapAlphaScale));
-  table.Put("compressionAllowed", Write(desc.compressionAllowed));
-  table.Put("redGreen", Write(desc.redGreen));
-  table.Put("scaleDownAllowed", Write(desc.scaleDownAllowed));
-  return table;
-}
+#include <tuple>
+
+template <>
+struct Fields<engine::TextureDesc> {
+  typedef engine::TextureDesc R;
+  static constexpr auto kList =
+      std::make_tuple(Optional("type", &R::type), Optional("fileName", &R::fileName),
+                      Optional("magFilter", &R::magFilter), Optional("minFilter", &R::minFilter),
+                      Optional("wrapS", &R::wrapS), Optional("wrapT", &R::wrapT),
+                      Optional("mipmapAlphaScale", &R::mipmapAlphaScale),
+                      Optional("compressionAllowed", &R::compressionAllowed), Optional("redGreen", &R::redGreen),
+                      Optional("scaleDownAllowed", &R::scaleDownAllowed));
+};
+template struct RecordConverter<engine::TextureDesc>;
 
 engine::TextureDesc MakeCustomTextureDesc(const std::string& name) {
   engine::TextureDesc desc;

@@ -42,11 +42,9 @@ struct Converter<engine::WrapMode> : EnumConverter<engine::WrapMode, kWrapModeNa
 
 // {type, fileName, magFilter, minFilter, wrapS, wrapT, mipmapAlphaScale,
 //  compressionAllowed, redGreen, scaleDownAllowed}
+extern template struct RecordConverter<engine::TextureDesc>;
 template <>
-struct Converter<engine::TextureDesc> : TableConverter {
-  engine::TextureDesc operator()(const lua::Value& value) const;
-  lua::Value operator()(const engine::TextureDesc& desc) const;
-};
+struct Converter<engine::TextureDesc> : RecordConverter<engine::TextureDesc> {};
 
 // The description of a texture that the program makes itself: the default
 // description named "?" + name. Whoever registers, releases or names such a texture

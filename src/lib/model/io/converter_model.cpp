@@ -1,9 +1,11 @@
 #include "lib/model/io/converter_model.h"
 
 #include "lib/core/assert.h"
+#include "lib/model/io/converter_record.h"
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 const IdRep<AnimationFile*>* s_currentAnimations = nullptr;
 
@@ -18,21 +20,6 @@ CVec3f Scaled(const CVec3f& v, float s) { return CVec3f(v.x * s, v.y * s, v.z * 
 std::int64_t GetTime(const lua::Table& table) {
   const double milliseconds = Get<double>(table, "time");
   return ReadAtKey("time", [&] { return MillisecondsToMicroseconds(milliseconds); });
-}
-
-// The box and the cylinder: {halfExtents? = {0, 0, 0}}.
-template <class Shape>
-Shape ReadHalfExtents(const lua::Value& value) {
-  Shape shape;
-  GetOptional(shape.halfExtents, AsTable(value), "halfExtents");
-  return shape;
-}
-
-template <class Shape>
-lua::Value WriteHalfExtents(const Shape& shape) {
-  lua::Table table;
-  table.Put("halfExtents", Write(shape.halfExtents));
-  return table;
 }
 
 }  // namespace
@@ -72,20 +59,12 @@ lua::Value Converter<Animation::KeyframeParamList::Keyframe>::operator()(
   return table;
 }
 
-Animation::KeyframeParamList Converter<Animation::KeyframeParamList>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  Animation::KeyframeParamList params;
-  Get(params.origin, table, "origin");
-  Get(params.keyframes, table, "keyframes");
-  return params;
-}
-
-lua::Value Converter<Animation::KeyframeParamList>::operator()(const Animation::KeyframeParamList& params) const {
-  lua::Table table;
-  table.Put("origin", Write(params.origin));
-  table.Put("keyframes", Write(params.keyframes));
-  return table;
-}
+template <>
+struct Fields<Animation::KeyframeParamList> {
+  typedef Animation::KeyframeParamList R;
+  static constexpr auto kList = std::make_tuple(Required("origin", &R::origin), Required("keyframes", &R::keyframes));
+};
+template struct RecordConverter<Animation::KeyframeParamList>;
 
 Animation::KeyframeMatrixParamList::Keyframe Converter<Animation::KeyframeMatrixParamList::Keyframe>::operator()(
     const lua::Value& value) const {
@@ -104,19 +83,11 @@ lua::Value Converter<Animation::KeyframeMatrixParamList::Keyframe>::operator()(
   return table;
 }
 
-Animation::KeyframeMatrixParamList Converter<Animation::KeyframeMatrixParamList>::operator()(
-    const lua::Value& value) const {
-  Animation::KeyframeMatrixParamList params;
-  Get(params.keyframes, AsTable(value), "keyframes");
-  return params;
-}
-
-lua::Value Converter<Animation::KeyframeMatrixParamList>::operator()(
-    const Animation::KeyframeMatrixParamList& params) const {
-  lua::Table table;
-  table.Put("keyframes", Write(params.keyframes));
-  return table;
-}
+template <>
+struct Fields<Animation::KeyframeMatrixParamList> {
+  static constexpr auto kList = std::make_tuple(Required("keyframes", &Animation::KeyframeMatrixParamList::keyframes));
+};
+template struct RecordConverter<Animation::KeyframeMatrixParamList>;
 
 Animation::FileRefParamList Converter<Animation::FileRefParamList>::operator()(const lua::Value& value) const {
   VANDRELLE_ASSERT(s_currentAnimations != nullptr);
@@ -176,53 +147,38 @@ lua::Value Converter<Animation>::operator()(const Animation& animation) const {
 
 // --- event entries -----------------------------------------------------------
 
-EventConfigEntry Converter<EventConfigEntry>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  EventConfigEntry entry;
-  Get(entry.name, table, "name");
-  Get(entry.forward, table, "forward");
-  return entry;
-}
-
-lua::Value Converter<EventConfigEntry>::operator()(const EventConfigEntry& entry) const {
-  lua::Table table;
-  table.Put("name", Write(entry.name));
-  table.Put("forward", Write(entry.forward));
-  return table;
-}
+template <>
+struct Fields<EventConfigEntry> {
+  static constexpr auto kList =
+      std::make_tuple(Required("name", &EventConfigEntry::name), Required("forward", &EventConfigEntry::forward));
+};
+template struct RecordConverter<EventConfigEntry>;
 
 // --- colliders ---------------------------------------------------------------
 
-Collider::Box Converter<Collider::Box>::operator()(const lua::Value& value) const {
-  return ReadHalfExtents<Collider::Box>(value);
-}
+// The box and the cylinder: {halfExtents? = {0, 0, 0}}.
+template <>
+struct Fields<Collider::Box> {
+  static constexpr auto kList = std::make_tuple(Optional("halfExtents", &Collider::Box::halfExtents));
+};
+template struct RecordConverter<Collider::Box>;
 
-lua::Value Converter<Collider::Box>::operator()(const Collider::Box& box) const { return WriteHalfExtents(box); }
-
-Collider::Cylinder Converter<Collider::Cylinder>::operator()(const lua::Value& value) const {
-  return ReadHalfExtents<Collider::Cylinder>(value);
-}
-
-lua::Value Converter<Collider::Cylinder>::operator()(const Collider::Cylinder& cylinder) const {
-  return WriteHalfExtents(cylinder);
-}
+template <>
+struct Fields<Collider::Cylinder> {
+  static constexpr auto kList = std::make_tuple(Optional("halfExtents", &Collider::Cylinder::halfExtents));
+};
+template struct RecordConverter<Collider::Cylinder>;
 
 // Nothing is read: any value will do.
 Collider::Mesh Converter<Collider::Mesh>::operator()(const lua::Value&) const { return Collider::Mesh(); }
 
 lua::Value Converter<Collider::Mesh>::operator()(const Collider::Mesh&) const { return lua::Value(lua::Table()); }
 
-Collider::PointCloud Converter<Collider::PointCloud>::operator()(const lua::Value& value) const {
-  Collider::PointCloud pointCloud;
-  Get(pointCloud.points, AsTable(value), "points");
-  return pointCloud;
-}
-
-lua::Value Converter<Collider::PointCloud>::operator()(const Collider::PointCloud& pointCloud) const {
-  lua::Table table;
-  table.Put("points", Write(pointCloud.points));
-  return table;
-}
+template <>
+struct Fields<Collider::PointCloud> {
+  static constexpr auto kList = std::make_tuple(Required("points", &Collider::PointCloud::points));
+};
+template struct RecordConverter<Collider::PointCloud>;
 
 Collider Converter<Collider>::operator()(const lua::Value& value) const {
   const lua::Table& table = AsTable(value);

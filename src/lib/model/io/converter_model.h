@@ -64,7 +64,8 @@ struct Converter<Collider::Mode> : EnumConverter<Collider::Mode, kColliderModeNa
 template <>
 struct Converter<Collider::Type> : EnumConverter<Collider::Type, kColliderTypeNames> {};
 
-// The record converters: a reader from a lua::Value and a writer to a new table.
+// The records with rules of their own: a reader from a lua::Value and a writer to a
+// new table.
 #define VANDRELLE_RECORD_CONVERTER(T)            \
   template <>                                    \
   struct Converter<T> : TableConverter {         \
@@ -73,16 +74,24 @@ struct Converter<Collider::Type> : EnumConverter<Collider::Type, kColliderTypeNa
   }
 
 VANDRELLE_RECORD_CONVERTER(Animation::KeyframeParamList::Keyframe);
-VANDRELLE_RECORD_CONVERTER(Animation::KeyframeParamList);
 VANDRELLE_RECORD_CONVERTER(Animation::KeyframeMatrixParamList::Keyframe);
-VANDRELLE_RECORD_CONVERTER(Animation::KeyframeMatrixParamList);
 VANDRELLE_RECORD_CONVERTER(Animation::FileRefParamList);
 VANDRELLE_RECORD_CONVERTER(Animation);
-VANDRELLE_RECORD_CONVERTER(EventConfigEntry);
-VANDRELLE_RECORD_CONVERTER(Collider::Box);
-VANDRELLE_RECORD_CONVERTER(Collider::Cylinder);
 VANDRELLE_RECORD_CONVERTER(Collider::Mesh);
-VANDRELLE_RECORD_CONVERTER(Collider::PointCloud);
 VANDRELLE_RECORD_CONVERTER(Collider);
 
 #undef VANDRELLE_RECORD_CONVERTER
+
+// The records that are a plain list of keys.
+template <>
+struct Converter<Animation::KeyframeParamList> : RecordConverter<Animation::KeyframeParamList> {};
+template <>
+struct Converter<Animation::KeyframeMatrixParamList> : RecordConverter<Animation::KeyframeMatrixParamList> {};
+template <>
+struct Converter<EventConfigEntry> : RecordConverter<EventConfigEntry> {};
+template <>
+struct Converter<Collider::Box> : RecordConverter<Collider::Box> {};
+template <>
+struct Converter<Collider::Cylinder> : RecordConverter<Collider::Cylinder> {};
+template <>
+struct Converter<Collider::PointCloud> : RecordConverter<Collider::PointCloud> {};
