@@ -2,6 +2,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/model/group.h"
+#include "lib/model/io/converter_record.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <tuple>
 
 namespace metadata_util {
 namespace {
@@ -186,14 +188,14 @@ void ForEachNode(const ModelData* modelData, const Group* root,
 
 }  // namespace metadata_util
 
+template <>
+struct Fields<metadata_util::MetaMap::Value> {
+  typedef metadata_util::MetaMap::Value R;
+  static constexpr auto kList =
+      std::make_tuple(Required("name", &R::name), Required("type", &R::type), Optional("values", &R::values),
+                      Optional("min", &R::min), Optional("max", &R::max), Optional("step", &R::step));
+};
+
 metadata_util::MetaMap::Value Converter<metadata_util::MetaMap::Value>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  metadata_util::MetaMap::Value entry;
-  Get(entry.name, table, "name");
-  Get(entry.type, table, "type");
-  GetOptional(entry.values, table, "values");
-  GetOptional(entry.min, table, "min");
-  GetOptional(entry.max, table, "max");
-  GetOptional(entry.step, table, "step");
-  return entry;
+  return ReadRecord<metadata_util::MetaMap::Value>(value);
 }
