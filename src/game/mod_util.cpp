@@ -4,8 +4,11 @@
 #include "lib/util/modrep.h"
 #include "lib/core/intl.h"
 #include "lib/core/exception.h"
+#include "lib/model/io/converter_record.h"
 
 #include <boost/filesystem/operations.hpp>
+
+#include <tuple>
 
 namespace mod_util {
 namespace {
@@ -20,15 +23,12 @@ struct FileSystemModInfo {
 }  // namespace mod_util
 
 template <>
-struct Converter<mod_util::ModDesc::Info::Author> : TableConverter {
-  mod_util::ModDesc::Info::Author operator()(const lua::Value& value) const {
-    const lua::Table& table = AsTable(value);
-    mod_util::ModDesc::Info::Author result;
-    GetOptional(result.name, table, "name");
-    GetOptional(result.role, table, "role");
-    return result;
-  }
+struct Fields<mod_util::ModDesc::Info::Author> {
+  typedef mod_util::ModDesc::Info::Author R;
+  static constexpr auto kList = std::make_tuple(Optional("name", &R::name), Optional("role", &R::role));
 };
+template <>
+struct Converter<mod_util::ModDesc::Info::Author> : RecordReader<mod_util::ModDesc::Info::Author> {};
 
 template <>
 struct Converter<mod_util::ModDesc::Info> : TableConverter {
@@ -52,58 +52,46 @@ struct Converter<mod_util::ModDesc::Info> : TableConverter {
 };
 
 template <>
-struct Converter<mod_util::ModDesc::Category> : TableConverter {
-  mod_util::ModDesc::Category operator()(const lua::Value& value) const {
-    const lua::Table& table = AsTable(value);
-    mod_util::ModDesc::Category result;
-    GetOptional(result.key, table, "key");
-    GetOptional(result.name, table, "name");
-    return result;
-  }
+struct Fields<mod_util::ModDesc::Category> {
+  typedef mod_util::ModDesc::Category R;
+  static constexpr auto kList = std::make_tuple(Optional("key", &R::key), Optional("name", &R::name));
 };
+template <>
+struct Converter<mod_util::ModDesc::Category> : RecordReader<mod_util::ModDesc::Category> {};
 
 template <>
-struct Converter<mod_util::ModDesc> : TableConverter {
-  mod_util::ModDesc operator()(const lua::Value& value) const {
-    const lua::Table& table = AsTable(value);
-    mod_util::ModDesc result;
-    GetOptional(result.info, table, "info");
-    GetOptional(result.categories, table, "categories");
-    GetOptional(result.options, table, "options");
-    return result;
-  }
+struct Fields<mod_util::ModDesc> {
+  typedef mod_util::ModDesc R;
+  static constexpr auto kList =
+      std::make_tuple(Optional("info", &R::info), Optional("categories", &R::categories),
+                      Optional("options", &R::options));
 };
+template <>
+struct Converter<mod_util::ModDesc> : RecordReader<mod_util::ModDesc> {};
 
 template <>
-struct Converter<mod_util::ModTagList::Category> : TableConverter {
-  mod_util::ModTagList::Category operator()(const lua::Value& value) const {
-    const lua::Table& table = AsTable(value);
-    mod_util::ModTagList::Category result;
-    GetOptional(result.name, table, "name");
-    GetOptional(result.tags, table, "tags");
-    return result;
-  }
+struct Fields<mod_util::ModTagList::Category> {
+  typedef mod_util::ModTagList::Category R;
+  static constexpr auto kList = std::make_tuple(Optional("name", &R::name), Optional("tags", &R::tags));
 };
+template <>
+struct Converter<mod_util::ModTagList::Category> : RecordReader<mod_util::ModTagList::Category> {};
 
 template <>
-struct Converter<mod_util::ModTagList> : TableConverter {
-  mod_util::ModTagList operator()(const lua::Value& value) const {
-    mod_util::ModTagList result;
-    GetOptional(result.categories, AsTable(value), "categories");
-    return result;
-  }
+struct Fields<mod_util::ModTagList> {
+  static constexpr auto kList = std::make_tuple(Optional("categories", &mod_util::ModTagList::categories));
 };
+template <>
+struct Converter<mod_util::ModTagList> : RecordReader<mod_util::ModTagList> {};
 
 template <>
-struct Converter<mod_util::FileSystemModInfo> : TableConverter {
-  mod_util::FileSystemModInfo operator()(const lua::Value& value) const {
-    const lua::Table& table = AsTable(value);
-    mod_util::FileSystemModInfo result;
-    GetOptional(result.hiddenDirs, table, "hiddenDirs");
-    GetOptional(result.hiddenFiles, table, "hiddenFiles");
-    return result;
-  }
+struct Fields<mod_util::FileSystemModInfo> {
+  typedef mod_util::FileSystemModInfo R;
+  static constexpr auto kList =
+      std::make_tuple(Optional("hiddenDirs", &R::hiddenDirs), Optional("hiddenFiles", &R::hiddenFiles));
 };
+template <>
+struct Converter<mod_util::FileSystemModInfo> : RecordReader<mod_util::FileSystemModInfo> {};
 
 namespace mod_util {
 namespace {

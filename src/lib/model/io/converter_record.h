@@ -17,7 +17,8 @@
 // lists Fields<R> instantiates it (template struct RecordConverter<R>;). A file that
 // includes this header and uses the converter of a record listed elsewhere needs
 // that record's header to declare the instantiation
-// (extern template struct RecordConverter<R>;).
+// (extern template struct RecordConverter<R>;). RecordReader<R> is the reader
+// alone, for a record that is only read, where its keys are listed.
 
 #include "lib/model/io/converter.h"
 
@@ -100,3 +101,8 @@ template <class R>
 lua::Value RecordConverter<R>::operator()(const R& record) const {
   return WriteRecord(record);
 }
+
+template <class R>
+struct RecordReader : TableConverter {
+  R operator()(const lua::Value& value) const { return ReadRecord<R>(value); }
+};
