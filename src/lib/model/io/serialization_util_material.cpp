@@ -3,6 +3,7 @@
 #include "lib/model/io/serialization_util_material.h"
 
 #include "lib/model/io/converter_engine.h"
+#include "lib/model/io/converter_record.h"
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/io/serialization_util_detail.h"
 #include "lib/model/mat_lib.h"
@@ -15,101 +16,77 @@
 #include <memory>
 #include <tuple>
 
+// The keys of the property records in reading order; those of prop::ColorBlend and
+// prop::Billboard serve their writers only.
+template <>
+struct Fields<prop::BasicProps> {
+  static constexpr auto kList = std::make_tuple(Optional("coeffs", &prop::BasicProps::coeffs));
+};
+template <>
+struct Fields<prop::TwoSidedNess> {
+  static constexpr auto kList = std::make_tuple(Optional("twoSided", &prop::TwoSidedNess::twoSided),
+                                                Optional("flipNormal", &prop::TwoSidedNess::flipNormal));
+};
+template <>
+struct Fields<prop::LightScale> {
+  static constexpr auto kList = std::make_tuple(Optional("lightScale", &prop::LightScale::lightScale));
+};
+template <>
+struct Fields<prop::AlphaScale> {
+  static constexpr auto kList = std::make_tuple(Optional("alphaScale", &prop::AlphaScale::alphaScale));
+};
+template <>
+struct Fields<prop::NormalScale> {
+  static constexpr auto kList = std::make_tuple(Optional("normalScale", &prop::NormalScale::normalScale));
+};
+template <>
+struct Fields<prop::AlphaTest> {
+  static constexpr auto kList = std::make_tuple(
+      Optional("preferAlphaToCoverage", &prop::AlphaTest::preferAlphaToCoverage),
+      Optional("alphaThreshold", &prop::AlphaTest::alphaThreshold), Optional("blend", &prop::AlphaTest::blend));
+};
+template <>
+struct Fields<prop::ColorBlend> {
+  static constexpr auto kList = std::make_tuple(Optional("albedoScales", &prop::ColorBlend::albedoScales),
+                                                Optional("colors", &prop::ColorBlend::colors));
+};
+template <>
+struct Fields<prop::DirtRust> {
+  static constexpr auto kList = std::make_tuple(
+      Optional("dirtColor", &prop::DirtRust::dirtColor), Optional("rustColor", &prop::DirtRust::rustColor),
+      Optional("dirtScale", &prop::DirtRust::dirtScale), Optional("rustScale", &prop::DirtRust::rustScale),
+      Optional("dirtOpacity", &prop::DirtRust::dirtOpacity), Optional("rustOpacity", &prop::DirtRust::rustOpacity),
+      Optional("age", &prop::DirtRust::age));
+};
+template <>
+struct Fields<prop::FadeOutRange> {
+  static constexpr auto kList = std::make_tuple(Optional("fadeOutStartDist", &prop::FadeOutRange::fadeOutStartDist),
+                                                Optional("fadeOutEndDist", &prop::FadeOutRange::fadeOutEndDist));
+};
+template <>
+struct Fields<prop::Operation> {
+  static constexpr auto kList =
+      std::make_tuple(Optional("op", &prop::Operation::op), Optional("mode", &prop::Operation::mode),
+                      Optional("scale", &prop::Operation::scale), Optional("opacity", &prop::Operation::opacity));
+};
+template <>
+struct Fields<prop::PolygonOffset> {
+  static constexpr auto kList =
+      std::make_tuple(Optional("factor", &prop::PolygonOffset::factor), Optional("units", &prop::PolygonOffset::units),
+                      Optional("forceDepthWrite", &prop::PolygonOffset::forceDepthWrite));
+};
+template <>
+struct Fields<prop::Billboard> {
+  static constexpr auto kList = std::make_tuple(
+      Optional("dimension", &prop::Billboard::dimension), Optional("coordsOH", &prop::Billboard::coordsOH),
+      Optional("heightOH", &prop::Billboard::heightOH), Optional("texCoords", &prop::Billboard::texCoords),
+      Optional("fadeInStartAngle", &prop::Billboard::fadeInStartAngle),
+      Optional("fadeInEndAngle", &prop::Billboard::fadeInEndAngle));
+};
+
 namespace {
 
 using serialization_util::detail::Fail;
-
-// One key of a property record's table.
-template <class R, class M>
-struct Field {
-  const char* key;
-  M R::*member;
-};
-
-template <class R, class M>
-constexpr Field<R, M> F(const char* key, M R::*member) {
-  return {key, member};
-}
-
-// Form<R>::kFields: the keys of record R in reading order.
-template <class R>
-struct Form;
-
-template <>
-struct Form<prop::BasicProps> {
-  static constexpr auto kFields = std::make_tuple(F("coeffs", &prop::BasicProps::coeffs));
-};
-template <>
-struct Form<prop::TwoSidedNess> {
-  static constexpr auto kFields = std::make_tuple(F("twoSided", &prop::TwoSidedNess::twoSided),
-                                                  F("flipNormal", &prop::TwoSidedNess::flipNormal));
-};
-template <>
-struct Form<prop::LightScale> {
-  static constexpr auto kFields = std::make_tuple(F("lightScale", &prop::LightScale::lightScale));
-};
-template <>
-struct Form<prop::AlphaScale> {
-  static constexpr auto kFields = std::make_tuple(F("alphaScale", &prop::AlphaScale::alphaScale));
-};
-template <>
-struct Form<prop::NormalScale> {
-  static constexpr auto kFields = std::make_tuple(F("normalScale", &prop::NormalScale::normalScale));
-};
-template <>
-struct Form<prop::AlphaTest> {
-  static constexpr auto kFields = std::make_tuple(F("preferAlphaToCoverage", &prop::AlphaTest::preferAlphaToCoverage),
-                                                  F("alphaThreshold", &prop::AlphaTest::alphaThreshold),
-                                                  F("blend", &prop::AlphaTest::blend));
-};
-template <>
-struct Form<prop::ColorBlend> {
-  static constexpr auto kFields = std::make_tuple(F("albedoScales", &prop::ColorBlend::albedoScales),
-                                                  F("colors", &prop::ColorBlend::colors));
-};
-template <>
-struct Form<prop::DirtRust> {
-  static constexpr auto kFields = std::make_tuple(
-      F("dirtColor", &prop::DirtRust::dirtColor), F("rustColor", &prop::DirtRust::rustColor),
-      F("dirtScale", &prop::DirtRust::dirtScale), F("rustScale", &prop::DirtRust::rustScale),
-      F("dirtOpacity", &prop::DirtRust::dirtOpacity), F("rustOpacity", &prop::DirtRust::rustOpacity),
-      F("age", &prop::DirtRust::age));
-};
-template <>
-struct Form<prop::FadeOutRange> {
-  static constexpr auto kFields = std::make_tuple(F("fadeOutStartDist", &prop::FadeOutRange::fadeOutStartDist),
-                                                  F("fadeOutEndDist", &prop::FadeOutRange::fadeOutEndDist));
-};
-template <>
-struct Form<prop::Operation> {
-  static constexpr auto kFields =
-      std::make_tuple(F("op", &prop::Operation::op), F("mode", &prop::Operation::mode),
-                      F("scale", &prop::Operation::scale), F("opacity", &prop::Operation::opacity));
-};
-template <>
-struct Form<prop::PolygonOffset> {
-  static constexpr auto kFields = std::make_tuple(F("factor", &prop::PolygonOffset::factor),
-                                                  F("units", &prop::PolygonOffset::units),
-                                                  F("forceDepthWrite", &prop::PolygonOffset::forceDepthWrite));
-};
-template <>
-struct Form<prop::Billboard> {
-  static constexpr auto kFields = std::make_tuple(
-      F("dimension", &prop::Billboard::dimension), F("coordsOH", &prop::Billboard::coordsOH),
-      F("heightOH", &prop::Billboard::heightOH), F("texCoords", &prop::Billboard::texCoords),
-      F("fadeInStartAngle", &prop::Billboard::fadeInStartAngle),
-      F("fadeInEndAngle", &prop::Billboard::fadeInEndAngle));
-};
-
-template <class R, class M>
-void ReadField(R& record, const lua::Table& table, const Field<R, M>& field) {
-  GetOptional(record.*field.member, table, field.key);
-}
-
-template <class R>
-void ReadFields(R& record, const lua::Table& table) {
-  std::apply([&](const auto&... field) { (ReadField(record, table, field), ...); }, Form<R>::kFields);
-}
 
 // The seven texture-coordinate sets of a billboard: seven {u0, v0, u1, v1}, or 28
 // corners {u, v} of seven quads, of which each quad's first and third count.
@@ -153,23 +130,7 @@ struct PropertyWriter : boost::static_visitor<lua::Value> {
 
 }  // namespace
 
-template <class T>
-T PropertyConverter<T>::operator()(const lua::Value& value) const {
-  T record;
-  ReadFields(record, AsTable(value));
-  return record;
-}
-
-template <class T>
-lua::Value PropertyConverter<T>::operator()(const T& record) const {
-  lua::Table table;
-  std::apply([&](const auto&... field) { (table.Put(field.key, Write(record.*field.member)), ...); },
-             Form<T>::kFields);
-  return table;
-}
-
-template <>
-prop::ColorBlend PropertyConverter<prop::ColorBlend>::operator()(const lua::Value& value) const {
+prop::ColorBlend Converter<prop::ColorBlend>::operator()(const lua::Value& value) const {
   const lua::Table& table = AsTable(value);
   prop::ColorBlend record;
   if (FindValue(table, "albedoScales") != nullptr) {
@@ -185,8 +146,7 @@ prop::ColorBlend PropertyConverter<prop::ColorBlend>::operator()(const lua::Valu
   return record;
 }
 
-template <>
-prop::Billboard PropertyConverter<prop::Billboard>::operator()(const lua::Value& value) const {
+prop::Billboard Converter<prop::Billboard>::operator()(const lua::Value& value) const {
   const lua::Table& table = AsTable(value);
   prop::Billboard record;
   GetOptional(record.dimension, table, "dimension");
@@ -200,18 +160,20 @@ prop::Billboard PropertyConverter<prop::Billboard>::operator()(const lua::Value&
   return record;
 }
 
-template struct PropertyConverter<prop::BasicProps>;
-template struct PropertyConverter<prop::TwoSidedNess>;
-template struct PropertyConverter<prop::LightScale>;
-template struct PropertyConverter<prop::AlphaScale>;
-template struct PropertyConverter<prop::NormalScale>;
-template struct PropertyConverter<prop::AlphaTest>;
-template struct PropertyConverter<prop::ColorBlend>;
-template struct PropertyConverter<prop::DirtRust>;
-template struct PropertyConverter<prop::FadeOutRange>;
-template struct PropertyConverter<prop::Operation>;
-template struct PropertyConverter<prop::PolygonOffset>;
-template struct PropertyConverter<prop::Billboard>;
+template struct RecordConverter<prop::BasicProps>;
+template struct RecordConverter<prop::TwoSidedNess>;
+template struct RecordConverter<prop::LightScale>;
+template struct RecordConverter<prop::AlphaScale>;
+template struct RecordConverter<prop::NormalScale>;
+template struct RecordConverter<prop::AlphaTest>;
+template struct RecordConverter<prop::DirtRust>;
+template struct RecordConverter<prop::FadeOutRange>;
+template struct RecordConverter<prop::Operation>;
+template struct RecordConverter<prop::PolygonOffset>;
+
+lua::Value Converter<prop::ColorBlend>::operator()(const prop::ColorBlend& record) const { return WriteRecord(record); }
+
+lua::Value Converter<prop::Billboard>::operator()(const prop::Billboard& record) const { return WriteRecord(record); }
 
 prop::Map Converter<prop::Map>::operator()(const lua::Value& value) const {
   if (const std::string* name = boost::get<std::string>(&value)) return prop::Map{MakeCustomTextureDesc(*name)};

@@ -74,43 +74,39 @@ struct Converter<prop::Operation::Op> : EnumConverter<prop::Operation::Op, kOper
 template <>
 struct Converter<prop::Operation::Mode> : EnumConverter<prop::Operation::Mode, kOperationModeNames> {};
 
-// The property records: a reader from a lua::Value and a writer to a new table.
-template <class T>
-struct PropertyConverter : TableConverter {
-  T operator()(const lua::Value& value) const;
-  lua::Value operator()(const T& record) const;
+// The property records that are a plain list of keys.
+template <>
+struct Converter<prop::BasicProps> : RecordConverter<prop::BasicProps> {};
+template <>
+struct Converter<prop::TwoSidedNess> : RecordConverter<prop::TwoSidedNess> {};
+template <>
+struct Converter<prop::LightScale> : RecordConverter<prop::LightScale> {};
+template <>
+struct Converter<prop::AlphaScale> : RecordConverter<prop::AlphaScale> {};
+template <>
+struct Converter<prop::NormalScale> : RecordConverter<prop::NormalScale> {};
+template <>
+struct Converter<prop::AlphaTest> : RecordConverter<prop::AlphaTest> {};
+template <>
+struct Converter<prop::DirtRust> : RecordConverter<prop::DirtRust> {};
+template <>
+struct Converter<prop::FadeOutRange> : RecordConverter<prop::FadeOutRange> {};
+template <>
+struct Converter<prop::Operation> : RecordConverter<prop::Operation> {};
+template <>
+struct Converter<prop::PolygonOffset> : RecordConverter<prop::PolygonOffset> {};
+
+// The two whose readers are not a plain list of keys.
+template <>
+struct Converter<prop::ColorBlend> : TableConverter {
+  prop::ColorBlend operator()(const lua::Value& value) const;
+  lua::Value operator()(const prop::ColorBlend& record) const;
 };
-
-// The two readers that are not a plain list of keys.
 template <>
-prop::ColorBlend PropertyConverter<prop::ColorBlend>::operator()(const lua::Value& value) const;
-template <>
-prop::Billboard PropertyConverter<prop::Billboard>::operator()(const lua::Value& value) const;
-
-template <>
-struct Converter<prop::BasicProps> : PropertyConverter<prop::BasicProps> {};
-template <>
-struct Converter<prop::TwoSidedNess> : PropertyConverter<prop::TwoSidedNess> {};
-template <>
-struct Converter<prop::LightScale> : PropertyConverter<prop::LightScale> {};
-template <>
-struct Converter<prop::AlphaScale> : PropertyConverter<prop::AlphaScale> {};
-template <>
-struct Converter<prop::NormalScale> : PropertyConverter<prop::NormalScale> {};
-template <>
-struct Converter<prop::AlphaTest> : PropertyConverter<prop::AlphaTest> {};
-template <>
-struct Converter<prop::ColorBlend> : PropertyConverter<prop::ColorBlend> {};
-template <>
-struct Converter<prop::DirtRust> : PropertyConverter<prop::DirtRust> {};
-template <>
-struct Converter<prop::FadeOutRange> : PropertyConverter<prop::FadeOutRange> {};
-template <>
-struct Converter<prop::Operation> : PropertyConverter<prop::Operation> {};
-template <>
-struct Converter<prop::PolygonOffset> : PropertyConverter<prop::PolygonOffset> {};
-template <>
-struct Converter<prop::Billboard> : PropertyConverter<prop::Billboard> {};
+struct Converter<prop::Billboard> : TableConverter {
+  prop::Billboard operator()(const lua::Value& value) const;
+  lua::Value operator()(const prop::Billboard& record) const;
+};
 
 // A table or a string; TypeName "table" names the wrong-type error of anything else.
 template <>
