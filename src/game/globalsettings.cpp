@@ -4,11 +4,13 @@
 #include "lib/core/intl.h"
 #include "lib/core/assert.h"
 #include "lib/core/exception.h"
+#include "lib/model/io/converter_record.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_video.h>
 
 #include <cmath>
+#include <tuple>
 
 static_assert(AppConfig::kUndefinedWindowPos == SDL_WINDOWPOS_UNDEFINED,
               "windowPos marks an undefined position as SDL does");
@@ -211,131 +213,93 @@ float GetEffectiveMusicVolume(const AppConfig& appConfig) { return appConfig.mus
 
 namespace {
 
-// How a field takes part in the Lua form.
-enum class FieldUse {
-  READ_WRITE,
-  READ_ONLY,           // read when present, never written
-  WRITTEN_IF_DEFINED,  // the window position: written only while it is defined
-};
-
-// Calls f(key, field, use) for every field of the record in declaration order, the
-// order in which the Lua form reads its keys.
-template <class Config, class F>
-void ForEachField(Config& c, F&& f) {
-  constexpr FieldUse RW = FieldUse::READ_WRITE;
-  f("newGameMenuState", c.newGameMenuState, RW);
-  f("activeMods", c.activeMods, RW);
-  f("activeFilters", c.activeFilters, RW);
-  f("autosaveIntervalMinutes", c.autosaveIntervalMinutes, RW);
-  f("autosaveKeepNumber", c.autosaveKeepNumber, RW);
-  f("useHardwareCursor", c.useHardwareCursor, RW);
-  f("uploadCrashDumps", c.uploadCrashDumps, RW);
-  f("showIntelHDwarning", c.showIntelHDwarning, RW);
-  f("windowPos", c.windowPos, FieldUse::WRITTEN_IF_DEFINED);
-  f("windowSize", c.windowSize, RW);
-  f("oldWindowSize", c.oldWindowSize, RW);
-  f("fullScreen", c.fullScreen, RW);
-  f("oldFullScreen", c.oldFullScreen, RW);
-  f("numSamples", c.numSamples, RW);
-  f("vsync", c.vsync, RW);
-  f("maxDegreeOfAnisotropy", c.maxDegreeOfAnisotropy, RW);
-  f("useHdr", c.useHdr, RW);
-  f("useSsao", c.useSsao, RW);
-  f("useReflection", c.useReflection, RW);
-  f("shadowQuality", c.shadowQuality, RW);
-  f("geometryQuality", c.geometryQuality, RW);
-  f("useTextureCompression", c.useTextureCompression, RW);
-  f("useTextureScaleDown", c.useTextureScaleDown, RW);
-  f("use16bitTextures", c.use16bitTextures, RW);
-  f("musicEnabled", c.musicEnabled, RW);
-  f("menuMusicEnabled", c.menuMusicEnabled, RW);
-  f("voiceOverEnabled", c.voiceOverEnabled, RW);
-  f("musicEraDependent", c.musicEraDependent, RW);
-  f("masterVolume", c.masterVolume, RW);
-  f("soundVolume", c.soundVolume, RW);
-  f("musicVolume", c.musicVolume, RW);
-  f("voiceOverVolume", c.voiceOverVolume, RW);
-  f("invertPan", c.invertPan, RW);
-  f("invertRotate", c.invertRotate, RW);
-  f("invertRotateKeys", c.invertRotateKeys, RW);
-  f("invertTilt", c.invertTilt, RW);
-  f("invertZoom", c.invertZoom, RW);
-  f("zoomToCursor", c.zoomToCursor, RW);
-  f("perspectivePanning", c.perspectivePanning, RW);
-  f("scrollAtBorder", c.scrollAtBorder, RW);
-  f("mouseWheelSensitivity", c.mouseWheelSensitivity, RW);
-  f("keycodes", c.keycodes, RW);
-  f("moneyMode", c.moneyMode, RW);
-  f("moneyPrefix", c.moneyPrefix, RW);
-  f("moneySuffix", c.moneySuffix, RW);
-  f("distanceUnit", c.distanceUnit, RW);
-  f("speedUnit", c.speedUnit, RW);
-  f("powerUnit", c.powerUnit, RW);
-  f("weightUnit", c.weightUnit, RW);
-  f("forceUnit", c.forceUnit, RW);
-  f("vehicleLifetimeNotification", c.vehicleLifetimeNotification, RW);
-  f("vehicleWindowOnPurchase", c.vehicleWindowOnPurchase, RW);
-  f("experimentalMapSizes", c.experimentalMapSizes, RW);
-  f("lineAssignVisibleOnly", c.lineAssignVisibleOnly, RW);
-  f("cameraTool", c.cameraTool, RW);
-  f("debugMode", c.debugMode, RW);
-  f("intelGraphicsMode", c.intelGraphicsMode, RW);
-  f("macGraphicsMode", c.macGraphicsMode, RW);
-  f("nvidiaGraphicsMode", c.nvidiaGraphicsMode, RW);
-  f("cameraPositions", c.cameraPositions, FieldUse::READ_ONLY);
-  f("trafficDensity", c.trafficDensity, FieldUse::READ_ONLY);
-  f("uiAutoScaling", c.uiAutoScaling, RW);
-  f("uiscaling", c.uiscaling, RW);
-}
-
-// The same for the new-game menu state: f(key, field).
-template <class State, class F>
-void ForEachMenuField(State& s, F&& f) {
-  f("scenario", s.scenario);
-  f("activeTab", s.activeTab);
-  f("map", s.map);
-  f("worldSize", s.worldSize);
-  f("worldFormat", s.worldFormat);
-  f("hillyness", s.hillyness);
-  f("difficulty", s.difficulty);
-  f("startYear", s.startYear);
-}
-
 bool IsDefined(const CVec2i& windowPos) {
   return windowPos.x != AppConfig::kUndefinedWindowPos && windowPos.y != AppConfig::kUndefinedWindowPos;
 }
 
 }  // namespace
 
-NewGameMenuState Converter<NewGameMenuState>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  NewGameMenuState result;
-  ForEachMenuField(result, [&](const char* key, auto& field) { GetOptional(field, table, key); });
-  return result;
-}
+template <>
+struct Fields<NewGameMenuState> {
+  typedef NewGameMenuState R;
+  static constexpr auto kList =
+      std::make_tuple(Optional("scenario", &R::scenario), Optional("activeTab", &R::activeTab),
+                      Optional("map", &R::map), Optional("worldSize", &R::worldSize),
+                      Optional("worldFormat", &R::worldFormat), Optional("hillyness", &R::hillyness),
+                      Optional("difficulty", &R::difficulty), Optional("startYear", &R::startYear));
+};
+template struct RecordConverter<NewGameMenuState>;
 
-lua::Value Converter<NewGameMenuState>::operator()(const NewGameMenuState& state) const {
-  lua::Table table;
-  ForEachMenuField(state, [&](const char* key, const auto& field) { table.Put(key, Write(field)); });
-  return lua::Value(std::move(table));
-}
-
-AppConfig Converter<AppConfig>::operator()(const lua::Value& value) const {
-  const lua::Table& table = AsTable(value);
-  AppConfig result;
-  ForEachField(result, [&](const char* key, auto& field, FieldUse) { GetOptional(field, table, key); });
-  return result;
-}
-
-lua::Value Converter<AppConfig>::operator()(const AppConfig& config) const {
-  lua::Table table;
-  ForEachField(config, [&](const char* key, const auto& field, FieldUse use) {
-    if (use == FieldUse::READ_ONLY) return;
-    if (use == FieldUse::WRITTEN_IF_DEFINED && !IsDefined(config.windowPos)) return;
-    table.Put(key, Write(field));
-  });
-  return lua::Value(std::move(table));
-}
+// In declaration order, the order in which the Lua form reads its keys.
+template <>
+struct Fields<AppConfig> {
+  typedef AppConfig R;
+  static constexpr auto kList = std::make_tuple(
+      Optional("newGameMenuState", &R::newGameMenuState),
+      Optional("activeMods", &R::activeMods),
+      Optional("activeFilters", &R::activeFilters),
+      Optional("autosaveIntervalMinutes", &R::autosaveIntervalMinutes),
+      Optional("autosaveKeepNumber", &R::autosaveKeepNumber),
+      Optional("useHardwareCursor", &R::useHardwareCursor),
+      Optional("uploadCrashDumps", &R::uploadCrashDumps),
+      Optional("showIntelHDwarning", &R::showIntelHDwarning),
+      WrittenIf("windowPos", &R::windowPos, &IsDefined),
+      Optional("windowSize", &R::windowSize),
+      Optional("oldWindowSize", &R::oldWindowSize),
+      Optional("fullScreen", &R::fullScreen),
+      Optional("oldFullScreen", &R::oldFullScreen),
+      Optional("numSamples", &R::numSamples),
+      Optional("vsync", &R::vsync),
+      Optional("maxDegreeOfAnisotropy", &R::maxDegreeOfAnisotropy),
+      Optional("useHdr", &R::useHdr),
+      Optional("useSsao", &R::useSsao),
+      Optional("useReflection", &R::useReflection),
+      Optional("shadowQuality", &R::shadowQuality),
+      Optional("geometryQuality", &R::geometryQuality),
+      Optional("useTextureCompression", &R::useTextureCompression),
+      Optional("useTextureScaleDown", &R::useTextureScaleDown),
+      Optional("use16bitTextures", &R::use16bitTextures),
+      Optional("musicEnabled", &R::musicEnabled),
+      Optional("menuMusicEnabled", &R::menuMusicEnabled),
+      Optional("voiceOverEnabled", &R::voiceOverEnabled),
+      Optional("musicEraDependent", &R::musicEraDependent),
+      Optional("masterVolume", &R::masterVolume),
+      Optional("soundVolume", &R::soundVolume),
+      Optional("musicVolume", &R::musicVolume),
+      Optional("voiceOverVolume", &R::voiceOverVolume),
+      Optional("invertPan", &R::invertPan),
+      Optional("invertRotate", &R::invertRotate),
+      Optional("invertRotateKeys", &R::invertRotateKeys),
+      Optional("invertTilt", &R::invertTilt),
+      Optional("invertZoom", &R::invertZoom),
+      Optional("zoomToCursor", &R::zoomToCursor),
+      Optional("perspectivePanning", &R::perspectivePanning),
+      Optional("scrollAtBorder", &R::scrollAtBorder),
+      Optional("mouseWheelSensitivity", &R::mouseWheelSensitivity),
+      Optional("keycodes", &R::keycodes),
+      Optional("moneyMode", &R::moneyMode),
+      Optional("moneyPrefix", &R::moneyPrefix),
+      Optional("moneySuffix", &R::moneySuffix),
+      Optional("distanceUnit", &R::distanceUnit),
+      Optional("speedUnit", &R::speedUnit),
+      Optional("powerUnit", &R::powerUnit),
+      Optional("weightUnit", &R::weightUnit),
+      Optional("forceUnit", &R::forceUnit),
+      Optional("vehicleLifetimeNotification", &R::vehicleLifetimeNotification),
+      Optional("vehicleWindowOnPurchase", &R::vehicleWindowOnPurchase),
+      Optional("experimentalMapSizes", &R::experimentalMapSizes),
+      Optional("lineAssignVisibleOnly", &R::lineAssignVisibleOnly),
+      Optional("cameraTool", &R::cameraTool),
+      Optional("debugMode", &R::debugMode),
+      Optional("intelGraphicsMode", &R::intelGraphicsMode),
+      Optional("macGraphicsMode", &R::macGraphicsMode),
+      Optional("nvidiaGraphicsMode", &R::nvidiaGraphicsMode),
+      ReadOnly("cameraPositions", &R::cameraPositions),
+      ReadOnly("trafficDensity", &R::trafficDensity),
+      Optional("uiAutoScaling", &R::uiAutoScaling),
+      Optional("uiscaling", &R::uiscaling));
+};
+template struct RecordConverter<AppConfig>;
 
 void LoadAppConfig(AppConfig& appConfig, const char* fileName) {
   try {

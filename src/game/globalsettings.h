@@ -192,16 +192,10 @@ struct Converter<AppConfig::ForceUnit> : EnumConverter<AppConfig::ForceUnit, kFo
 
 // Every key optional, read over the record's own defaults; every key written.
 template <>
-struct Converter<NewGameMenuState> : TableConverter {
-  NewGameMenuState operator()(const lua::Value& value) const;
-  lua::Value operator()(const NewGameMenuState& state) const;
-};
+struct Converter<NewGameMenuState> : RecordConverter<NewGameMenuState> {};
 
 // Every key optional, read over a default record (default key bindings included);
 // lists and the key map are replaced as a whole. Written without cameraPositions
 // and trafficDensity, and without windowPos while either coordinate is undefined.
 template <>
-struct Converter<AppConfig> : TableConverter {
-  AppConfig operator()(const lua::Value& value) const;
-  lua::Value operator()(const AppConfig& config) const;
-};
+struct Converter<AppConfig> : RecordConverter<AppConfig> {};

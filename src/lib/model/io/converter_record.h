@@ -32,9 +32,10 @@ struct Fields;
 namespace converter_detail {
 
 enum class FieldRule {
-  OPTIONAL,  // read with GetOptional, written with Write
-  REQUIRED,  // read with Get, written with Write
-  TAGGED,    // read with GetOptional, written as a tagged value with tag 0
+  OPTIONAL,   // read with GetOptional, written with Write
+  REQUIRED,   // read with Get, written with Write
+  TAGGED,     // read with GetOptional, written as a tagged value with tag 0
+  READ_ONLY,  // read with GetOptional, never written
 };
 
 template <class R, class T>
@@ -42,6 +43,7 @@ struct Field {
   const char* key;
   T R::*member;
   FieldRule rule;
+  bool (*writtenIf)(const T&) = nullptr;  // when set, the key is written only while it holds
 };
 
 template <class R, class T>
@@ -55,7 +57,10 @@ void ReadField(R& record, const lua::Table& table, const Field<R, T>& field) {
 
 template <class R, class T>
 void WriteField(lua::Table& table, const R& record, const Field<R, T>& field) {
-  lua::Value value = Write(record.*field.member);
+  const T& member = record.*field.member;
+  if (field.rule == FieldRule::READ_ONLY) return;
+  if (field.writtenIf != nullptr && !field.writtenIf(member)) return;
+  lua::Value value = Write(member);
   if (field.rule == FieldRule::TAGGED) value = MakeMetatagTable(std::move(value), 0);
   table.Put(field.key, std::move(value));
 }
@@ -73,6 +78,15 @@ constexpr converter_detail::Field<R, T> Required(const char* key, T R::*member) 
 template <class R, class T>
 constexpr converter_detail::Field<R, T> Tagged(const char* key, T R::*member) {
   return {key, member, converter_detail::FieldRule::TAGGED};
+}
+template <class R, class T>
+constexpr converter_detail::Field<R, T> ReadOnly(const char* key, T R::*member) {
+  return {key, member, converter_detail::FieldRule::READ_ONLY};
+}
+// An optional key that is written only while writtenIf(value) holds.
+template <class R, class T>
+constexpr converter_detail::Field<R, T> WrittenIf(const char* key, T R::*member, bool (*writtenIf)(const T&)) {
+  return {key, member, converter_detail::FieldRule::OPTIONAL, writtenIf};
 }
 
 template <class R>
