@@ -218,6 +218,31 @@ class TempFile {
   std::string m_path;
 };
 
+// The output file of a write, taken from Lua so that its close can be checked:
+// closed here, the interpreter sees it closed. A write that fails closes it too,
+// so a serializer used again holds no file open.
+class OutputFile {
+ public:
+  explicit OutputFile(luaL_Stream* stream) : m_stream(stream) {}
+  ~OutputFile() { Close(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False once the script has closed the file itself.
+  bool IsOpen() const { return m_stream->closef != nullptr; }
+  // Whether everything was written and the close succeeded; false when closed already.
+  bool Close() {
+    if (!IsOpen()) return false;
+    m_stream->closef = nullptr;
+    const bool written = std::ferror(m_stream->f) == 0;
+    const bool closed = std::fclose(m_stream->f) == 0;
+    return written && closed;
+  }
+
+ private:
+  luaL_Stream* m_stream;
+};
+
 }  // namespace
 
 State MakeState(const ModRep* modRep, const std::vector<Mod>& mods) {
@@ -404,40 +429,53 @@ Value DeserializeString(const std::string& source) {
   return state.Get(-1);
 }
 
-void SerializeToFile(const char* fileName, const Value& value) {
-  TempFile temp(boost::filesystem::unique_path(std::string(fileName) + ".%%%%-%%%%.tmp").string());
-  {
-    State state;
-    state.DoFile(kSerializeScript);
-    state.GetGlobal("io");
-    state.GetField(-1, "output");
-    state.PushString(temp.Path());
-    state.Call(1, 1);  // the file opened as Lua's current output file
-    luaL_Stream* output = static_cast<luaL_Stream*>(luaL_testudata(state.GetLuaState(), -1, LUA_FILEHANDLE));
-    VANDRELLE_ASSERT(output != nullptr);
-    state.GetGlobal("serialize");
-    state.Push(value);
-    state.Call(1, 0);
-    if (output->closef == nullptr) Fail(fileName, "the serialisation script closed its output file");
-    // Closed here, where the result can be checked; the interpreter sees it closed.
-    output->closef = nullptr;
-    const bool written = std::ferror(output->f) == 0;
-    const bool closed = std::fclose(output->f) == 0;
-    if (!written || !closed) Fail(fileName, "cannot write the file");
-  }
+Serializer::Serializer() : m_state(new State()) {
+  SetPackagePath(*m_state, kGamePackagePath);
+  Sandbox(*m_state);
+  m_state->DoFile(kSerializeScript);
+}
+
+Serializer::~Serializer() = default;
+
+void Serializer::WriteFile(const std::string& path, const Value& value) { Write(path, path, value); }
+
+void Serializer::ReplaceFile(const std::string& fileName, const Value& value) {
+  TempFile temp(boost::filesystem::unique_path(fileName + ".%%%%-%%%%.tmp").string());
+  Write(temp.Path(), fileName, value);
   boost::system::error_code ec;
   boost::filesystem::rename(temp.Path(), fileName, ec);
   if (ec) Fail(fileName, "cannot replace the file: " + ec.message());
   temp.Release();
 }
 
-std::string SerializeToString(const Value& value) {
-  State state;
-  state.DoFile(kSerializeScript);
+std::string Serializer::ToString(const Value& value) {
+  State& state = *m_state;
+  KeepTop keepTop(state);
   state.GetGlobal("serializeStr");
   state.Push(value);
   state.Call(1, 1);
   return state.ToString(-1);
 }
+
+void Serializer::Write(const std::string& path, const std::string& reportedName, const Value& value) {
+  State& state = *m_state;
+  KeepTop keepTop(state);
+  state.GetGlobal("io");
+  state.GetField(-1, "output");
+  state.PushString(path);
+  state.Call(1, 1);  // the file opened as Lua's current output file, kept on the stack
+  luaL_Stream* stream = static_cast<luaL_Stream*>(luaL_testudata(state.GetLuaState(), -1, LUA_FILEHANDLE));
+  VANDRELLE_ASSERT(stream != nullptr);
+  OutputFile output(stream);
+  state.GetGlobal("serialize");
+  state.Push(value);
+  state.Call(1, 0);
+  if (!output.IsOpen()) Fail(reportedName, "the serialisation script closed its output file");
+  if (!output.Close()) Fail(reportedName, "cannot write the file");
+}
+
+void SerializeToFile(const char* fileName, const Value& value) { Serializer().ReplaceFile(fileName, value); }
+
+std::string SerializeToString(const Value& value) { return Serializer().ToString(value); }
 
 }  // namespace lua

@@ -20,10 +20,11 @@
 // Every failure raises lua::LuaException through lua::Fail; a rejected file is no
 // error. After a failure callers drop the loader.
 //
-// lua::SerializeToFile writes a value as Lua text through the game's
-// "res/scripts/serialize.lua" into a temporary file beside the target and renames
-// it over the target only when everything was written, so a failed save leaves the
-// old file as it was.
+// lua::Serializer writes values as Lua text through the game's
+// "res/scripts/serialize.lua", one interpreter for all the files of a save;
+// lua::SerializeToFile is the same for a single file. A file is written into a
+// temporary file beside the target and renamed over the target only when
+// everything was written, so a failed save leaves the old file as it was.
 
 #include "lib/lua/state.h"
 #include "lib/lua/state_util.h"
@@ -116,6 +117,37 @@ State MakeState(const ModRep* modRep, const std::vector<Mod>& mods);
 Table DeserializeFile(const char* fileName);
 // What data() returns after source ran in a fresh interpreter.
 Value DeserializeString(const std::string& source);
+
+// Writes values as Lua text through "res/scripts/serialize.lua" (its serialize and
+// serializeStr), the script run once in an interpreter of its own with the package
+// path "res/scripts/?.lua" and the same functions removed as in MakeState. Every
+// file gets the same bytes as a file that lua::SerializeToFile writes. A failure
+// (the script failing, a file that cannot be opened, written or closed) raises
+// lua::LuaException with the file name; the serializer stays usable after it and
+// leaves no file open.
+class Serializer {
+ public:
+  // Fails when the script fails to run.
+  Serializer();
+  ~Serializer();
+  Serializer(const Serializer&) = delete;
+  Serializer& operator=(const Serializer&) = delete;
+
+  // Writes value into the file path itself, created or truncated, for a caller
+  // that writes into a temporary file of its own and renames it later. On failure
+  // the file may be left incomplete.
+  void WriteFile(const std::string& path, const Value& value);
+  // Writes value into a temporary file beside fileName that replaces fileName once
+  // it is written and closed. The folder of fileName must exist.
+  void ReplaceFile(const std::string& fileName, const Value& value);
+  // The text that the script's serializeStr makes of value.
+  std::string ToString(const Value& value);
+
+ private:
+  void Write(const std::string& path, const std::string& reportedName, const Value& value);
+
+  std::unique_ptr<State> m_state;
+};
 
 // Writes value as Lua text through "res/scripts/serialize.lua" (its serialize):
 // into a temporary file beside fileName that replaces fileName once it is

@@ -9,6 +9,7 @@
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -436,6 +437,58 @@ TEST_F(LuaSerializeTest, FailedWriteLeavesTheOldFile) {
     if (boost::filesystem::is_regular_file(it->path())) left.push_back(it->path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{"out.lua"});  // no temporary file stays behind
+}
+
+TEST_F(LuaSerializeTest, OneSerializerWritesEveryFileAsASingleWriteDoes) {
+  const Table t = AwkwardTable();
+  lua::SerializeToFile("alone.lua", t);
+  const std::string text = test_support::ReadFile("alone.lua");
+  Table unwritable;
+  unwritable.Put("f", Table()).Put(std::numeric_limits<double>::quiet_NaN(), 1);
+
+  lua::Serializer serializer;
+  serializer.ReplaceFile("a.lua", t);
+  FailureOf([&] { serializer.ReplaceFile("b.lua", unwritable); });
+  FailureOf([&] { serializer.WriteFile("no/such/folder/c.lua", t); });
+  serializer.WriteFile("c.lua", t);  // the file itself, no temporary one
+  serializer.ReplaceFile("a.lua", t);
+  EXPECT_EQ(test_support::ReadFile("a.lua"), text);
+  EXPECT_EQ(test_support::ReadFile("c.lua"), text);
+  EXPECT_EQ(serializer.ToString(t), text);
+
+  std::vector<std::string> left;
+  for (boost::filesystem::directory_iterator it("."), end; it != end; ++it) {
+    if (boost::filesystem::is_regular_file(it->path())) left.push_back(it->path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.lua", "alone.lua", "c.lua"}));
+}
+
+TEST_F(LuaSerializeTest, AFailedWriteClosesItsFileAndTheNextWriteSucceeds) {
+  WriteFile("res/scripts/serialize.lua",
+            "function serialize(v) io.write('partial') if v == 'bad' then error('broken') end io.write(' ', v) end");
+  lua::Serializer serializer;
+  std::string afterFailure;
+  const LuaException e = FailureOf([&] {
+    try {
+      serializer.WriteFile("bad.lua", Value("bad"));
+    } catch (...) {
+      afterFailure = test_support::ReadFile("bad.lua");  // before anything else flushes the streams
+      throw;
+    }
+  });
+  EXPECT_NE(MessageOf(e).find("broken"), std::string::npos);
+  EXPECT_EQ(afterFailure, "partial");  // flushed and closed, not left open
+  serializer.WriteFile("good.lua", Value("good"));
+  EXPECT_EQ(test_support::ReadFile("good.lua"), "partial good");
+}
+
+TEST_F(LuaSerializeTest, TheSerialisationScriptRunsWithoutProgramsRemovalOrNativeModules) {
+  WriteFile("res/scripts/serialize.lua",
+            "function serialize(v) io.write(tostring(os.execute), tostring(os.exit), tostring(os.remove), "
+            "tostring(os.rename), tostring(io.popen), tostring(package.loadlib), #package.searchers) end");
+  lua::SerializeToFile("out.lua", Table());
+  EXPECT_EQ(test_support::ReadFile("out.lua"), "nilnilnilnilnilnil2");
 }
 
 TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {

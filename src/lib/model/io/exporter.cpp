@@ -22,9 +22,9 @@ namespace {
                                           << error_infos::io::FileName(fileName));
 }
 
-// The files of one save: each is written to a temporary file beside its target;
-// Commit renames them over their targets in the order they were added. Files not
-// committed are removed.
+// The files of one save: each is written to a temporary file beside its target,
+// the tables by one serialising interpreter; Commit renames them over their
+// targets in the order they were added. Files not committed are removed.
 class SaveTransaction {
  public:
   SaveTransaction() = default;
@@ -53,7 +53,7 @@ class SaveTransaction {
   void AddLuaFile(const std::string& target, const lua::Table& table) {
     const std::string temporary = Add(target);
     try {
-      WriteLuaFile(temporary, table);
+      m_serializer.WriteFile(temporary, lua::Value(table));
     } catch (Exception& e) {
       e << error_infos::io::FileName(target);
       throw;
@@ -69,6 +69,7 @@ class SaveTransaction {
   }
 
  private:
+  lua::Serializer m_serializer;
   std::vector<std::pair<std::string, std::string>> m_files;  // (temporary, target)
   std::size_t m_committed = 0;
 };

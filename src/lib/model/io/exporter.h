@@ -6,7 +6,7 @@
 // its name in the repository, relative to the working directory, without resolving
 // it through the file system: a model opened from a mod is written into the game's
 // own folders, a prefixed name included. Tables are written through the game's
-// serialisation script.
+// serialisation script, run once for all the files of a save.
 //
 // Saving is all or nothing as far as the files allow: every table and blob is made
 // first, each file is written beside its target under a temporary name, and only

@@ -151,19 +151,39 @@ TEST(ExporterTest, WritesEveryListedMaterial) {
 }
 
 TEST(ExporterTest, AFailedSaveLeavesTheOldFilesAndNoTemporaryOnes) {
-  SampleGame game;
-  ModelIo io;
-  const int id = AddTwoMeshModel(io.data);
-  test_support::WriteFile("res/models/model/m.mdl", "the old model");
-  test_support::WriteFile("res/models/mesh/a/x.msh", "the old mesh");
-  // A file where the folder of the second mesh must go.
-  test_support::WriteFile("res/models/mesh/b", "in the way");
-  const std::map<std::string, std::string> before = ModelFiles();
+  struct Case {
+    const char* obstacle;  // a file, or with a trailing "/" a folder
+    const char* kind;
+    const char* fileName;
+  };
+  const Case cases[] = {
+      // A file where the folder of the second mesh must go: its blob fails.
+      {"res/models/mesh/b", "IOException", "res/models/mesh/b/y.msh.blob"},
+      // A folder where the model's temporary file must go: the model file comes
+      // last, so every blob and every other table is written when it fails.
+      {"res/models/model/m.mdl.saving/in_the_way/", "LuaException", "res/models/model/m.mdl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.obstacle);
+    SampleGame game;
+    ModelIo io;
+    const int id = AddTwoMeshModel(io.data);
+    test_support::WriteFile("res/models/model/m.mdl", "the old model");
+    test_support::WriteFile("res/models/mesh/a/x.msh", "the old mesh");
+    test_support::WriteFile("res/models/mesh/a/x.msh.blob", "the old blob");
+    const std::string obstacle = c.obstacle;
+    if (obstacle.back() == '/') {
+      fs::create_directories(obstacle);
+    } else {
+      test_support::WriteFile(obstacle, "in the way");
+    }
+    const std::map<std::string, std::string> before = ModelFiles();
 
-  const auto raised = Capture([&] { io.MakeExporter().Export(id, false); });
-  EXPECT_EQ(raised.kind, "IOException");
-  EXPECT_EQ(raised.fileName, "res/models/mesh/b/y.msh.blob");
-  EXPECT_EQ(ModelFiles(), before);
+    const auto raised = Capture([&] { io.MakeExporter().Export(id, false); });
+    EXPECT_EQ(raised.kind, c.kind);
+    EXPECT_EQ(raised.fileName, c.fileName);
+    EXPECT_EQ(ModelFiles(), before);
+  }
 }
 
 TEST(MaterialVisitorTest, ReportsTheMaterialEachSubMeshShows) {
