@@ -7,12 +7,12 @@
 // starts and ends without a click. Parent folders are created; the file is written
 // beside its target and renamed into place, so a reader never sees half a file.
 
+#include "replace_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -65,22 +65,6 @@ int main(int argc, char** argv) {
                  "[<sample rate in Hz (up to 384000)>]\n";
     return 2;
   }
-  const std::filesystem::path target(argv[1]);
-  const std::filesystem::path temporary = target.string() + ".part";
-  std::error_code error;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << MakeWav(frequency, milliseconds, static_cast<std::uint32_t>(rate));
-    if (!out) {
-      std::cerr << "wavgen: cannot write " << temporary << "\n";
-      return 1;
-    }
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::cerr << "wavgen: cannot rename " << temporary << " to " << target << ": " << error.message() << "\n";
-    return 1;
-  }
-  return 0;
+  const std::string wav = MakeWav(frequency, milliseconds, static_cast<std::uint32_t>(rate));
+  return tools::ReplaceFile(argv[1], wav, "wavgen") ? 0 : 1;
 }
