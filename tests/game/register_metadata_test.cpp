@@ -247,15 +247,22 @@ TEST(RegisterMetadataTest, TheSampleVehiclesMetadataSurvivesASave) {
 
   lua::Table model = lua::Loader().Deserialize(kBus, "loadModel", false);
   std::unique_ptr<MetadataMap> metadata(serialization_util::ReadModelMetadata(&model.GetTable("metadata"), ""));
-  for (const char* kind : {"description", "availability", "cost", "maintenance", "colorConfig", "roadVehicle"}) {
+  for (const char* kind :
+       {"description", "availability", "cost", "maintenance", "colorConfig", "transportVehicle", "roadVehicle"}) {
     EXPECT_TRUE(metadata->Has(kind)) << kind;
   }
   EXPECT_FALSE(metadata->Has("editorNotes"));
   EXPECT_EQ(metadata->Get<model_metadata::RoadVehicle>("roadVehicle").soundSet.name, "bus_diesel_1950");
   EXPECT_EQ(metadata->Get<model_metadata::Description>("description").name, "City bus");
+  const auto& vehicle = metadata->Get<model_metadata::TransportVehicle>("transportVehicle");
+  ASSERT_EQ(vehicle.seats.size(), 2u);
+  EXPECT_TRUE(vehicle.seats[0].crew);
+  EXPECT_EQ(vehicle.compartments.at(0).at(0).at(0).capacity, 10);  // a quarter of the file's 40
 
   const lua::Table written = serialization_util::WriteModelMetadata(*metadata);
   EXPECT_EQ(written.Get("editorNotes"), model.GetTable("metadata").Get("editorNotes"));
+  // The file keeps the layout that a save writes.
+  EXPECT_EQ(written.Get("transportVehicle"), model.GetTable("metadata").Get("transportVehicle"));
   model.entries.erase(lua::Value("metadata"));
   model.Put("metadata", written);
   lua::SerializeToFile(kBus, lua::Value(model));
