@@ -174,9 +174,7 @@ void Exporter::ExportAnimation(const std::string& folder, int /*id*/, const std:
                                const AnimationFile* animation) {
   lua::Table table;
   serialization_util::WriteAnimation(animation, table);
-  SaveTransaction save;
-  save.AddLuaFile(folder + name, table);
-  save.Commit();
+  WriteLuaFile(folder + name, table);
 }
 
 void Exporter::ExportAllAnimations() {
