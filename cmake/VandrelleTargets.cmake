@@ -45,3 +45,29 @@ function(vandrelle_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
+
+# vandrelle_generated_game_files(TARGET name TOOL tool SOURCES file... [PREFIX dir] FILES line...)
+#   Builds the generator tool from its sources and adds the target that makes the
+#   sample folder's files with it. Each line is a path below PREFIX (itself below
+#   the game folder) followed by the tool's arguments for that file; the tool is
+#   called as <tool> <output path> <arguments...>.
+function(vandrelle_generated_game_files)
+  cmake_parse_arguments(ARG "" "TARGET;TOOL;PREFIX" "SOURCES;FILES" ${ARGN})
+  add_executable(${ARG_TOOL} ${ARG_SOURCES})
+  target_include_directories(${ARG_TOOL} PRIVATE ${PROJECT_SOURCE_DIR}/tools/common)
+  target_compile_options(${ARG_TOOL} PRIVATE -Wall -Wextra)
+  set(outputs)
+  foreach(line IN LISTS ARG_FILES)
+    separate_arguments(fields UNIX_COMMAND "${line}")
+    list(POP_FRONT fields file)
+    set(relative ${ARG_PREFIX}${file})
+    set(output ${VANDRELLE_GENERATED_GAME_DIR}/${relative})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${ARG_TOOL} ${output} ${fields}
+      DEPENDS ${ARG_TOOL}
+      COMMENT "Generating ${relative}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${ARG_TARGET} ALL DEPENDS ${outputs})
+endfunction()

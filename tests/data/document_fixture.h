@@ -12,7 +12,6 @@
 
 #include "test_support.h"
 
-#include <boost/filesystem.hpp>
 
 #include <cstdint>
 #include <cstring>
@@ -45,14 +44,6 @@ class GameCopy {
   explicit GameCopy(const std::vector<std::string>& parts = {"res", "mods", "dlcs", "userdata"}) : m_cwd(m_dir.Path()) {
     EnsureMetadataRegistered();
     test_support::CopyFromGame(m_dir, parts);
-    namespace fs = boost::filesystem;
-    const fs::path generated(VANDRELLE_GENERATED_GAME_DIR);
-    for (fs::recursive_directory_iterator it(generated), end; it != end; ++it) {
-      if (it->path().extension() != ".blob") continue;
-      const fs::path target = fs::path(m_dir.Path()) / fs::relative(it->path(), generated);
-      if (!fs::exists(target.parent_path())) continue;  // a part that was not copied
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
-    }
   }
 
   const test_support::TempDir& Dir() const { return m_dir; }

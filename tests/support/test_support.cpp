@@ -11,11 +11,37 @@ namespace fs = boost::filesystem;
 
 namespace test_support {
 
+namespace {
+
+// Copies the file or folder from to the path to, creating parent folders and
+// replacing files that are there.
+void CopyTree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  if (!fs::is_directory(from)) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    return;
+  }
+  fs::create_directories(to);
+  for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
+    fs::path target = to / fs::relative(it->path(), from);
+    if (fs::is_directory(it->path())) {
+      fs::create_directories(target);
+    } else {
+      fs::create_directories(target.parent_path());
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+}  // namespace
+
 std::string GameDir() {
   const char* dir = std::getenv("VANDRELLE_GAME_DIR");
   if (dir == nullptr) throw std::runtime_error("VANDRELLE_GAME_DIR is not set; run the tests through ctest");
   return std::string(dir) + "/";
 }
+
+std::string GeneratedGameDir() { return VANDRELLE_GENERATED_GAME_DIR; }
 
 TempDir::TempDir() {
   fs::path path = fs::temp_directory_path() / fs::unique_path("vandrelle-test-%%%%-%%%%-%%%%");
@@ -30,23 +56,10 @@ TempDir::~TempDir() {
 
 void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePaths) {
   for (const std::string& relative : relativePaths) {
-    fs::path from = fs::path(GameDir()) / relative;
-    fs::path to = fs::path(dir.Path()) / relative;
-    fs::create_directories(to.parent_path());
-    if (fs::is_directory(from)) {
-      for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
-        fs::path target = to / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path())) {
-          fs::create_directories(target);
-        } else {
-          fs::create_directories(target.parent_path());
-          fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
-        }
-      }
-      fs::create_directories(to);
-    } else {
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    }
+    const fs::path to = fs::path(dir.Path()) / relative;
+    CopyTree(fs::path(GameDir()) / relative, to);
+    const fs::path generated = fs::path(GeneratedGameDir()) / relative;
+    if (fs::exists(generated)) CopyTree(generated, to);
   }
 }
 

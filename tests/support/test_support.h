@@ -11,8 +11,11 @@
 
 namespace test_support {
 
-// The sample game folder of the source tree (read-only for tests).
+// The sample game folder of the source tree (read-only for tests), and the folder
+// of its files that the build generates (sounds, mesh blobs) under the same
+// relative paths. Both end in "/".
 std::string GameDir();
+std::string GeneratedGameDir();
 
 // A fresh, empty folder that is removed with everything in it at the end of the scope.
 class TempDir {
@@ -32,7 +35,8 @@ class TempDir {
 };
 
 // Copies the files or folders named relative to the game folder into dir, under
-// the same relative names.
+// the same relative names, together with the generated files that lie under them.
+// A test that needs generated files depends on the target that makes them.
 void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePaths);
 
 // Writes bytes to the file path, creating its parent folders.

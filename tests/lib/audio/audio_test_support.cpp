@@ -22,7 +22,7 @@ void AudioTest::TearDown() {
 
 void CopyGenerated(const test_support::TempDir& dir, const std::string& relative, std::string target) {
   if (target.empty()) target = relative;
-  test_support::WriteFile(dir / target, test_support::ReadFile(VANDRELLE_GENERATED_GAME_DIR + relative));
+  test_support::WriteFile(dir / target, test_support::ReadFile(test_support::GeneratedGameDir() + relative));
 }
 
 float GetSourceFloat(const audio::Source& source, ALenum param) {

@@ -76,7 +76,7 @@ TEST(SoundEffectsTest, ReadsTheGameFileWhoseSoundsTheBuildGenerates) {
   test_support::ScopedWorkingDir cwd(dir.Path());
   audio::SoundEffects effects("res/config/sound_effects.lua");
   ASSERT_EQ(effects.Get("click"), Files{"click.wav"});
-  EXPECT_TRUE(boost::filesystem::is_regular_file(VANDRELLE_GENERATED_GAME_DIR "res/audio/effects/click.wav"));
+  EXPECT_TRUE(boost::filesystem::is_regular_file(test_support::GeneratedGameDir() + "res/audio/effects/click.wav"));
 }
 
 TEST(SoundEffectsTest, MissingOrBrokenFileRaisesTheLuaError) {

@@ -14,7 +14,6 @@
 #include "../model_fixture.h"
 #include "test_support.h"
 
-#include <boost/filesystem.hpp>
 
 #include <memory>
 #include <string>
@@ -41,14 +40,6 @@ class SampleGame {
  public:
   SampleGame() : m_cwd(m_dir.Path()) {
     test_support::CopyFromGame(m_dir, {"res/scripts", "res/models", "mods/vandrelle_tram_pack_1"});
-    namespace fs = boost::filesystem;
-    const fs::path generated(VANDRELLE_GENERATED_GAME_DIR);
-    for (fs::recursive_directory_iterator it(generated), end; it != end; ++it) {
-      if (it->path().extension() != ".blob") continue;
-      const fs::path target = fs::path(m_dir.Path()) / fs::relative(it->path(), generated);
-      fs::create_directories(target.parent_path());
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
-    }
   }
 
   const test_support::TempDir& Dir() const { return m_dir; }
