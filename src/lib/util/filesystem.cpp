@@ -8,6 +8,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <iostream>
 #include <set>
 
 namespace {
@@ -41,7 +42,10 @@ FileSystem::FileSystem(const ModRep* modRep, std::vector<Mod> mods, std::vector<
   }
 }
 
-void FileSystem::SetMods(const std::vector<Mod>& mods) { m_mods = mods; }
+void FileSystem::SetMods(const std::vector<Mod>& mods) {
+  VANDRELLE_ASSERT(m_fileCache.empty());
+  m_mods = mods;
+}
 
 std::string FileSystem::Resolve(const std::string& fileName, bool searchMods, Mod* mod) const {
   return ResolveUtf8(EnsureUtf8(fileName), searchMods, mod);
@@ -64,7 +68,13 @@ std::string FileSystem::ResolveUtf8(const std::string& name, bool searchMods, Mo
   if (name.empty()) RaiseBadName("Empty resource name", name);
   if (name[0] == file_system::SEP_CHAR) RaiseBadName("Prefixed resource name not allowed here: " + name, name);
   if (mod != nullptr) *mod = Mod(std::string(), -1);
+  const auto cached = m_fileCache.find(name);
+  if (cached != m_fileCache.end()) {
+    if (mod != nullptr && cached->second.second >= 0) *mod = m_mods[cached->second.second];
+    return cached->second.first;
+  }
   if (!searchMods) return std::string();
+  if (!m_fileCache.empty()) std::cout << name << " not in file cache!" << std::endl;
   for (auto it = m_mods.rbegin(); it != m_mods.rend(); ++it) {
     std::string candidate = ModDir(*it) + name;
     if (Exists(candidate)) {
@@ -119,6 +129,21 @@ std::vector<std::string> FileSystem::GetSubDirs(const std::string& directory) co
     for (std::string& name : io::GetSubDirs(dir)) unique.insert(std::move(name));
   }
   return std::vector<std::string>(unique.begin(), unique.end());
+}
+
+void FileSystem::BuildFileCache(const std::string& directory) {
+  // base is the folder the walked paths begin with ("" for the game's folder).
+  const auto walk = [&](const std::string& base, int modIndex) {
+    if (!Exists(base + directory)) return;
+    boost::system::error_code error;
+    boost::filesystem::recursive_directory_iterator it(base + directory, error), end;
+    for (; !error && it != end; it.increment(error)) {
+      const std::string path = it->path().generic_string();
+      m_fileCache.emplace(path.substr(base.size()), std::make_pair(path, modIndex));
+    }
+  };
+  for (int i = static_cast<int>(m_mods.size()) - 1; i >= 0; --i) walk(ModDir(m_mods[i]), i);
+  walk(std::string(), -1);
 }
 
 bool FileSystem::InHiddenDir(const std::string& path) const {

@@ -18,6 +18,7 @@
 // UTF-8 are taken as Windows-1252 and converted before anything else.
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -34,12 +35,14 @@ class FileSystem {
   FileSystem(const ModRep* modRep, std::vector<Mod> mods, std::vector<std::string> hiddenDirs,
              std::vector<std::string> hiddenFiles);
 
-  // The active mods in priority order: later entries win.
+  // The active mods in priority order: later entries win. The mods cannot change
+  // once the file cache holds anything.
   void SetMods(const std::vector<Mod>& mods);
 
-  // The file fileName stands for. Without searchMods nothing is looked up and the
-  // result is empty: there are no prepared resolutions. When mod is not null it
-  // receives the mod that supplied the file, or no mod.
+  // The file fileName stands for: a prepared resolution from the file cache when
+  // there is one; otherwise, without searchMods, the empty string, and with it the
+  // lookup through the mods. When mod is not null it receives the mod that supplied
+  // the file, or no mod.
   std::string Resolve(const std::string& fileName, bool searchMods, Mod* mod) const;
 
   // Resolves prefix + fileName, where fileName may be prefixed: then the mod's
@@ -59,6 +62,11 @@ class FileSystem {
   // all mods, each once. Missing folders are skipped.
   std::vector<std::string> GetSubDirs(const std::string& directory) const;
 
+  // Prepares the resolution of every file and folder below directory, across the
+  // mods (the later mod wins) and then the game's folder. Names already cached keep
+  // their resolution; a walk that the file system cannot finish ends quietly.
+  void BuildFileCache(const std::string& directory);
+
  private:
   // Resolve of a name already normalised to UTF-8.
   std::string ResolveUtf8(const std::string& name, bool searchMods, Mod* mod) const;
@@ -69,6 +77,8 @@ class FileSystem {
   std::vector<Mod> m_mods;
   std::vector<std::string> m_hiddenDirs;
   std::unordered_set<std::string> m_hiddenFiles;
+  // Resource name -> (file path, index into m_mods; -1 for the game's folder).
+  std::unordered_map<std::string, std::pair<std::string, int>> m_fileCache;
 };
 
 namespace file_system {

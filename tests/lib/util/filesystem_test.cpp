@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 
@@ -78,6 +80,45 @@ TEST_F(FileSystemTest, WithoutSearchingModsNothingResolves) {
   Mod mod = kFoo;
   EXPECT_EQ(Make({kFoo}).Resolve("res/a.tga", false, &mod), "");
   EXPECT_EQ(mod, kNoMod);
+}
+
+TEST_F(FileSystemTest, FileCacheAnswersFirstWithTheLaterModWinning) {
+  Write("mods/foo_2/res/a.tga");
+  Write("dlcs/dlc1_1/res/a.tga");
+  Write("dlcs/dlc1_1/res/d.tga");
+  Write("res/a.tga");
+  Write("res/g/b.tga");
+  FileSystem fs = Make({kDlc, kFoo});
+  fs.BuildFileCache("res/");
+  struct Case {
+    const char* name;
+    const char* path;
+    Mod mod;
+  };
+  for (const Case& c : {Case{"res/a.tga", "mods/foo_2/res/a.tga", kFoo}, Case{"res/d.tga", "dlcs/dlc1_1/res/d.tga", kDlc},
+                        Case{"res/g/b.tga", "res/g/b.tga", kNoMod}, Case{"res/g", "res/g", kNoMod}}) {
+    Mod mod = kFoo;
+    EXPECT_EQ(fs.Resolve(c.name, false, &mod), c.path) << c.name;
+    EXPECT_EQ(mod, c.mod) << c.name;
+  }
+  // Cached answers stand even when the files have changed since.
+  Remove("mods/foo_2/res/a.tga");
+  EXPECT_EQ(fs.Resolve("res/a.tga", true, nullptr), "mods/foo_2/res/a.tga");
+
+  Write("mods/foo_2/res/new.tga");
+  EXPECT_EQ(fs.Resolve("res/new.tga", false, nullptr), "");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(fs.Resolve("res/new.tga", true, nullptr), "mods/foo_2/res/new.tga");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "res/new.tga not in file cache!\n");
+}
+
+TEST_F(FileSystemTest, ModsAreFixedOnceTheFileCacheHoldsAnything) {
+  Write("res/a.tga");
+  FileSystem fs = Make({});
+  fs.BuildFileCache("no/such/folder/");  // nothing to walk: the mods may still change
+  fs.SetMods({kFoo});
+  fs.BuildFileCache("res/");
+  EXPECT_DEATH((dup2(2, 1), fs.SetMods({})), "Assertion `m_fileCache.empty\\(\\)' failed.");
 }
 
 TEST_F(FileSystemTest, PrefixedNamesLookInTheModsPrefixFolderFirst) {
