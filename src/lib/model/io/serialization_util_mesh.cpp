@@ -40,6 +40,15 @@ void SwapBytes(void* data, std::size_t count) {
 
 std::string SystemError() { return std::strerror(errno); }
 
+// Raises unless bytes from offset lie inside the blob.
+void CheckInBlob(const CFileReader& blob, std::int64_t offset, std::int64_t bytes) {
+  if (offset < 0 || offset > blob.GetSize() || bytes > blob.GetSize() - offset) {
+    FailIO(blob.GetFileName(), "the blob is too short: bytes " + std::to_string(offset) + " to " +
+                                   std::to_string(offset + bytes) + " are asked for, it has " +
+                                   std::to_string(blob.GetSize()));
+  }
+}
+
 }  // namespace
 
 BlobFile::BlobFile(const std::string& path, const char* mode, std::string name)
@@ -83,11 +92,7 @@ void CFileReader::ReadInts(std::int64_t offset, std::int32_t* out, std::size_t c
 }
 
 void CFileReader::Read(std::int64_t offset, void* out, std::size_t count) const {
-  const std::int64_t bytes = static_cast<std::int64_t>(count) * 4;
-  if (offset < 0 || offset > m_size || bytes > m_size - offset) {
-    FailIO(m_fileName, "the blob is too short: bytes " + std::to_string(offset) + " to " +
-                           std::to_string(offset + bytes) + " are asked for, it has " + std::to_string(m_size));
-  }
+  CheckInBlob(*this, offset, static_cast<std::int64_t>(count) * 4);
   if (count == 0) return;
   if (fseeko(m_file, offset, SEEK_SET) != 0) FailIO(m_fileName, "cannot seek in the blob: " + SystemError());
   if (std::fread(out, 4, count, m_file) != count) {
@@ -162,6 +167,7 @@ void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, c
                  std::to_string(numComp) + " components");
           });
         }
+        CheckInBlob(blob, range.offset, range.count);  // before the buffer is made
         FloatBuffer::Buffer& buffer = mesh.CreateVertexAttr(id, range.count / (4 * numComp), numComp);
         blob.ReadFloats(range.offset, buffer.data.data(), buffer.data.size());
       });
@@ -193,6 +199,7 @@ void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, con
       const std::string& name = boost::get<std::string>(entry.first);
       ReadAtKey(name, [&] {
         const Range range = ReadRange(ToTable(entry.second));
+        CheckInBlob(blob, range.offset, range.count);  // before the list is made
         std::vector<int>& indices = group.CreateIndices(id, range.count / 4);
         blob.ReadInts(range.offset, indices.data(), indices.size());
         const int vertexCount =

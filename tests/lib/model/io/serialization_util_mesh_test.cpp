@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <memory>
 
@@ -174,6 +176,31 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
     if (raised.kind == std::string("IOException")) {
       EXPECT_EQ(raised.fileName, files.dir / "x.msh.blob");
     }
+  }
+}
+
+// The largest resident size the process has had, in kB.
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(MeshReaderTest, ARangeFarPastTheBlobIsRejectedBeforeItsMemoryIsTaken) {
+  // A broken file may name up to 2 GB; the range is checked against the blob first.
+  const char* const tables[] = {
+      "{ vertexAttr = { uv0 = { numComp = 1, offset = 0, count = 2147483644 } }, subMeshes = {}, matConfigs = {} }",
+      "{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+      "  subMeshes = { { indices = { position = { offset = 0, count = 2147483644 } }, materials = { 'm.mtl' } } },"
+      "  matConfigs = {} }",
+  };
+  for (const char* table : tables) {
+    MeshFiles files;
+    const long before = PeakResidentKb();
+    const auto raised = Capture([&] { files.Read(table, TriangleBlob()); });
+    EXPECT_EQ(raised.kind, std::string("IOException")) << table;
+    EXPECT_EQ(raised.message, "the blob is too short: bytes 0 to 2147483644 are asked for, it has 48") << table;
+    EXPECT_LT(PeakResidentKb() - before, 256 * 1024) << table;
   }
 }
 
