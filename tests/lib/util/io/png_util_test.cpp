@@ -80,6 +80,13 @@ TEST(PngUtilTest, FileErrorsCarryTheFileName) {
   EXPECT_EQ(Failure([&] { png_util::SaveFile(unwritable, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
             std::make_pair(std::string("PNG save failed: failed to open file for writing"), unwritable));
 
+  // A name that is not UTF-8 names no file: the same errors, with the name.
+  const std::string notUtf8 = dir / "\xff.png";
+  EXPECT_EQ(Failure([&] { png_util::LoadFile(notUtf8); }),
+            std::make_pair(std::string("PNG load failed: failed to open file for reading"), notUtf8));
+  EXPECT_EQ(Failure([&] { png_util::SaveFile(notUtf8, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
+            std::make_pair(std::string("PNG save failed: failed to open file for writing"), notUtf8));
+
   // Fewer pixels than the size says: refused by the encoder, nothing written.
   const std::string small = dir / "small.png";
   auto tooFew = Failure([&] { png_util::SaveFile(small, Bytes(5), png_util::ColorType::RGB, 8, 2, 1); });
