@@ -35,6 +35,7 @@ void FlipY(const unsigned char* source, int width, int height, int channels, std
   VANDRELLE_ASSERT(channels == 3 || channels == 4);
   const std::size_t row = static_cast<std::size_t>(width) * channels;
   out.resize(row * height);
+  if (out.empty()) return;  // an image of no pixels: nothing to copy, and no block to copy into
   for (int y = 0; y < height; ++y) {
     std::memcpy(out.data() + y * row, source + (height - 1 - y) * row, row);
   }

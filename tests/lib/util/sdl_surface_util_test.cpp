@@ -84,6 +84,16 @@ TEST(SdlSurfaceTest, UnusableFilesStillGiveASurface) {
   ExpectLayout(*surface, 1, 3, 3);
   EXPECT_EQ(Rows(*surface), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
 
+  // A header of no pixels gives an empty surface of that size.
+  for (const std::pair<int, int>& size : {std::make_pair(0, 5), std::make_pair(3, 0)}) {
+    const std::string empty = dir / "empty.tga";
+    test_support::WriteFile(empty, Tga(TrueColour(size.first, size.second, 24), ""));
+    surface = CreateSdlSurfaceFromFile(empty, false);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, size.first);
+    EXPECT_EQ(surface->h, size.second);
+  }
+
   Header rle = TrueColour(1, 1, 24);
   rle.imageType = 10;
   test_support::WriteFile(dir / "rle.tga", Tga(rle, Bytes({1, 2, 3})));
