@@ -3,6 +3,7 @@
 #include "lib/lua/error_handling.h"
 #include "lua_failure.h"
 #include "test_support.h"
+#include "table_builder.h"
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -21,11 +22,7 @@ using lua::Value;
 using lua_test::FailureMessageOf;
 using lua_test::MessageOf;
 
-Table MakeTable(std::initializer_list<std::pair<Value, Value>> entries) {
-  Table t;
-  for (const auto& e : entries) t.Put(e.first, e.second);
-  return t;
-}
+using lua_test::MakeTable;
 
 TEST(LuaStateTest, ReadsNestedTablesAndSkipsFunctionValues) {
   State s;

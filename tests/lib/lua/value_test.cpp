@@ -1,6 +1,7 @@
 #include "lib/lua/value.h"
 
 #include "lib/lua/error_handling.h"
+#include "table_builder.h"
 
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@ using lua::Nil;
 using lua::Table;
 using lua::Value;
 
-Table MakeTable(std::initializer_list<std::pair<Value, Value>> entries) {
-  Table t;
-  for (const auto& e : entries) t.Put(e.first, e.second);
-  return t;
-}
+using lua_test::MakeTable;
 
 std::string Print(const Value& v) {
   std::ostringstream os;
