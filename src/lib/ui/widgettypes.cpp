@@ -1,0 +1,56 @@
+#include "lib/ui/widgettypes.h"
+
+#include "lib/core/assert.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace UI {
+
+namespace {
+
+// The type of no component: stands for a widget class the toolkit does not have yet.
+template <WidgetClass>
+struct NotBuiltYet {};
+
+template <std::size_t... I>
+const std::type_info& Placeholder(WidgetClass widget, std::index_sequence<I...>) {
+  static const std::type_info* const placeholders[] = {&typeid(NotBuiltYet<static_cast<WidgetClass>(I)>)...};
+  return *placeholders[static_cast<int>(widget)];
+}
+
+}  // namespace
+
+// One row per class. A widget that arrives replaces its placeholder with its own
+// class, for example
+//     case WidgetClass::Button: return typeid(Button);
+// after including its header.
+const std::type_info& GetWidgetType(WidgetClass widget) {
+  switch (widget) {
+    case WidgetClass::CComponent: return typeid(NotBuiltYet<WidgetClass::CComponent>);
+    case WidgetClass::TextView: return typeid(NotBuiltYet<WidgetClass::TextView>);
+    case WidgetClass::CLabel: return typeid(NotBuiltYet<WidgetClass::CLabel>);
+    case WidgetClass::GradientLegend: return typeid(NotBuiltYet<WidgetClass::GradientLegend>);
+    case WidgetClass::ImageView: return typeid(NotBuiltYet<WidgetClass::ImageView>);
+    case WidgetClass::LayeredImageView: return typeid(NotBuiltYet<WidgetClass::LayeredImageView>);
+    case WidgetClass::Button: return typeid(NotBuiltYet<WidgetClass::Button>);
+    case WidgetClass::ToggleButton: return typeid(NotBuiltYet<WidgetClass::ToggleButton>);
+    case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
+    case WidgetClass::Slider: return typeid(NotBuiltYet<WidgetClass::Slider>);
+    case WidgetClass::SpinBox: return typeid(NotBuiltYet<WidgetClass::SpinBox>);
+    case WidgetClass::DoubleSpinBox: return typeid(NotBuiltYet<WidgetClass::DoubleSpinBox>);
+    case WidgetClass::CTextInputField: return typeid(NotBuiltYet<WidgetClass::CTextInputField>);
+    case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);
+    case WidgetClass::ScrollArea: return typeid(NotBuiltYet<WidgetClass::ScrollArea>);
+    case WidgetClass::ScrollBar: return typeid(NotBuiltYet<WidgetClass::ScrollBar>);
+    case WidgetClass::Table: return typeid(NotBuiltYet<WidgetClass::Table>);
+    case WidgetClass::Window: return typeid(NotBuiltYet<WidgetClass::Window>);
+  }
+  VANDRELLE_ASSERT(false);
+}
+
+bool IsWidgetTypePlaceholder(WidgetClass widget) {
+  return GetWidgetType(widget) == Placeholder(widget, std::make_index_sequence<kNumWidgetClasses>());
+}
+
+}  // namespace UI
