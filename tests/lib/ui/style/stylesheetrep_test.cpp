@@ -191,11 +191,11 @@ TEST(StyleSheetRep, BestClassRuleHasTheMostNamesThenTheMostTypesThenComesLast) {
     SCOPED_TRACE(c.name);
     StyleSheetRep rep(UI::FONT_REGION_LATIN);
     for (std::size_t i = 0; i < c.rules.size(); ++i) {
-      const RuleSpec& spec = c.rules[i];
-      StyleSheet& sheet = spec.type != nullptr ? rep.AddStyleSheet(*spec.type, spec.classes)
-                                               : rep.AddStyleSheet(spec.classes);
+      const RuleSpec& rule = c.rules[i];
+      StyleSheet& sheet = rule.type != nullptr ? rep.AddStyleSheet(*rule.type, rule.classes)
+                                               : rep.AddStyleSheet(rule.classes);
       sheet.color = MakeColor(1, 1, 1);  // a slot the cases do not ask for
-      if (spec.setsProperty) sheet.padding = UI::MakeInt4(static_cast<int>(i), 0, 0, 0);
+      if (rule.setsProperty) sheet.padding = UI::MakeInt4(static_cast<int>(i), 0, 0, 0);
     }
     const std::array<int, 4>* value = rep.GetBestClassRuleValue(c.classes, c.type, &StyleSheet::padding);
     if (c.winner < 0) {
