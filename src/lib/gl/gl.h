@@ -1,0 +1,40 @@
+#pragma once
+// The GL entry points of the system.
+//
+// Every GL call goes through libepoxy's function pointers (epoxy_glXxx, which the
+// glXxx names of <epoxy/gl.h> stand for); epoxy resolves them on GLX and EGL
+// contexts alike. No code calls the system's GL prototypes, so a wrapper that
+// replaces a pointer (the buffer-name guard, GL/util/debug_util.h) sees every call
+// of the process.
+//
+// ogl_LoadFunctions runs once per new context, after it was made current: it checks
+// the context's version and records which of the extensions below the context has.
+
+#include <epoxy/gl.h>
+
+namespace GL {
+
+// The extensions the system asks about, one availability flag each.
+struct Extensions {
+  bool ARB_base_instance = false;
+  bool ARB_bindless_texture = false;
+  bool ARB_debug_output = false;
+  bool ARB_instanced_arrays = false;
+  bool ARB_texture_compression_bptc = false;
+  bool ARB_timer_query = false;
+  bool EXT_texture_compression_s3tc = false;
+  bool EXT_texture_filter_anisotropic = false;
+  bool NVX_gpu_memory_info = false;
+};
+
+// The flags of the context that ogl_LoadFunctions last loaded.
+const Extensions& LoadedExtensions();
+
+}  // namespace GL
+
+enum { ogl_LOAD_FAILED = 0, ogl_LOAD_SUCCEEDED = 1 };
+
+// For the current context: ogl_LOAD_SUCCEEDED when it is OpenGL 3.2 or newer, with
+// the extension flags set from what it offers; otherwise ogl_LOAD_FAILED with every
+// flag false.
+int ogl_LoadFunctions();
