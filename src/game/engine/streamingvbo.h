@@ -6,9 +6,8 @@
 // A batch is Map(n), writing n vertices, Unmap, Draw(mode, n), with the buffer
 // bound for Map and Unmap and the vertex array for Draw (none of them binds
 // anything; the constructor leaves both bound). Two modes, chosen once:
-// - staging (what the GL context prefers unless it prefers buffer mapping): the
-//   batch is written into CPU memory allocated once and uploaded to the start of
-//   the buffer;
+// - staging (unless the GL context prefers buffer mapping): the batch is written
+//   into CPU memory allocated once and uploaded to the start of the buffer;
 // - mapping (Intel drivers): batches follow one another in the buffer, each
 //   mapped unsynchronized; the batch that no longer fits orphans the whole buffer
 //   and starts again at 0, so GL never waits for a range an earlier draw reads.
