@@ -65,12 +65,14 @@ class IdRep {
 
   // Frees the slot of a live name: the name is dropped, the value reset to a
   // default T, and the id waits to be handed out again. Returns the value it held.
+  // name may be the repository's own (GetName(id)): the map entry goes first,
+  // while the name it refers to is still there.
   T Remove(const std::string& name) {
     const int id = GetId(name);
+    m_name2id.erase(name);
+    m_names[id].clear();
     T value = std::move(m_values[id]);
     m_values[id] = T();
-    m_names[id].clear();
-    m_name2id.erase(name);
     m_freeIds.push_back(id);
     return value;
   }

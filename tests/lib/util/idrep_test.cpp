@@ -78,6 +78,17 @@ TEST(IdRepTest, RemovedIdsAreReusedOldestFirst) {
   EXPECT_EQ(rep.Add("c", 1), 5);
 }
 
+TEST(IdRepTest, RemovingByTheStoredNameFreesTheName) {
+  IdRep<int> rep;
+  const int id = rep.Add("a", 1);
+  rep.Add("b", 2);
+  rep.Remove(rep.GetName(id));
+  EXPECT_FALSE(rep.Has("a"));
+  EXPECT_EQ(rep.FindId(""), -1);
+  EXPECT_EQ(rep.Add("a", 3), id);
+  EXPECT_EQ(rep.Get("a"), 3);
+}
+
 TEST(IdRepTest, PlacingAtAFreedIdTakesItOutOfTheQueue) {
   IdRep<int> rep;
   for (const char* name : {"a", "b", "c"}) rep.Add(name, 0);
