@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,6 +52,8 @@ lua::Table LuaTable(const std::string& literal) {
 struct Coverage {
   std::vector<std::string> problems;
   std::set<MetaValueType> types;
+  // Per list or map entry met, the sizes of the values it was met with.
+  std::map<const MetaMap::Value*, std::set<std::size_t>> containerSizes;
   bool sliderFloat = false;
   bool unboundedFloat = false;
 };
@@ -115,6 +118,7 @@ void Walk(const MetaMap& map, const MetaMap::Key& key, const lua::Value& written
     if (FixedSize(entry->type) != 0) {
       if (table->entries.size() != FixedSize(entry->type)) coverage.problems.push_back("wrong size: " + where);
     } else if (IsOneOf(entry->type, {T::ARRAY, T::MAP, T::TABLE})) {
+      if (entry->type != T::TABLE) coverage.containerSizes[entry].insert(table->entries.size());
       for (const auto& element : table->entries) {
         MetaMap::Key child = key;
         child.values.push_back(element.first);
@@ -192,6 +196,73 @@ TEST(SchemaFiles, MetadataSchemaFitsEveryWrittenRecord) {
   const MetaMap::Value* carrier = map.Find(MetaMap::Key{{"transportVehicle", "carrier"}});
   ASSERT_NE(carrier, nullptr);
   EXPECT_EQ(carrier->values, (std::vector<std::string>{"ROAD", "RAIL", "TRAM", "AIR", "WATER"}));
+}
+
+// The schema's patterns by type, read from the file as the map reads it.
+std::map<std::string, std::string> PatternTypes(const std::string& file, const char* key) {
+  const lua::Table schema = lua::Loader().Deserialize(file, "", false).GetTable(key);
+  std::map<std::string, std::string> types;
+  for (const auto& entry : schema.entries) {
+    types[boost::get<std::string>(entry.first)] = boost::get<std::string>(boost::get<lua::Table>(entry.second).Get("type"));
+  }
+  return types;
+}
+
+// The pattern's entry, looked up as the literal text it is.
+const MetaMap::Value* EntryOf(const MetaMap& map, const std::string& pattern) {
+  MetaMap::Key key;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = pattern.find('.', start);
+    key.values.push_back(lua::Value(pattern.substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return map.FindExact(key);
+}
+
+// The metadata editor adds an element to a list or map by copying the one element
+// that the record's writer puts into an empty container in template mode, and it
+// gives lists add and delete buttons: a value of a fixed shape must not be one.
+TEST(SchemaFiles, EveryListAndMapHasAOneElementTemplateAndNoFixedShapeIsAList) {
+  const document_test::GameCopy game({"res/scripts", "res/config"});
+  const MetaMap map = LoadSchema("res/config/meta_metadata.lua", "metadata");
+  Coverage coverage;
+  for (const std::string& kind : kMetadataKinds) {
+    lua::Table section;
+    section.Put(kind, WriteKind(kind, lua::Table(), true));
+    WalkSection(map, section, coverage);
+  }
+  // The forms a default record does not take: the parameters of a discrete load
+  // indicator, as levels or in their short form as items.
+  for (const char* params : {"levels = { }", "items = { 7 }"}) {
+    lua::Table section;
+    section.Put("transportVehicle",
+                WriteKind("transportVehicle",
+                          LuaTable(std::string("{ compartments = { { { { type = 'PASSENGERS', loadIndicators = { "
+                                               "{ type = 'DISCRETE', params = { ") +
+                                   params + " } } } } } } } }"),
+                          true));
+    WalkSection(map, section, coverage);
+  }
+
+  const std::map<std::string, std::string> types = PatternTypes("res/config/meta_metadata.lua", "metadata");
+  for (const auto& pattern : types) {
+    const MetaMap::Value* entry = EntryOf(map, pattern.first);
+    ASSERT_NE(entry, nullptr) << pattern.first;
+    if (pattern.second == "ARRAY" || pattern.second == "MAP") {
+      const auto sizes = coverage.containerSizes.find(entry);
+      if (sizes == coverage.containerSizes.end()) {
+        ADD_FAILURE() << "no template: " << pattern.first;
+      } else {
+        EXPECT_EQ(sizes->second, std::set<std::size_t>{1}) << pattern.first;
+      }
+    }
+    // A child pattern at a fixed position ("x.1") means that x has a fixed shape.
+    const std::size_t dot = pattern.first.rfind('.');
+    if (dot != std::string::npos && pattern.first.find_first_not_of("0123456789", dot + 1) == std::string::npos) {
+      EXPECT_NE(types.at(pattern.first.substr(0, dot)), "ARRAY") << pattern.first;
+    }
+  }
 }
 
 TEST(SchemaFiles, MaterialSchemaFitsEveryMaterialType) {

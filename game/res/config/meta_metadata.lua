@@ -8,6 +8,10 @@
 -- MAP MESH MESHID STRING TABLE TEXTURE TRANSF VECTOR2 VECTOR3), values (the choices
 -- of a STRING), min, max and step (a number with both bounds gets a slider).
 --
+-- The metadata editor offers to add and delete the elements of an ARRAY or MAP,
+-- so a value of a fixed shape (a lane node of position, tangent and width) is a
+-- TABLE with an entry per position.
+--
 -- MESH and MESHID values name a node of a level of detail, so they live only inside
 -- the per-level "configs" lists of the vehicle records: the level is the second
 -- list index counted from the end of the key path.
@@ -179,7 +183,7 @@ function data()
 		},
 		["transportNetworkProvider.laneLists.*.speedLimit"] = { name = _("Speed limit (m/s)"), type = "FLOAT", min = 0 },
 		["transportNetworkProvider.laneLists.*.nodes"] = { name = _("Nodes"), type = "ARRAY" },
-		["transportNetworkProvider.laneLists.*.nodes.*"] = { name = _("Node"), type = "ARRAY" },
+		["transportNetworkProvider.laneLists.*.nodes.*"] = { name = _("Node"), type = "TABLE" },
 		["transportNetworkProvider.laneLists.*.nodes.*.1"] = { name = _("Position"), type = "VECTOR3" },
 		["transportNetworkProvider.laneLists.*.nodes.*.2"] = { name = _("Tangent"), type = "VECTOR3" },
 		["transportNetworkProvider.laneLists.*.nodes.*.3"] = { name = _("Width"), type = "FLOAT" },
