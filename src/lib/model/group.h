@@ -29,7 +29,8 @@ struct Group {
   // entry a valid row of its child.
   std::vector<std::vector<int>> matConfigs;
   std::unordered_map<std::string, Animation> animations;
-  // Per event name: entry 0 for this node, entry i + 1 for child i.
+  // Per event name: entry 0 for this node, entry i + 1 for child i; entries past
+  // the children, as a file may give them, are kept and play nothing.
   std::unordered_map<std::string, std::vector<EventConfigEntry>> events;
   // Duration of each event at this group in microseconds, filled once after loading
   // (model_util::MakeAnimDurationCache); never read from or written to files.

@@ -188,7 +188,8 @@ Recorder PlayEvent(ModelData& data, const ModelLod& lod, std::int64_t time) {
 }
 
 // The level's event e hands e2 to group child 0 (whose own animation w plays
-// forward) and the reversed animation s to mesh child 1.
+// forward) and the reversed animation s to mesh child 1; its entry past the
+// children names nothing that plays, for the walk and the durations alike.
 TEST(ModelVisitorTest, EventsArePassedDownToChildren) {
   OwnedModelData data;
   Group* group = new Group;
@@ -200,8 +201,9 @@ TEST(ModelVisitorTest, EventsArePassedDownToChildren) {
   ModelLod lod;
   lod.children = {GroupChild(groupId), MeshChild(meshId)};
   SetRows(lod);
-  lod.events["e"] = {{"", true}, {"e2", true}, {"s", false}};
+  lod.events["e"] = {{"", true}, {"e2", true}, {"s", false}, {"no such animation", true}};
   const Recorder recorder = PlayEvent(data, lod, 300);
+  EXPECT_EQ(data.models.Get(0)->event2duration.at("e"), 4000);
   ASSERT_EQ(recorder.Kinds(), (std::vector<std::string>{"group", "group", "mesh"}));
   EXPECT_EQ(recorder.entries[0].transf.m[12], 0);
   EXPECT_EQ(recorder.entries[1].transf.m[12], 300);

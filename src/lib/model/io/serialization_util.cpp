@@ -151,7 +151,12 @@ std::vector<int> GetMatConfigSizes(const std::vector<Child>& children, const Rep
   return sizes;
 }
 
-// Per event name, entry 0 for the node and entry i + 1 for child i.
+// The highest event position a file may give. Positions past the children name
+// nothing that plays, but the list grows to them and keeps them for writing.
+constexpr int kMaxEventPosition = 1 << 16;
+
+// Per event name, entry 0 for the node and entry i + 1 for child i, and as many
+// more as the highest position asks for.
 std::unordered_map<std::string, std::vector<EventConfigEntry>> ReadEvents(const lua::Table& table,
                                                                            std::size_t numChildren) {
   std::map<std::string, std::map<int, EventConfigEntry>> read;
@@ -162,13 +167,15 @@ std::unordered_map<std::string, std::vector<EventConfigEntry>> ReadEvents(const 
       std::vector<EventConfigEntry> entries(numChildren + 1);
       ReadAtKey(event.first, [&] {
         for (const auto& entry : event.second) {
-          if (entry.first < 0 || static_cast<std::size_t>(entry.first) > numChildren) {
+          if (entry.first < 0 || entry.first > kMaxEventPosition) {
             ReadAtKey(std::to_string(entry.first), [&] {
-              Fail("invalid event position: " + std::to_string(entry.first) + " (0 is the node itself, 1 to " +
-                   std::to_string(numChildren) + " its children)");
+              Fail("invalid event position: " + std::to_string(entry.first) + " (0 is the node itself, i + 1 its "
+                   "child i, at most " + std::to_string(kMaxEventPosition) + ")");
             });
           }
-          entries[entry.first] = entry.second;
+          const std::size_t position = static_cast<std::size_t>(entry.first);
+          if (position >= entries.size()) entries.resize(position + 1);
+          entries[position] = entry.second;
         }
       });
       events.emplace(event.first, std::move(entries));

@@ -98,13 +98,22 @@ TEST(GroupReaderTest, EventsHaveAnEntryForTheNodeAndEachChild) {
   EXPECT_FALSE(open[1].forward);
   EXPECT_EQ(group->events.at("none").size(), 3u);
 
-  // Positions past the children, or before the node, name nothing.
-  for (const char* position : {"3", "-1"}) {
-    const auto raised = Capture([&] {
-      parts.ReadGroup(std::string("{ children = { {type='MESH', id='a.msh'}, {type='MESH', id='b.msh'} },"
-                                  "  matConfigs = {}, events = { open = { [") +
-                      position + "] = { name = 'open', forward = true } } } }");
-    });
+  // A position past the children grows the list, which is written back as read;
+  // one before the node, or beyond any sensible count, is an error.
+  const std::string twoChildren = "{ children = { {type='MESH', id='a.msh'}, {type='MESH', id='b.msh'} },"
+                                  "  matConfigs = {}, events = { open = { [";
+  group = parts.ReadGroup(twoChildren + "5] = { name = 'open', forward = true } } } }");
+  const std::vector<EventConfigEntry>& grown = group->events.at("open");
+  ASSERT_EQ(grown.size(), 6u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(grown[i].name.empty()) << i;
+  EXPECT_EQ(grown[5].name, "open");
+  lua::Table written;
+  serialization_util::WriteGroup(group.get(), parts.data.groups, parts.data.meshes, parts.data.animations, written);
+  EXPECT_EQ(written.GetTable("events"), LuaTable("{ open = { [5] = { name = 'open', forward = true } } }"));
+
+  for (const char* position : {"-1", "65537", "2147483647"}) {
+    const auto raised =
+        Capture([&] { parts.ReadGroup(twoChildren + position + "] = { name = 'open', forward = true } } } }"); });
     EXPECT_EQ(raised.kind, "ConversionException") << position;
     EXPECT_EQ(raised.keyPath, (std::vector<std::string>{position, "open", "events"}));
   }
