@@ -14,8 +14,10 @@
 //   "Required key not found: <key>";
 // - an enumeration text that is not listed: ConfigException "<prefix><text>";
 // - data that cannot be meant (a vertex count that is not whole, an index outside
-//   its attribute, a sub-mesh without materials, animation keys out of order, a
-//   name that is not loaded, ...): ConversionException naming the fault;
+//   its attribute, a numComp outside 1 to 64, a mesh without sub-meshes, a
+//   sub-mesh without materials, animation keys out of order, an event position
+//   below 0 or above 65536, a name that is not loaded, ...): ConversionException
+//   naming the fault;
 // - a blob that is too short or cannot be read: io::IOException with its file name.
 // Every key and array position on the way is appended to the key path, innermost
 // first (array positions 1-based, as in the file). Readers return new records

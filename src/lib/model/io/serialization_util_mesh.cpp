@@ -126,6 +126,10 @@ namespace {
 
 using namespace detail;
 
+// The most components a vertex attribute may have: four vectors of four (the
+// widest attribute a shader takes is a matrix), with room to spare.
+constexpr int kMaxNumComp = 64;
+
 // A byte range of the blob as the mesh table gives it.
 struct Range {
   int offset;
@@ -159,7 +163,11 @@ void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, c
       ReadAtKey(boost::get<std::string>(entry.first), [&] {
         const lua::Table& attr = ToTable(entry.second);
         const int numComp = GetTableKey<int>(attr, "numComp");
-        if (numComp < 1) ReadAtKey("numComp", [&] { Fail("numComp below 1: " + std::to_string(numComp)); });
+        if (numComp < 1 || numComp > kMaxNumComp) {
+          ReadAtKey("numComp", [&] {
+            Fail("numComp out of range: " + std::to_string(numComp) + " (1 to " + std::to_string(kMaxNumComp) + ")");
+          });
+        }
         const Range range = ReadRange(attr);
         if (range.count % (4 * numComp) != 0) {
           ReadAtKey("count", [&] {
@@ -227,6 +235,7 @@ Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations,
   ForEachElementAt(table, "subMeshes", [&](const lua::Value& value) {
     ReadSubMesh(ToTable(value), materials, *vertexAttrNames, blob, modPrefix, *mesh);
   });
+  if (mesh->groups.empty()) ReadAtKey("subMeshes", [] { Fail("a mesh without sub-meshes"); });
   Get(mesh->matConfigs, table, "matConfigs");
   std::vector<int> sizes;
   for (const MeshGroup& group : mesh->groups) sizes.push_back(static_cast<int>(group.materials.size()));
