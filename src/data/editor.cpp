@@ -66,6 +66,21 @@ class RepositorySnapshot {
   ModelData m_before;
 };
 
+// Calls fn with the name of every part in the repositories.
+template <class F>
+void ForEachName(const ModelData& data, F&& fn) {
+  const auto each = [&](const auto& repository) {
+    for (int id = 0; id < repository.Size(); ++id) {
+      if (!repository.GetName(id).empty()) fn(repository.GetName(id));
+    }
+  };
+  each(data.models);
+  each(data.groups);
+  each(data.meshes);
+  each(data.animations);
+  each(data.materials);
+}
+
 [[noreturn]] void FailTextureSource(const fs::path& source, const std::string& message) {
   BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message)
                                           << error_infos::io::FileName(source.generic_string()));
@@ -161,13 +176,25 @@ void Editor::SetMod(const Mod& mod) {
   m_fileSystem->SetMods(m_activeMods);
 }
 
+void Editor::CheckName(const std::string& name) const {
+  const std::pair<std::string, std::string> split = file_system::Split(name);
+  CheckFileName(split.second);
+  if (split.first.empty()) return;
+  const auto& mods = m_modRep->GetMods();
+  if (std::none_of(mods.begin(), mods.end(), [&](const Mod& mod) { return m_modRep->GetModDir(mod) == split.first; })) {
+    BOOST_THROW_EXCEPTION(Exception() << error_infos::ErrorMessage("invalid file name: \"" + name +
+                                                                   "\" (no mod is installed in " + split.first + ")")
+                                      << error_infos::io::FileName(name));
+  }
+}
+
 int Editor::Load(const std::string& fileName) {
   const RepositorySnapshot before(m_modelData);
   try {
+    CheckName(fileName);
     lua::Loader loader(m_modRep.get(), m_activeMods, "en");
     Importer importer(m_fileSystem.get(), &loader, &m_modelData, &m_vertexAttrRep, &m_paths);
-    importer.Import(fileName, "", -1);
-    return m_modelData.models.GetId(fileName);
+    return importer.Import(fileName, "", -1);
   } catch (const lua::LuaException&) {
     // The Lua bridge has printed the error.
     before.RollBack(m_modelData);
@@ -203,6 +230,14 @@ void Editor::Import(const std::string& path) {
   if (error.empty() && (m_modelData.models.Size() == 0 || m_modelData.models.GetName(0).empty())) {
     error = "the plug-in added no model";
   }
+  if (error.empty()) {
+    // The save writes every part at the folder of its kind + its name.
+    try {
+      ForEachName(m_modelData, [&](const std::string& name) { CheckName(name); });
+    } catch (const std::exception&) {
+      error = CurrentExceptionDiagnosticText();
+    }
+  }
   if (!error.empty()) {
     std::cout << "could not import file: " << error << std::endl;
     before.RollBack(m_modelData);
@@ -214,8 +249,18 @@ void Editor::Import(const std::string& path) {
     std::cerr << "validation failed: " << message << "\n";
     return;
   }
-  MergeMetadata();
-  ReuseMaterials();
+  // A file that cannot be read leaves the model as the step found it.
+  for (void (Editor::*step)() : {&Editor::MergeMetadata, &Editor::ReuseMaterials}) {
+    try {
+      (this->*step)();
+    } catch (const std::exception& e) {
+      const auto* tagged = dynamic_cast<const boost::exception*>(&e);
+      const std::string* file = tagged != nullptr ? boost::get_error_info<error_infos::io::FileName>(*tagged) : nullptr;
+      std::cerr << "error: could not merge "
+                << (file != nullptr ? *file : GetPath(ModelType::MODEL) + m_modelData.models.GetName(m_modelId)) << "\n"
+                << CurrentExceptionDiagnosticText() << std::endl;
+    }
+  }
 }
 
 void Editor::Close() {
@@ -246,10 +291,10 @@ void Editor::MergeMetadata() {
   }
   std::cout << path << " already exists. Merge metadata..." << std::endl;
 
-  const lua::Loader loader(m_modRep.get(), m_activeMods, "en");
-  const lua::Table file = loader.Deserialize(path, "", false);
   std::unique_ptr<MetadataMap> existing;
   try {
+    const lua::Loader loader(m_modRep.get(), m_activeMods, "en");
+    const lua::Table file = loader.Deserialize(path, "", false);
     // The section is optional: a file without it has empty metadata.
     const lua::Value* section = file.Find("metadata");
     const lua::Table* table = section != nullptr ? boost::get<lua::Table>(section) : nullptr;
@@ -259,7 +304,7 @@ void Editor::MergeMetadata() {
     }
     existing.reset(serialization_util::ReadModelMetadata(table, ""));
   } catch (Exception& e) {
-    e << error_infos::io::FileName(path);
+    if (boost::get_error_info<error_infos::io::FileName>(e) == nullptr) e << error_infos::io::FileName(path);
     throw;
   }
 
@@ -291,6 +336,8 @@ void Editor::ReuseMaterials() {
   const lua::Loader loader(m_modRep.get(), m_activeMods, "en");
   const std::string& folder = GetPath(ModelType::MATERIAL);
   IdRep<Material*>& materials = m_modelData.materials;
+  // Every file is read before any material changes.
+  std::vector<std::pair<int, std::unique_ptr<Material>>> found;
   for (int id = 0; id < materials.Size(); ++id) {
     const std::string& name = materials.GetName(id);
     if (name.empty()) continue;
@@ -300,10 +347,14 @@ void Editor::ReuseMaterials() {
       continue;
     }
     std::cout << path << " found. Reuse..." << std::endl;
-    const std::unique_ptr<Material> material(
-        serialization_util::ReadMaterial(loader.Deserialize(path, "", false), "", ""));
-    *materials.Get(id) = *material;
+    try {
+      found.emplace_back(id, serialization_util::ReadMaterial(loader.Deserialize(path, "", false), "", ""));
+    } catch (Exception& e) {
+      if (boost::get_error_info<error_infos::io::FileName>(e) == nullptr) e << error_infos::io::FileName(path);
+      throw;
+    }
   }
+  for (auto& material : found) *materials.Get(material.first) = *material.second;
 }
 
 std::pair<std::vector<engine::TextureDesc>, std::vector<engine::TextureDesc>> Editor::ReplaceMaterial(

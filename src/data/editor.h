@@ -62,14 +62,20 @@ class Editor {
   // Opens the model file fileName (relative to the model folder) with the active
   // mods and validates it. Afterwards GetModelId() is its id, or -1 when it could
   // not be read or failed validation ("validation failed: <problem>" on the error
-  // stream).
+  // stream). The name must lie below the model folder (no "..", leading "/" or
+  // "\\"), and a prefixed name ("!<mod folder>!<name>") must name the folder of an
+  // installed mod; any other name is reported as an error that could not load.
   void Open(const std::string& fileName);
   // Reads a model file with everything it references without opening or
   // validating it; its id, or -1 when it could not be read.
   int Load(const std::string& fileName);
-  // Imports the file through the import plug-in "fbx", validates the model, takes
-  // the metadata of an existing model file of its name and reuses existing
-  // material files. Reports on standard output when there is no plug-in or it fails.
+  // Imports the file through the import plug-in "fbx", checks the names of the
+  // parts it added as Open checks its name, validates the model, takes the
+  // metadata of an existing model file of its name and reuses existing material
+  // files. Reports on standard output when there is no plug-in, it fails or a
+  // name is invalid. A file that the merge or the reuse cannot read is reported as
+  // "error: could not merge <path>" with the error on the error stream, and that
+  // step leaves the model as it was.
   void Import(const std::string& path);
   // Deletes everything in the repositories; nothing happens without an open model.
   void Close();
@@ -84,7 +90,7 @@ class Editor {
   // "metadata" section counts as one with empty metadata.
   void MergeMetadata();
   // Every material with a file of its name in the material folder takes that
-  // file's definition.
+  // file's definition; every file is read first, so a failure changes nothing.
   void ReuseMaterials();
   // Replaces the material materialId by material (read only, kept by the caller).
   // Returns the texture descriptions to drop and to add: each map of the old and of
@@ -113,6 +119,11 @@ class Editor {
   const std::vector<Mod>& GetActiveMods() const { return m_activeMods; }
 
  private:
+  // Raises an Exception "invalid file name: ..." unless name is a name below the
+  // folder of its kind (CheckFileName) and, with a mod prefix, the prefix's folder
+  // is one the mod repository knows.
+  void CheckName(const std::string& name) const;
+
   std::map<ModelType, std::string> m_paths;
   ImportPlugins m_importPlugins;
   std::unique_ptr<ModRep> m_modRep;

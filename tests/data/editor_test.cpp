@@ -131,6 +131,45 @@ TEST(EditorOpen, OpensAModelKeptInAModsPrefixFolder) {
   EXPECT_TRUE(editor.GetModelData().meshes.Has("!mods/vandrelle_tram_pack_1/!vehicle/tram/tram_1925_body.msh"));
 }
 
+TEST(EditorOpen, ANameOutsideTheModelFolderOrAnUnknownModIsRefused) {
+  const GameCopy game({"res/scripts", "mods"});
+  WriteSmallModel(game);
+  Editor editor(document_test::Folders(), {});
+  for (const std::string name : {"../model/x.mdl", "/x.mdl", "a\\x.mdl", "", "!mods/not_installed/!x.mdl",
+                                 "!../../!x.mdl", "!mods/vandrelle_tram_pack_1/!../x.mdl"}) {
+    const Output output = Capture([&] { editor.Open(name); });
+    EXPECT_EQ(editor.GetModelId(), -1) << name;
+    EXPECT_TRUE(Contains(output.err, "error: could not load " + name)) << output.err;
+    EXPECT_TRUE(Contains(output.err, name.empty() ? "Empty resource name" : "invalid file name")) << output.err;
+    EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+  }
+  editor.Open("x.mdl");
+  EXPECT_EQ(editor.GetModelId(), 0);
+}
+
+// A name that is not UTF-8 is found through its Windows-1252 reading, so the part
+// is kept and saved under the name of the file it was read from.
+TEST(EditorOpen, ANameInTheOldCodePageOpensAndSavesUnderItsUtf8Name) {
+  const GameCopy game({"res/scripts"});
+  const std::string dir = game.Dir().Path();
+  WriteMaterial(dir, "caf\xC3\xA9.mtl", kPhysical);
+  WriteTriangleMesh(dir, "caf\xC3\xA9.msh", "caf\xE9.mtl");
+  WriteOneMeshModel(dir, "x.mdl", "caf\xE9.msh");
+  const test_support::DialogRecorder dialogs;  // the files are not UTF-8 either
+  Editor editor(document_test::Folders(), {});
+  editor.Open("x.mdl");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  EXPECT_TRUE(editor.GetModelData().meshes.Has("caf\xC3\xA9.msh"));
+  EXPECT_TRUE(editor.GetModelData().materials.Has("caf\xC3\xA9.mtl"));
+
+  editor.Save();
+  editor.Close();
+  EXPECT_FALSE(fs::exists(game / "res/models/mesh/caf\xE9.msh"));
+  EXPECT_TRUE(Contains(ReadFile(game / "res/models/model/x.mdl"), "caf\xC3\xA9.msh"));
+  editor.Open("x.mdl");
+  EXPECT_EQ(editor.GetModelId(), 0);
+}
+
 TEST(EditorOpen, ALuaErrorLeavesNoModelAndPrintsNothingOnTheErrorStream) {
   const GameCopy game({"res/scripts"});
   WriteFile(game / "res/models/model/x.mdl", "function data() return { lods = nil + 1 } end");
@@ -299,6 +338,20 @@ TEST(EditorImport, APlugInFailureIsReportedAndWhatItAddedRemoved) {
   EXPECT_EQ(nothing.GetModelId(), -1);
 }
 
+TEST(EditorImport, APartNamedOutsideItsFolderIsRefused) {
+  const GameCopy game({"res/scripts"});
+  Editor editor(document_test::Folders(), Fbx([](const std::string&, ModelData& data) {
+                  AddTriangleModel(data);
+                  data.meshes.Add("../../../outside.msh", data.meshes.Remove("m.msh"));
+                  return std::string();
+                }));
+  const Output output = Capture([&] { editor.Import("x.fbx"); });
+  EXPECT_TRUE(Contains(output.out, "could not import file: ")) << output.out;
+  EXPECT_TRUE(Contains(output.out, "invalid file name: \"../../../outside.msh\"")) << output.out;
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(IsEmpty(editor.GetModelData()));
+}
+
 TEST(EditorImport, AnInvalidImportIsClosed) {
   const GameCopy game({"res/scripts"});
   Editor editor(document_test::Folders(), Fbx([](const std::string&, ModelData& data) {
@@ -328,6 +381,44 @@ TEST(EditorImport, AValidImportTakesExistingMetadataAndMaterials) {
   const ModelData& data = editor.GetModelData();
   EXPECT_EQ(data.models.Get(0)->metadata->Get<model_metadata::Cost>("cost").price, 7);
   EXPECT_EQ(data.materials.Get(0)->GetType(), MaterialType::PHYSICAL);
+}
+
+// A file that the merge or the reuse cannot read is reported, and the model stays
+// open as that step found it.
+TEST(EditorImport, AnUnreadableExistingFileIsReportedAndChangesNothing) {
+  const struct {
+    const char* model;     // the existing model file's metadata section
+    const char* material;  // the existing file of the second material
+    const char* reported;
+  } cases[] = {
+      {"{ cost = { price = 'high' } }", "{ type = 'PHYSICAL', params = { } }", "res/models/model/x.mdl"},
+      {"{ cost = { price = 7 } }", "{ type = 'SHINY', params = { } }", "res/models/material/u.mtl"},
+      {"{ cost = { price = 7 } }", "{ type = 'PHYSICAL', params = nil + 1 }", "res/models/material/u.mtl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    const GameCopy game({"res/scripts"});
+    WriteFile(game / "res/models/model/x.mdl",
+              std::string("function data() return { lods = { }, metadata = ") + c.model + " } end");
+    WriteMaterial(game.Dir().Path(), "t.mtl", kPhysical);
+    WriteMaterial(game.Dir().Path(), "u.mtl", c.material);
+    Editor editor(document_test::Folders(), Fbx([](const std::string&, ModelData& data) {
+                    AddTriangleModel(data);
+                    data.materials.Add("u.mtl", new Material(MaterialType::EMISSIVE, {}, 0));
+                    data.models.Get(0)->metadata->m_key2value["cost"] = model_metadata::Cost();
+                    return std::string();
+                  }));
+    const Output output = Capture([&] { editor.Import("x.fbx"); });
+    ASSERT_EQ(editor.GetModelId(), 0);
+    EXPECT_TRUE(Contains(output.err, std::string("error: could not merge ") + c.reported + "\n")) << output.err;
+    const ModelData& data = editor.GetModelData();
+    const bool reuseFailed = std::string(c.reported) != "res/models/model/x.mdl";
+    EXPECT_EQ(data.models.Get(0)->metadata->Get<model_metadata::Cost>("cost").price, reuseFailed ? 7 : 0);
+    // t.mtl is readable, but no material is reused unless all are.
+    const MaterialType reused = reuseFailed ? MaterialType::EMISSIVE : MaterialType::PHYSICAL;
+    EXPECT_EQ(data.materials.Get("t.mtl")->GetType(), reused);
+    EXPECT_EQ(data.materials.Get("u.mtl")->GetType(), reused);
+  }
 }
 
 }  // namespace

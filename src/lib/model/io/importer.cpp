@@ -8,6 +8,7 @@
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
 #include "lib/util/filesystem.h"
+#include "lib/util/utf8_util.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/format.hpp>
@@ -22,9 +23,9 @@ namespace {
 
 const char kModelModifier[] = "loadModel";
 
-// A name that a table gives for another file, as the exporter will write it: below
-// the folder of its kind, so without "..", a leading "/" or a "\".
-void CheckReferencedName(const std::string& name) {
+}  // namespace
+
+void CheckFileName(const std::string& name) {
   bool outside = name.empty() || name[0] == '/' || name.find('\\') != std::string::npos;
   for (std::size_t start = 0; !outside && start <= name.size();) {
     const std::size_t end = std::min(name.find('/', start), name.size());
@@ -37,11 +38,13 @@ void CheckReferencedName(const std::string& name) {
   }
 }
 
+namespace {
+
 // The name under key, checked, with the mod prefix in front.
 std::string GetReferencedName(const lua::Table& table, const std::string& key, const std::string& modPrefix) {
   const std::string name = GetTableKey<std::string>(table, key);
-  ReadAtKey(key, [&] { CheckReferencedName(name); });
-  return modPrefix + name;
+  ReadAtKey(key, [&] { CheckFileName(name); });
+  return ReferenceName(modPrefix, name);
 }
 
 // Calls visit(element table) for each element of the array under key.
@@ -78,13 +81,21 @@ Importer::Importer(const FileSystem* fileSystem, const lua::Loader* loader, Mode
       m_folders(folders) {}
 
 int Importer::Import(const std::string& fileName, const std::string& envMap, int forceId) {
-  const int modelId = m_modelData->models.FindId(fileName);
+  std::string name;
+  try {
+    name = EnsureUtf8(fileName);
+    CheckFileName(file_system::Split(name).second);
+  } catch (Exception& e) {
+    e << error_infos::io::FileName(fileName);
+    throw;
+  }
+  const int modelId = m_modelData->models.FindId(name);
   if (modelId >= 0) {
     VANDRELLE_ASSERT(modelId < 0 || forceId < 0);
     return modelId;
   }
   try {
-    const int id = DoImport(fileName, envMap, forceId);
+    const int id = DoImport(name, envMap, forceId);
     ClearCollected();
     return id;
   } catch (Exception& e) {
@@ -208,8 +219,8 @@ void Importer::CollectMaterials(const lua::Table& mesh, const std::string& modPr
   ForEachTableAt(mesh, "subMeshes", [&](const lua::Table& subMesh) {
     ForEachElementAt(subMesh, "materials", [&](const lua::Value& value) {
       const std::string written = Read<std::string>(value);
-      CheckReferencedName(written);
-      const std::string name = modPrefix + written;
+      CheckFileName(written);
+      const std::string name = ReferenceName(modPrefix, written);
       if (m_modelData->materials.Has(name) || m_materials.Has(name)) return;
       Load(ModelType::MATERIAL, name, m_materials);
     });

@@ -11,6 +11,10 @@
 // groups below it) and finally the model. A part is read once however often it is
 // referenced.
 //
+// Names that tables give are kept as the file system finds them: a name that is
+// not valid UTF-8 is taken as Windows-1252 and converted, and the part is stored
+// under the converted name, so that a save writes the file it was read from.
+//
 // A model opened under a prefixed name ("!<mod folder>!<name>") puts that prefix
 // in front of every name its tables give, so its parts are found in the mod's
 // "_prefix/" folder first; the material reader prefixes the texture names too.
@@ -51,6 +55,12 @@ typedef std::map<ModelType, std::string> ModelFolders;
 // Mesh blobs are missing; the message lists them.
 struct ResourceMismatchException : Exception {};
 
+// Raises ConversionException "invalid file name: ..." unless name lies below the
+// folder of its kind, where the exporter writes it: not empty, without a leading
+// "/", a "\" or a ".." element. Names that tables give are checked so, and so is the
+// model's own name.
+void CheckFileName(const std::string& name);
+
 class Importer {
  public:
   // None of the five is owned; all must outlive the importer.
@@ -58,8 +68,9 @@ class Importer {
            const IdRep<std::string>* vertexAttrNames, const ModelFolders* folders);
 
   // The id of the model fileName (a name below the model folder, extension
-  // included), which is its key in ModelData::models. A loaded model returns its id
-  // and nothing is read. envMap replaces the placeholder environment map of the
+  // included, checked as CheckFileName does, after a mod prefix), which is its key
+  // in ModelData::models (converted to UTF-8 like every name a table gives). A
+  // loaded model returns its id and nothing is read. envMap replaces the placeholder environment map of the
   // materials read now ("" for none). forceId -1 gives a new id; 0 or more places the
   // model at that id, which must be free (and the model not loaded: assertion).
   int Import(const std::string& fileName, const std::string& envMap, int forceId);

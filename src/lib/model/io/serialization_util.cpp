@@ -11,6 +11,7 @@
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
 #include "lib/model/model_util.h"
+#include "lib/util/utf8_util.h"
 
 #include <boost/variant/get.hpp>
 
@@ -24,6 +25,10 @@ namespace detail {
 
 void Fail(const std::string& message) {
   BOOST_THROW_EXCEPTION(ConversionException() << error_infos::ErrorMessage(message));
+}
+
+std::string ReferenceName(const std::string& modPrefix, const std::string& written) {
+  return modPrefix + EnsureUtf8(written);
 }
 
 const lua::Table& ToTable(const lua::Value& value) {
@@ -66,16 +71,15 @@ std::unordered_map<std::string, Animation> ReadAnimations(const lua::Table& tabl
   std::unordered_map<std::string, Animation> result;
   const lua::Value* value = table.Find(lua::Value("animations"));
   if (value == nullptr) return result;
+  // File references name the animation files as the importer loaded them.
   lua::Value animations = *value;
-  if (!modPrefix.empty()) {
-    if (lua::Table* entries = boost::get<lua::Table>(&animations)) {
-      for (auto& entry : entries->entries) {
-        const lua::Value* type = FindField(&entry.second, "type");
-        if (type == nullptr || *type != lua::Value("FILE_REF")) continue;
-        lua::Value* id = FindField(FindField(&entry.second, "params"), "id");
-        std::string* name = id != nullptr ? boost::get<std::string>(id) : nullptr;
-        if (name != nullptr) *name = modPrefix + *name;
-      }
+  if (lua::Table* entries = boost::get<lua::Table>(&animations)) {
+    for (auto& entry : entries->entries) {
+      const lua::Value* type = FindField(&entry.second, "type");
+      if (type == nullptr || *type != lua::Value("FILE_REF")) continue;
+      lua::Value* id = FindField(FindField(&entry.second, "params"), "id");
+      std::string* name = id != nullptr ? boost::get<std::string>(id) : nullptr;
+      if (name != nullptr) *name = ReferenceName(modPrefix, *name);
     }
   }
   return ReadAtKey("animations", [&] { return Read<std::unordered_map<std::string, Animation>>(animations); });
@@ -109,7 +113,7 @@ Child::Type ReadChildType(const lua::Table& table) {
 }
 
 int ReadChildId(const lua::Table& table, Child::Type type, const Repositories& reps, const std::string& modPrefix) {
-  const std::string name = modPrefix + GetTableKey<std::string>(table, "id");
+  const std::string name = ReferenceName(modPrefix, GetTableKey<std::string>(table, "id"));
   return ReadAtKey("id", [&] {
     return type == Child::Type::GROUP ? FindLoaded("group", name, reps.groups.FindId(name))
                                       : FindLoaded("mesh", name, reps.meshes.FindId(name));
@@ -124,7 +128,7 @@ Child ReadChild(const lua::Table& table, const Repositories& reps, const std::st
   int skinId = -1;
   if (const lua::Value* skin = table.Find(lua::Value("skinId"))) {
     ReadAtKey("skinId", [&] {
-      const std::string name = modPrefix + Read<std::string>(*skin);
+      const std::string name = ReferenceName(modPrefix, Read<std::string>(*skin));
       if (type != Child::Type::GROUP) Fail("a skin on a mesh child: " + name);
       skinId = FindLoaded("mesh", name, reps.meshes.FindId(name));
     });

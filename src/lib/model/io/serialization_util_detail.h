@@ -17,6 +17,12 @@ namespace detail {
 // ConversionException carrying message.
 [[noreturn]] void Fail(const std::string& message);
 
+// The repository name of a file that a table names as written: the mod prefix in
+// front of it, and the name converted from Windows-1252 when it is not valid UTF-8,
+// as the file system converts it to find the file. So a save writes the file the
+// name was read from.
+std::string ReferenceName(const std::string& modPrefix, const std::string& written);
+
 // The value of a key looked up directly: lua::LuaException "key not found: <key>"
 // when absent; the key joins the key path of any error.
 template <class T>

@@ -217,7 +217,7 @@ void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, con
     }
   });
   ForEachElementAt(table, "materials", [&](const lua::Value& value) {
-    const std::string name = modPrefix + Read<std::string>(value);
+    const std::string name = ReferenceName(modPrefix, Read<std::string>(value));
     const int id = materials.FindId(name);
     if (id < 0) Fail("material not loaded: " + name);
     group.materials.push_back(id);
