@@ -2,6 +2,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,5 +98,19 @@ DialogRecorder::DialogRecorder(int answerButtonId) : m_answer(answerButtonId) {
 }
 
 DialogRecorder::~DialogRecorder() { message_box::SetPresenter(m_previous); }
+
+RenameFault::RenameFault(std::function<bool(int)> before) : m_before(std::move(before)) {
+  io::FileTransaction::Operations operations;
+  operations.rename = [this](const std::string& from, const std::string& to) {
+    if (m_before(m_calls++)) {
+      errno = EIO;
+      return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+  };
+  m_previous = io::FileTransaction::SetOperations(operations);
+}
+
+RenameFault::~RenameFault() { io::FileTransaction::SetOperations(m_previous); }
 
 }  // namespace test_support

@@ -4,8 +4,10 @@
 // Tests never write into the source tree: a test that needs game files copies
 // them into a fresh TempDir (CopyFromGame) and works there.
 
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/message_box.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,25 @@ class DialogRecorder {
   int m_answer;
   std::vector<message_box::Request> m_shown;
   message_box::Presenter m_previous;
+};
+
+// Stands between io::FileTransaction and its renames while it lives: before(n) is
+// asked before the n-th rename of the scope (from 0), and the rename fails (EIO)
+// when it answers true. before may also end the process there.
+class RenameFault {
+ public:
+  explicit RenameFault(std::function<bool(int call)> before);
+  ~RenameFault();
+  RenameFault(const RenameFault&) = delete;
+  RenameFault& operator=(const RenameFault&) = delete;
+
+  // The renames asked for so far.
+  int Calls() const { return m_calls; }
+
+ private:
+  std::function<bool(int)> m_before;
+  int m_calls = 0;
+  io::FileTransaction::Operations m_previous;
 };
 
 }  // namespace test_support
