@@ -3,6 +3,7 @@
 #include "lib/core/exception.h"
 #include "lib/lua/error_handling.h"
 #include "lib/lua/loader.h"
+#include "lib/model/io/exporter.h"
 #include "lib/model/io/importer.h"
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/material.h"
@@ -11,6 +12,7 @@
 #include "lib/renderer/model/genmodeltexturevisitor.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/util/filesystem.h"
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/io/fileio.h"
 #include "lib/util/io/ltga.h"
 #include "lib/util/io/rgbe.h"
@@ -31,6 +33,9 @@ using boost::algorithm::starts_with;
 
 namespace cleanup_util {
 namespace {
+
+// The journal of ModifyTreeMaterials' save, among the files it writes.
+const char kTreeJournal[] = "tree/.save-journal";
 
 // The files below folder, relative to it, sorted, without hidden files.
 std::vector<std::string> List(const std::string& folder, const std::string& extension) {
@@ -213,6 +218,10 @@ void DeleteUnreferencedFiles() {
 
 void ModifyTreeMaterials() {
   Workbench bench;
+  const std::string& folder = bench.Folder(ModelType::MATERIAL);
+  // An earlier run that was stopped is finished or undone before anything is read.
+  const std::string journal = folder + kTreeJournal;
+  io::RecoverFileTransaction(journal);
   std::vector<std::string> trees;
   for (const std::string& name : List(bench.Folder(ModelType::MODEL), ".mdl")) {
     if (starts_with(name, "tree/")) trees.push_back(name);
@@ -221,7 +230,6 @@ void ModifyTreeMaterials() {
 
   // Every condition first: nothing is written when one material does not fit.
   IdRep<Material*>& materials = bench.Data().materials;
-  std::vector<int> changed;
   for (int id = 0; id < materials.Size(); ++id) {
     const std::string& name = materials.GetName(id);
     if (name.empty()) continue;
@@ -230,33 +238,23 @@ void ModifyTreeMaterials() {
       std::cout << "\n*** ERROR *** material " << name << ": " << problem << "; nothing is written\n" << std::flush;
       return;
     }
-    const CVec4f& coeffs = materials.Get(id)->GetProperty<prop::BasicProps>("props").coeffs;
-    if (coeffs.z != 0.0f || coeffs.w != 1.0f) changed.push_back(id);
   }
 
-  const std::string& folder = bench.Folder(ModelType::MATERIAL);
-  std::vector<std::pair<std::string, std::string>> written;  // (temporary file, target)
   std::cout << "saving materials:\n";
-  try {
-    for (int id : changed) {
-      Material& material = *materials.Get(id);
-      CVec4f& coeffs = material.GetProperty<prop::BasicProps>("props").coeffs;
-      const float factor = TreeFactor(material.GetType());
-      coeffs = CVec4f(coeffs.x * factor, coeffs.y * factor, 0.0f, 1.0f);
+  std::vector<std::pair<std::string, lua::Table>> files;
+  for (int id = 0; id < materials.Size(); ++id) {
+    if (materials.GetName(id).empty()) continue;
+    Material& material = *materials.Get(id);
+    CVec4f& coeffs = material.GetProperty<prop::BasicProps>("props").coeffs;
+    const float factor = TreeFactor(material.GetType());
+    coeffs = CVec4f(coeffs.x * factor, coeffs.y * factor, 0.0f, 1.0f);
 
-      const std::string path = folder + materials.GetName(id);
-      std::cout << "  " << path << "\n";
-      lua::Table table;
-      serialization_util::WriteMaterial(material, table);
-      written.emplace_back(path + ".new", path);
-      lua::SerializeToFile(written.back().first.c_str(), table);
-    }
-  } catch (...) {
-    boost::system::error_code ignored;
-    for (const auto& file : written) fs::remove(file.first, ignored);
-    throw;
+    const std::string path = folder + materials.GetName(id);
+    std::cout << "  " << path << "\n";
+    files.emplace_back(path, lua::Table());
+    serialization_util::WriteMaterial(material, files.back().second);
   }
-  for (const auto& file : written) fs::rename(file.first, file.second);
+  WriteLuaFiles(journal, files);
   std::cout << std::flush;
 }
 

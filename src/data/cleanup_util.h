@@ -19,12 +19,13 @@ void DeleteUnreferencedFiles();
 
 // Loads the tree models ("tree/*.mdl") and gives every material they use the basic
 // coefficients of a tree: the first two scaled by 0.48 (0.4 for billboards), the
-// third 0 and the fourth 1. Materials that have them already are left alone, so a
-// second run changes nothing. Every material is checked before any file is
-// written (one of the types TRANSPARENT, TRANSPARENT_DETAIL, LEAF_CARD and
-// BILLBOARD, with the property "props", named below "tree/"); when one fails, the
-// command reports it and writes nothing. The changed files are written beside
-// their targets first and replace them only when all are written.
+// third 0 and the fourth 1; every such material is written, so a second run
+// scales again. Every material is checked before any file is written (one of the
+// types TRANSPARENT, TRANSPARENT_DETAIL, LEAF_CARD and BILLBOARD, with the
+// property "props", named below "tree/"); when one fails, the command reports it
+// and writes nothing. The files replace the old ones all together
+// (io::FileTransaction, journal "tree/.save-journal" in the material folder); a
+// run that was stopped is finished or undone by the next run before it reads.
 void ModifyTreeMaterials();
 
 // Prints every TGA and HDR texture (outside "ui/") whose width or height is not a

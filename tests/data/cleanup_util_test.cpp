@@ -110,15 +110,27 @@ void ExpectCoefficients(const std::string& path, const CVec4f& expected) {
   EXPECT_FLOAT_EQ(coeffs.w, expected.w) << path;
 }
 
-TEST_F(CleanupTest, AdjustsTreeMaterialsOnce) {
-  WriteMaterial(m_dir, "tree/leaf.mtl", "{ type = \"LEAF_CARD\", params = { } }");
-  WriteMaterial(m_dir, "tree/far.mtl", "{ type = \"BILLBOARD\", params = { } }");
+// Every material of a tree is scaled and written, also one whose coefficients
+// happen to end in 0 and 1 already; a second run scales again.
+TEST_F(CleanupTest, AdjustsEveryTreeMaterialOnEachRun) {
+  WriteMaterial(m_dir, "tree/leaf.mtl", "{ type = \"LEAF_CARD\", params = { props = { coeffs = { 1, 1, 0.25, 20 } } } }");
+  WriteMaterial(m_dir, "tree/far.mtl", "{ type = \"BILLBOARD\", params = { props = { coeffs = { 0.5, 1, 0, 1 } } } }");
   WriteMaterial(m_dir, "bush.mtl", "{ type = \"PHYSICAL\", params = { } }");
   WriteTriangleMesh(m_dir, "leaf.msh", "tree/leaf.mtl");
   WriteTriangleMesh(m_dir, "far.msh", "tree/far.mtl");
   WriteTriangleMesh(m_dir, "bush.msh", "bush.mtl");
   WriteTwoMeshModel(m_dir, "tree/pine.mdl", "leaf.msh", "far.msh");
   WriteOneMeshModel(m_dir, "bush.mdl", "bush.msh");  // not a tree: not loaded
+
+  // The materials are replaced together: a failed rename leaves both as they were.
+  const std::string leaf = ReadFile(m_dir + "res/models/material/tree/leaf.mtl");
+  const std::string far = ReadFile(m_dir + "res/models/material/tree/far.mtl");
+  {
+    const test_support::RenameFault fault([](int call) { return call == 1; });
+    EXPECT_THROW(Capture([] { cleanup_util::ModifyTreeMaterials(); }), io::IOException);
+  }
+  EXPECT_EQ(ReadFile(m_dir + "res/models/material/tree/leaf.mtl"), leaf);
+  EXPECT_EQ(ReadFile(m_dir + "res/models/material/tree/far.mtl"), far);
 
   EXPECT_EQ(Capture([] { cleanup_util::ModifyTreeMaterials(); }).out,
             "loading models:\n"
@@ -127,13 +139,12 @@ TEST_F(CleanupTest, AdjustsTreeMaterialsOnce) {
             "  res/models/material/tree/leaf.mtl\n"
             "  res/models/material/tree/far.mtl\n");
   ExpectCoefficients("res/models/material/tree/leaf.mtl", CVec4f(0.48f, 0.48f, 0.0f, 1.0f));
-  ExpectCoefficients("res/models/material/tree/far.mtl", CVec4f(0.4f, 0.4f, 0.0f, 1.0f));
-  EXPECT_FALSE(fs::exists(m_dir + "res/models/material/tree/leaf.mtl.new"));
+  ExpectCoefficients("res/models/material/tree/far.mtl", CVec4f(0.2f, 0.4f, 0.0f, 1.0f));
+  // Nothing but the materials: no temporary file or journal stays.
+  EXPECT_EQ(io::GetFileNamesFromDir(m_dir + "res/models/material/", true, "", false).size(), 4u);
 
-  const std::string leaf = ReadFile(m_dir + "res/models/material/tree/leaf.mtl");
-  EXPECT_EQ(Capture([] { cleanup_util::ModifyTreeMaterials(); }).out,
-            "loading models:\n  tree/pine.mdl\nsaving materials:\n");
-  EXPECT_EQ(ReadFile(m_dir + "res/models/material/tree/leaf.mtl"), leaf);
+  Capture([] { cleanup_util::ModifyTreeMaterials(); });
+  ExpectCoefficients("res/models/material/tree/leaf.mtl", CVec4f(0.2304f, 0.2304f, 0.0f, 1.0f));
 }
 
 TEST_F(CleanupTest, WritesNoTreeMaterialWhenOneDoesNotFit) {

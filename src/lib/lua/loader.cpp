@@ -243,6 +243,31 @@ class OutputFile {
   luaL_Stream* m_stream;
 };
 
+// The close function of a stream that the caller owns: the interpreter takes it as
+// closed, the file stays open.
+int LeaveOpen(lua_State* L) { return luaL_fileresult(L, 1, nullptr); }
+
+// A Lua file handle over the caller's file, pushed onto the stack, that the
+// interpreter stops using when the scope ends.
+class BorrowedStream {
+ public:
+  BorrowedStream(State& state, std::FILE* file)
+      : m_stream(static_cast<luaL_Stream*>(lua_newuserdata(state.GetLuaState(), sizeof(luaL_Stream)))) {
+    m_stream->f = file;
+    m_stream->closef = &LeaveOpen;
+    luaL_setmetatable(state.GetLuaState(), LUA_FILEHANDLE);
+  }
+  ~BorrowedStream() { m_stream->closef = nullptr; }
+  BorrowedStream(const BorrowedStream&) = delete;
+  BorrowedStream& operator=(const BorrowedStream&) = delete;
+
+  // False once a script has closed the handle.
+  bool IsOpen() const { return m_stream->closef != nullptr; }
+
+ private:
+  luaL_Stream* m_stream;
+};
+
 }  // namespace
 
 State MakeState(const ModRep* modRep, const std::vector<Mod>& mods) {
@@ -437,7 +462,19 @@ Serializer::Serializer() : m_state(new State()) {
 
 Serializer::~Serializer() = default;
 
-void Serializer::WriteFile(const std::string& path, const Value& value) { Write(path, path, value); }
+void Serializer::WriteFile(std::FILE* file, const std::string& fileName, const Value& value) {
+  State& state = *m_state;
+  KeepTop keepTop(state);
+  state.GetGlobal("io");
+  state.GetField(-1, "output");
+  BorrowedStream stream(state, file);
+  state.Call(1, 0);  // the caller's file as Lua's current output file
+  state.GetGlobal("serialize");
+  state.Push(value);
+  state.Call(1, 0);
+  if (!stream.IsOpen()) Fail(fileName, "the serialisation script closed its output file");
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) Fail(fileName, "cannot write the file");
+}
 
 void Serializer::ReplaceFile(const std::string& fileName, const Value& value) {
   TempFile temp(boost::filesystem::unique_path(fileName + ".%%%%-%%%%.tmp").string());

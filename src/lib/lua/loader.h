@@ -30,6 +30,7 @@
 #include "lib/lua/state_util.h"
 #include "lib/lua/value.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,10 +134,11 @@ class Serializer {
   Serializer(const Serializer&) = delete;
   Serializer& operator=(const Serializer&) = delete;
 
-  // Writes value into the file path itself, created or truncated, for a caller
-  // that writes into a temporary file of its own and renames it later. On failure
-  // the file may be left incomplete.
-  void WriteFile(const std::string& path, const Value& value);
+  // Writes value into the caller's open file, for a caller that writes into a
+  // temporary file of its own and renames it later; fileName names it in errors.
+  // The file stays open and the caller's, flushed; on failure it may hold part of
+  // the text.
+  void WriteFile(std::FILE* file, const std::string& fileName, const Value& value);
   // Writes value into a temporary file beside fileName that replaces fileName once
   // it is written and closed. The folder of fileName must exist.
   void ReplaceFile(const std::string& fileName, const Value& value);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -449,8 +450,9 @@ TEST_F(LuaSerializeTest, OneSerializerWritesEveryFileAsASingleWriteDoes) {
   lua::Serializer serializer;
   serializer.ReplaceFile("a.lua", t);
   FailureOf([&] { serializer.ReplaceFile("b.lua", unwritable); });
-  FailureOf([&] { serializer.WriteFile("no/such/folder/c.lua", t); });
-  serializer.WriteFile("c.lua", t);  // the file itself, no temporary one
+  std::FILE* c = std::fopen("c.lua", "wb");  // the caller's own file, no temporary one
+  serializer.WriteFile(c, "c.lua", t);
+  EXPECT_EQ(std::fclose(c), 0);
   serializer.ReplaceFile("a.lua", t);
   EXPECT_EQ(test_support::ReadFile("a.lua"), text);
   EXPECT_EQ(test_support::ReadFile("c.lua"), text);
@@ -464,23 +466,23 @@ TEST_F(LuaSerializeTest, OneSerializerWritesEveryFileAsASingleWriteDoes) {
   EXPECT_EQ(left, (std::vector<std::string>{"a.lua", "alone.lua", "c.lua"}));
 }
 
-TEST_F(LuaSerializeTest, AFailedWriteClosesItsFileAndTheNextWriteSucceeds) {
+// The caller's file is the caller's: after a failure, or a script that closes its
+// output, it is still open, and the interpreter writes into it no more.
+TEST_F(LuaSerializeTest, AWriteIntoTheCallersFileLeavesItOpenWhateverTheScriptDoes) {
   WriteFile("res/scripts/serialize.lua",
-            "function serialize(v) io.write('partial') if v == 'bad' then error('broken') end io.write(' ', v) end");
+            "function serialize(v) io.write('partial') if v == 'bad' then error('broken') end "
+            "if v == 'close' then io.output():close() return end io.write(' ', v) end");
   lua::Serializer serializer;
-  std::string afterFailure;
-  const LuaException e = FailureOf([&] {
-    try {
-      serializer.WriteFile("bad.lua", Value("bad"));
-    } catch (...) {
-      afterFailure = test_support::ReadFile("bad.lua");  // before anything else flushes the streams
-      throw;
-    }
-  });
-  EXPECT_NE(MessageOf(e).find("broken"), std::string::npos);
-  EXPECT_EQ(afterFailure, "partial");  // flushed and closed, not left open
-  serializer.WriteFile("good.lua", Value("good"));
-  EXPECT_EQ(test_support::ReadFile("good.lua"), "partial good");
+  std::FILE* file = std::fopen("out.lua", "wb");
+  EXPECT_NE(MessageOf(FailureOf([&] { serializer.WriteFile(file, "out.lua", Value("bad")); })).find("broken"),
+            std::string::npos);
+  EXPECT_NE(MessageOf(FailureOf([&] { serializer.WriteFile(file, "out.lua", Value("close")); }))
+                .find("the serialisation script closed its output file"),
+            std::string::npos);
+  serializer.WriteFile(file, "out.lua", Value("good"));
+  EXPECT_GE(std::fputs(" mine", file), 0);
+  EXPECT_EQ(std::fclose(file), 0);
+  EXPECT_EQ(test_support::ReadFile("out.lua"), "partialpartialpartial good mine");
 }
 
 TEST_F(LuaSerializeTest, TheSerialisationScriptRunsWithoutProgramsRemovalOrNativeModules) {

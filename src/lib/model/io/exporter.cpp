@@ -7,9 +7,8 @@
 #include "lib/model/mesh.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/io/fileio.h"
-
-#include <boost/filesystem/operations.hpp>
 
 #include <set>
 #include <utility>
@@ -17,62 +16,22 @@
 
 namespace {
 
-[[noreturn]] void FailWrite(const std::string& fileName, const std::string& message) {
-  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message)
-                                          << error_infos::io::FileName(fileName));
-}
+const char kAllAnimationsJournal[] = ".animations.save-journal";
 
-// The files of one save: each is written to a temporary file beside its target,
-// the tables by one serialising interpreter; Commit renames them over their
-// targets in the order they were added. Files not committed are removed.
-class SaveTransaction {
- public:
-  SaveTransaction() = default;
-  SaveTransaction(const SaveTransaction&) = delete;
-  SaveTransaction& operator=(const SaveTransaction&) = delete;
-
-  ~SaveTransaction() {
-    for (std::size_t i = m_committed; i < m_files.size(); ++i) {
-      boost::system::error_code error;
-      boost::filesystem::remove(m_files[i].first, error);
-    }
-  }
-
-  // The temporary file for target, its folders made.
-  std::string Add(const std::string& target) {
-    std::string temporary = target + ".saving";
+// Writes each table into the transaction's temporary for its target (index first
+// + its position), through the one serialising interpreter of the save.
+void WriteTables(io::FileTransaction& save, std::size_t first,
+                 const std::vector<std::pair<std::string, lua::Table>>& files, lua::Serializer& serializer) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      io::CreateParentDirectories(target);
-    } catch (const boost::filesystem::filesystem_error& e) {
-      FailWrite(target, std::string("cannot create the folder: ") + e.what());
-    }
-    m_files.emplace_back(temporary, target);
-    return temporary;
-  }
-
-  void AddLuaFile(const std::string& target, const lua::Table& table) {
-    const std::string temporary = Add(target);
-    try {
-      m_serializer.WriteFile(temporary, lua::Value(table));
+      serializer.WriteFile(save.Open(first + i), files[i].first, lua::Value(files[i].second));
     } catch (Exception& e) {
-      e << error_infos::io::FileName(target);
+      if (boost::get_error_info<error_infos::io::FileName>(e) == nullptr) e << error_infos::io::FileName(files[i].first);
       throw;
     }
+    save.Close(first + i);
   }
-
-  void Commit() {
-    for (; m_committed < m_files.size(); ++m_committed) {
-      boost::system::error_code error;
-      boost::filesystem::rename(m_files[m_committed].first, m_files[m_committed].second, error);
-      if (error) FailWrite(m_files[m_committed].second, "cannot replace the file: " + error.message());
-    }
-  }
-
- private:
-  lua::Serializer m_serializer;
-  std::vector<std::pair<std::string, std::string>> m_files;  // (temporary, target)
-  std::size_t m_committed = 0;
-};
+}
 
 // What a model reaches, in ascending id order.
 struct ExportSets {
@@ -118,6 +77,15 @@ void WriteLuaFile(const std::string& path, const lua::Table& table) {
   lua::SerializeToFile(path.c_str(), lua::Value(table));
 }
 
+void WriteLuaFiles(const std::string& journal, const std::vector<std::pair<std::string, lua::Table>>& files) {
+  std::vector<std::string> targets;
+  for (const auto& file : files) targets.push_back(file.first);
+  io::FileTransaction save(journal, targets);
+  lua::Serializer serializer;
+  WriteTables(save, 0, files, serializer);
+  save.Commit();
+}
+
 Exporter::Exporter(const ModelData* modelData, const IdRep<std::string>* vertexAttrNames, const ModelFolders* folders)
     : m_modelData(modelData), m_vertexAttrNames(vertexAttrNames), m_folders(folders) {}
 
@@ -131,27 +99,17 @@ void Exporter::Export(int modelId, bool skipAnimations) {
   const Model* model = data.models.Get(modelId);
   const ExportSets sets = CollectExportSets(data, *model);
 
-  // Every table and blob first; nothing replaces an existing file yet.
-  lua::Table modelTable;
-  serialization_util::WriteModel(model, data.groups, data.meshes, data.animations, modelTable);
+  // Every table first; then the blobs and the tables into temporary files, which
+  // replace the old files all together, the model file last. A mesh's table is
+  // made as its blob is written.
   std::vector<std::pair<std::string, lua::Table>> files;
   for (int id : sets.groups) {
     lua::Table table;
     serialization_util::WriteGroup(data.groups.Get(id), data.groups, data.meshes, data.animations, table);
     files.emplace_back(groupFolder + data.groups.GetName(id), std::move(table));
   }
-  SaveTransaction save;
-  for (int id : sets.meshes) {
-    const std::string path = meshFolder + data.meshes.GetName(id);
-    const std::string blobPath = path + ".blob";
-    BlobFile blob(save.Add(blobPath), "wb", blobPath);
-    CFileWriter writer(blob.Get(), blobPath);
-    lua::Table table;
-    serialization_util::WriteMesh(data.meshes.Get(id), data.animations, data.materials, m_vertexAttrNames, table,
-                                  writer);
-    blob.Close();
-    files.emplace_back(path, std::move(table));
-  }
+  const std::size_t firstMesh = files.size();
+  for (int id : sets.meshes) files.emplace_back(meshFolder + data.meshes.GetName(id), lua::Table());
   if (!skipAnimations) {
     for (int id : sets.animations) {
       lua::Table table;
@@ -164,9 +122,22 @@ void Exporter::Export(int modelId, bool skipAnimations) {
     serialization_util::WriteMaterial(*data.materials.Get(id), table);
     files.emplace_back(materialFolder + data.materials.GetName(id), std::move(table));
   }
+  files.emplace_back(modelFolder + data.models.GetName(modelId), lua::Table());
+  serialization_util::WriteModel(model, data.groups, data.meshes, data.animations, files.back().second);
 
-  for (const auto& file : files) save.AddLuaFile(file.first, file.second);
-  save.AddLuaFile(modelFolder + data.models.GetName(modelId), modelTable);
+  std::vector<std::string> targets;
+  for (int id : sets.meshes) targets.push_back(meshFolder + data.meshes.GetName(id) + ".blob");
+  for (const auto& file : files) targets.push_back(file.first);
+  io::FileTransaction save(SaveJournalPath(modelFolder, data.models.GetName(modelId)), targets);
+  std::size_t blob = 0;
+  for (int id : sets.meshes) {
+    CFileWriter writer(save.Open(blob), save.Target(blob));
+    serialization_util::WriteMesh(data.meshes.Get(id), data.animations, data.materials, m_vertexAttrNames,
+                                  files[firstMesh + blob].second, writer);
+    save.Close(blob++);
+  }
+  lua::Serializer serializer;
+  WriteTables(save, blob, files, serializer);
   save.Commit();
 }
 
@@ -187,9 +158,7 @@ void Exporter::ExportAllAnimations() {
     serialization_util::WriteAnimation(animations.Get(id), table);
     files.emplace_back(folder + animations.GetName(id), std::move(table));
   }
-  SaveTransaction save;
-  for (const auto& file : files) save.AddLuaFile(file.first, file.second);
-  save.Commit();
+  WriteLuaFiles(folder + kAllAnimationsJournal, files);
 }
 
 MaterialVisitor::MaterialVisitor(const ModelData* modelData, std::function<void(int)> callback)

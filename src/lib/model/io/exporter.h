@@ -8,12 +8,14 @@
 // own folders, a prefixed name included. Tables are written through the game's
 // serialisation script, run once for all the files of a save.
 //
-// Saving is all or nothing as far as the files allow: every table and blob is made
-// first, each file is written beside its target under a temporary name, and only
-// when all are written are they renamed into place, the model file last. An error
-// before that leaves every existing file as it was and removes the temporary ones.
-// Errors (a folder or file that cannot be made, the serialisation script failing)
-// raise an Exception tagged with the file name.
+// A save is all or nothing, also when the program is killed or the machine stops:
+// every table is made first, then the files are written into temporary files and
+// replace the old ones together, the model file last, in one io::FileTransaction
+// whose journal lies beside the model file (SaveJournalPath). A save interrupted
+// before is finished or undone first; so does the next import of the model.
+// Errors (a folder or file that cannot be made or written, the serialisation
+// script failing, a rename that fails) leave every old file as it was and raise an
+// Exception tagged with the file name.
 
 #include "lib/model/io/importer.h"
 #include "lib/model/modelinstance.h"
@@ -21,6 +23,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct AnimationFile;
 struct ModelData;
@@ -40,7 +44,8 @@ class Exporter {
 
   // Writes the animation file under folder + name.
   void ExportAnimation(const std::string& folder, int id, const std::string& name, const AnimationFile* animation);
-  // Writes every loaded animation file to the animation folder.
+  // Writes every loaded animation file to the animation folder, all together (the
+  // journal is ".animations.save-journal" in that folder).
   void ExportAllAnimations();
 
  private:
@@ -51,6 +56,9 @@ class Exporter {
 
 // Creates the parent folders of path and writes the table there as a data file.
 void WriteLuaFile(const std::string& path, const lua::Table& table);
+// Writes each (path, table) as WriteLuaFile does, all of them replacing their
+// files together in one io::FileTransaction with the given journal.
+void WriteLuaFiles(const std::string& journal, const std::vector<std::pair<std::string, lua::Table>>& files);
 
 // Reports, for every mesh of a walk, the material that the mesh's configuration row
 // selects for each of its sub-meshes, in order (skin meshes too).

@@ -8,6 +8,7 @@
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
 #include "lib/util/filesystem.h"
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/utf8_util.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -24,6 +25,10 @@ namespace {
 const char kModelModifier[] = "loadModel";
 
 }  // namespace
+
+std::string SaveJournalPath(const std::string& modelFolder, const std::string& modelName) {
+  return modelFolder + modelName + ".save-journal";
+}
 
 void CheckFileName(const std::string& name) {
   bool outside = name.empty() || name[0] == '/' || name.find('\\') != std::string::npos;
@@ -95,6 +100,7 @@ int Importer::Import(const std::string& fileName, const std::string& envMap, int
     return modelId;
   }
   try {
+    io::RecoverFileTransaction(SaveJournalPath(m_folders->at(ModelType::MODEL), name));
     const int id = DoImport(name, envMap, forceId);
     ClearCollected();
     return id;
@@ -291,6 +297,7 @@ int Importer::ImportAnimation(const std::string& name) {
 
 MetadataMap* ImportMetadata(const FileSystem* fileSystem, const lua::Loader* loader, const std::string& folder,
                             const std::string& fileName, bool filtered) {
+  io::RecoverFileTransaction(SaveJournalPath(folder, EnsureUtf8(fileName)));
   std::string modPrefix;
   const std::string path = fileSystem->Resolve(folder, fileName, &modPrefix, true);
   try {

@@ -19,6 +19,9 @@
 // in front of every name its tables give, so its parts are found in the mod's
 // "_prefix/" folder first; the material reader prefixes the texture names too.
 //
+// A save of the model that was interrupted (a journal beside the model file) is
+// finished or undone before the model is read.
+//
 // Failures raise an Exception tagged with the file at fault: the model's file name
 // (the argument of Import) for the model file, else the resolved path of the
 // referenced file or blob. They are: a file that cannot be resolved or run, any
@@ -51,6 +54,11 @@ enum class ModelType { MODEL = 0, GROUP = 1, MESH = 2, ANIMATION = 3, MATERIAL =
 
 // The folder of each kind, ending in "/" (the editor's are "res/models/model/", ...).
 typedef std::map<ModelType, std::string> ModelFolders;
+
+// The journal of a save of the model modelName (io::FileTransaction), beside its
+// model file: modelFolder + modelName + ".save-journal". Whoever opens or saves
+// the model first finishes or undoes a save that it names.
+std::string SaveJournalPath(const std::string& modelFolder, const std::string& modelName);
 
 // Mesh blobs are missing; the message lists them.
 struct ResourceMismatchException : Exception {};
@@ -127,6 +135,7 @@ class Importer {
 // The metadata of the model file (folder, fileName), without loading anything else;
 // the caller owns it. With filtered, the file goes through the game's file filter
 // "model/" and null is returned when the filter rejects it. The file is read with
-// the modifier "loadModel". Errors are tagged with the resolved path.
+// the modifier "loadModel". An interrupted save of the model is finished or undone
+// first. Errors are tagged with the resolved path.
 MetadataMap* ImportMetadata(const FileSystem* fileSystem, const lua::Loader* loader, const std::string& folder,
                             const std::string& fileName, bool filtered);

@@ -14,7 +14,17 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <map>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -159,9 +169,9 @@ TEST(ExporterTest, AFailedSaveLeavesTheOldFilesAndNoTemporaryOnes) {
   const Case cases[] = {
       // A file where the folder of the second mesh must go: its blob fails.
       {"res/models/mesh/b", "IOException", "res/models/mesh/b/y.msh.blob"},
-      // A folder where the model's temporary file must go: the model file comes
-      // last, so every blob and every other table is written when it fails.
-      {"res/models/model/m.mdl.saving/in_the_way/", "LuaException", "res/models/model/m.mdl"},
+      // A folder where a material file must go: every blob and table is written
+      // when the commit finds it.
+      {"res/models/material/unused.mtl/in_the_way/", "IOException", "res/models/material/unused.mtl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.obstacle);
@@ -183,6 +193,199 @@ TEST(ExporterTest, AFailedSaveLeavesTheOldFilesAndNoTemporaryOnes) {
     EXPECT_EQ(raised.kind, c.kind);
     EXPECT_EQ(raised.fileName, c.fileName);
     EXPECT_EQ(ModelFiles(), before);
+  }
+}
+
+// A model in two versions whose model, group, mesh and blob files all differ, and
+// the files a save of each leaves, to tell which one a folder holds: the sample
+// bus, or without it the small model of AddTwoMeshModel.
+class TwoVersions {
+ public:
+  explicit TwoVersions(bool bus) : m_id(bus ? m_io.Import(kBus) : AddTwoMeshModel(m_io.data)) {
+    for (int mesh = 0; mesh < m_io.data.meshes.Size(); ++mesh) m_meshConfigs.push_back(Mesh(mesh).matConfigs);
+    for (int version : {1, 2}) {
+      Write(version);
+      m_files[version - 1] = ModelFiles();
+    }
+  }
+
+  // What the next import of the model raised after an interrupted save.
+  model_io_test::Raised Reopen() const {
+    ModelIo io;
+    const std::string name = m_io.data.models.GetName(m_id);
+    return Capture([&] { io.Import(name); });
+  }
+
+  // Makes the model in memory that version.
+  void Set(int version) {
+    const float shift = version == 2 ? 1.0f : 0.0f;
+    ModelData& data = m_io.data;
+    for (int mesh = 0; mesh < data.meshes.Size(); ++mesh) {
+      Mesh(mesh).va2vertexAttr[0].data[0] = shift;
+      Mesh(mesh).matConfigs = m_meshConfigs[mesh];
+      if (version == 2) Mesh(mesh).matConfigs.push_back(m_meshConfigs[mesh][0]);
+    }
+    for (int group = 0; group < data.groups.Size(); ++group) data.groups.Get(group)->children[0].transf.m[12] = shift;
+    data.models.Get(m_id)->metadata->m_key2rawValue["saveVersion"] = lua::Value(static_cast<double>(version));
+  }
+  void Write(int version) {
+    Set(version);
+    Save();
+  }
+  void Save() { m_io.MakeExporter().Export(m_id, false); }
+  // Puts the files a save of version leaves back in place, without a save.
+  void Restore(int version) const {
+    fs::remove_all("res/models");
+    for (const auto& file : m_files[version - 1]) test_support::WriteFile(file.first, file.second);
+  }
+
+  // 1 or 2 for the version that the model folders hold, and nothing else; else 0.
+  int OnDisk() const {
+    const std::map<std::string, std::string> files = ModelFiles();
+    return files == m_files[0] ? 1 : files == m_files[1] ? 2 : 0;
+  }
+
+  // The renames a save makes.
+  int CountRenames() {
+    const test_support::RenameFault count([](int) { return false; });
+    Save();
+    return count.Calls();
+  }
+
+ private:
+  ::Mesh& Mesh(int id) { return *m_io.data.meshes.Get(id); }
+
+  SampleGame m_game;
+  ModelIo m_io;
+  int m_id;
+  std::vector<std::vector<std::vector<int>>> m_meshConfigs;
+  std::map<std::string, std::string> m_files[2];
+};
+
+TEST(ExporterTest, AFailedRenameLeavesTheOldVersionAndNothingElse) {
+  TwoVersions versions(false);
+  versions.Set(2);
+  const int renames = versions.CountRenames();
+  ASSERT_EQ(renames, 7);  // two blobs, two meshes, two materials, the model
+  for (int k = 0; k < renames; ++k) {
+    SCOPED_TRACE(k);
+    versions.Restore(1);
+    {
+      const test_support::RenameFault fault([k](int call) { return call == k; });
+      EXPECT_EQ(Capture([&] { versions.Save(); }).kind, "IOException");
+    }
+    EXPECT_EQ(versions.OnDisk(), 1);
+
+    // When putting the first file back fails too, the next open finishes the undo.
+    {
+      const test_support::RenameFault fault([k](int call) { return call == k || call == k + 1; });
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(Capture([&] { versions.Save(); }).kind, "IOException");
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("the next open of the model tries again to put the old "
+                                                            "files back"),
+                std::string::npos);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(versions.Reopen().kind, "none");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("an interrupted save was undone"), std::string::npos);
+    EXPECT_EQ(versions.OnDisk(), 1);
+  }
+}
+
+// The files below folder whose names end in ".saving".
+std::vector<std::string> Temporaries(const std::string& folder) {
+  std::vector<std::string> found;
+  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    if (it->path().extension() == ".saving") found.push_back(it->path().generic_string());
+  }
+  return found;
+}
+
+// Runs the save in a child process that ends at once, as if killed, before the
+// rename numbered stopAt; true when it got there.
+bool SaveStoppingBefore(TwoVersions& versions, int stopAt) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      const test_support::RenameFault stop([stopAt](int call) {
+        if (call == stopAt) _exit(0);
+        return false;
+      });
+      versions.Save();
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Stopped anywhere in its renames, a save is finished by the next open or save,
+// or undone when a temporary file it still needs has gone missing.
+TEST(ExporterTest, ASaveStoppedBeforeAnyRenameIsFinishedOrUndoneByTheNextOpenOrSave) {
+  enum Next { OPEN, OPEN_WITH_A_TEMPORARY_LOST, SAVE_THE_OLD_VERSION };
+  TwoVersions versions(false);
+  versions.Set(2);
+  const int renames = versions.CountRenames();
+  for (int k = 0; k < renames; ++k) {
+    for (const Next next : {OPEN, OPEN_WITH_A_TEMPORARY_LOST, SAVE_THE_OLD_VERSION}) {
+      SCOPED_TRACE("stopped before rename " + std::to_string(k) + ", then " + std::to_string(next));
+      versions.Restore(1);
+      versions.Set(2);
+      ASSERT_TRUE(SaveStoppingBefore(versions, k));
+      ASSERT_EQ(versions.OnDisk(), 0);
+      const std::vector<std::string> left = Temporaries("res/models");
+      ASSERT_FALSE(left.empty());
+      if (next == OPEN_WITH_A_TEMPORARY_LOST) fs::remove(left.back());
+      testing::internal::CaptureStdout();
+      if (next == SAVE_THE_OLD_VERSION) {
+        versions.Write(1);
+      } else {
+        EXPECT_EQ(versions.Reopen().kind, "none");
+      }
+      const std::string report = testing::internal::GetCapturedStdout();
+      EXPECT_NE(report.find(next == OPEN_WITH_A_TEMPORARY_LOST ? "an interrupted save was undone"
+                                                               : "an interrupted save was completed"),
+                std::string::npos)
+          << report;
+      EXPECT_EQ(versions.OnDisk(), next == OPEN ? 2 : 1);
+    }
+  }
+}
+
+// A child saving the two versions in turn is killed at random moments: after each
+// kill the model opens as one of them, with nothing left over.
+TEST(ExporterTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewVersion) {
+  TwoVersions versions(true);
+  const auto start = std::chrono::steady_clock::now();
+  versions.Write(1);
+  const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, 3 * oneSave.count());
+  for (int round = 0; round < 25; ++round) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      try {
+        for (int n = 0;; ++n) versions.Write(n % 2 == 0 ? 2 : 1);
+      } catch (...) {
+      }
+      _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(versions.Reopen().kind, "none") << round;
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(versions.OnDisk(), 0) << round;
   }
 }
 
