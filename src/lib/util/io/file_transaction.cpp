@@ -394,19 +394,26 @@ std::FILE* FileTransaction::Open(std::size_t index) {
 
 void FileTransaction::Close(std::size_t index) {
   File& file = m_files.at(index);
-  VANDRELLE_ASSERT(file.stream != nullptr);
-  std::FILE* stream = file.stream;
-  file.stream = nullptr;
-  if (!FlushAndClose(stream)) Fail(file.target, "cannot write the file " + file.temporary + ": " + SystemError());
+  VANDRELLE_ASSERT(file.stream != nullptr && !file.written);
+  if (std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0) {
+    Fail(file.target, "cannot write the file " + file.temporary + ": " + SystemError());
+  }
+  // The disk starts on it now; the commit waits for it with the others.
+  ::sync_file_range(::fileno(file.stream), 0, 0, SYNC_FILE_RANGE_WRITE);
   file.written = true;
 }
 
 void FileTransaction::Commit() {
   VANDRELLE_ASSERT(!m_done);
+  for (File& file : m_files) {
+    VANDRELLE_ASSERT(file.written);
+    std::FILE* stream = file.stream;
+    file.stream = nullptr;
+    if (!FlushAndClose(stream)) Fail(file.target, "cannot write the file " + file.temporary + ": " + SystemError());
+  }
   Journal journal;
   journal.state = State::COMMIT;
   for (const File& file : m_files) {
-    VANDRELLE_ASSERT(file.written);
     if (IsFolder(file.target)) Fail(file.target, "a folder is in the way of the file");
     journal.entries.push_back({file.temporary, file.keptAside, file.target, Exists(file.target)});
   }

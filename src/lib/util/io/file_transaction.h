@@ -7,13 +7,14 @@
 // per target, its temporary file "<target>.<token>.saving" and the name under which
 // the old target is kept aside, "<target>.<token>.old". Then:
 // 1. Open and Close each target's temporary: created exclusively beside the target
-//    (never through a link), written by the caller, checked and flushed to disk.
-// 2. Commit: the journal is marked committed and flushed; for each target in order
-//    the old target is kept aside (a second link to it, or where the file system
-//    has none, renamed) and the temporary renamed over the target; then the
-//    folders are flushed, the journal marked done, the kept-aside files and the
-//    journal removed, in that order. A rename that fails puts every replaced
-//    target back (the journal is marked as undoing first) and raises.
+//    (never through a link), written by the caller and checked.
+// 2. Commit: every temporary is flushed to disk; the journal is marked committed
+//    and flushed; for each target in order the old target is kept aside (a
+//    second link to it, or where the file system has none, renamed) and the
+//    temporary renamed over the target; then the folders are flushed, the journal
+//    marked done, the kept-aside files and the journal removed, in that order. A
+//    rename that fails puts every replaced target back (the journal is marked as
+//    undoing first) and raises.
 // Whatever a kill leaves, RecoverFileTransaction finishes or undoes from the
 // journal: before the commit mark it removes the temporaries; after it, it
 // finishes the renames when every target has been replaced or still has its
@@ -47,10 +48,12 @@ class FileTransaction {
   // A new temporary file for target index, open for writing (binary). It stays
   // the transaction's: write into it, then Close it.
   std::FILE* Open(std::size_t index);
-  // Flushes the temporary to disk and closes it; raises when anything written
-  // failed to reach the file.
+  // Ends the writing of the temporary (the stream is not to be used again); raises
+  // when anything written failed to reach the file. The disk starts on it at
+  // once, and Commit waits for all of them together.
   void Close(std::size_t index);
-  // Replaces every target by its temporary; all must be closed.
+  // Flushes every temporary to disk and closes it, then replaces every target by
+  // its temporary; all must be closed.
   void Commit();
 
   // The file operations the commit and the recovery use; tests replace them to
