@@ -7,7 +7,9 @@
 // "s_per_MB" the wall time per MB (10^6 bytes) of them; the goal is an import within
 // 2x of the plain read and an export within 2x of the plain write. The plain read
 // comes twice: into a new buffer per blob, all kept for the round (the memory the
-// import must fill too), and into one reused buffer (the bytes alone).
+// import must fill too), and into one reused buffer (the bytes alone). The plain
+// write comes twice too: as it is, and with each file flushed to disk, as the
+// export flushes every file it writes (the cost of the flushes alone).
 //
 // Runs in a copy of the game's scripts in the system's temporary folder.
 
@@ -24,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -176,7 +180,9 @@ void BM_Export(benchmark::State& state) {
   Report(state, setup.bytes);
 }
 
-void BM_PlainWrite(benchmark::State& state) {
+// Every blob's bytes written into a file beside it; with flush, each file is
+// flushed to disk before it is closed, as a save does with its files.
+void PlainWrite(benchmark::State& state, bool flush) {
   Setup& setup = TheSetup();
   std::vector<char> buffer(setup.bytes / setup.blobs.size());
   for (auto _ : state) {
@@ -184,16 +190,24 @@ void BM_PlainWrite(benchmark::State& state) {
       const std::string path = blob + ".plain";
       std::FILE* file = std::fopen(path.c_str(), "wb");
       std::fwrite(buffer.data(), 1, buffer.size(), file);
+      if (flush) {
+        std::fflush(file);
+        fsync(fileno(file));
+      }
       std::fclose(file);
     }
   }
   Report(state, setup.bytes);
 }
 
+void BM_PlainWrite(benchmark::State& state) { PlainWrite(state, false); }
+void BM_PlainWriteFlushed(benchmark::State& state) { PlainWrite(state, true); }
+
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainReadReused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWriteFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
