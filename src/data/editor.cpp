@@ -17,6 +17,7 @@
 #include "lib/renderer/model/genmodeltexturevisitor.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/util/filesystem.h"
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/io/fileio.h"
 #include "lib/util/modrep.h"
 
@@ -284,7 +285,9 @@ std::string Editor::Validate() {
 
 void Editor::MergeMetadata() {
   VANDRELLE_ASSERT(m_modelId >= 0);
-  const std::string path = GetPath(ModelType::MODEL) + m_modelData.models.GetName(m_modelId);
+  const std::string& name = m_modelData.models.GetName(m_modelId);
+  const std::string path = GetPath(ModelType::MODEL) + name;
+  io::RecoverFileTransaction(SaveJournalPath(GetPath(ModelType::MODEL), name));
   if (!fs::is_regular_file(path)) {
     std::cout << path << " NOT found!" << std::endl;
     return;

@@ -87,7 +87,8 @@ class Editor {
   // Takes the metadata of the model file of the open model's name in the model
   // folder, keeping of the model's own only its seats (its whole transport vehicle
   // record when the file has none) and its particle system. A file without a
-  // "metadata" section counts as one with empty metadata.
+  // "metadata" section counts as one with empty metadata. An interrupted save of
+  // that model file is finished or undone first.
   void MergeMetadata();
   // Every material with a file of its name in the material folder takes that
   // file's definition; every file is read first, so a failure changes nothing.

@@ -113,7 +113,8 @@ void ExpectCoefficients(const std::string& path, const CVec4f& expected) {
 // Every material of a tree is scaled and written, also one whose coefficients
 // happen to end in 0 and 1 already; a second run scales again.
 TEST_F(CleanupTest, AdjustsEveryTreeMaterialOnEachRun) {
-  WriteMaterial(m_dir, "tree/leaf.mtl", "{ type = \"LEAF_CARD\", params = { props = { coeffs = { 1, 1, 0.25, 20 } } } }");
+  WriteMaterial(m_dir, "tree/leaf.mtl",
+                "{ type = \"LEAF_CARD\", params = { props = { coeffs = { 1, 1, 0.25, 20 } } } }");
   WriteMaterial(m_dir, "tree/far.mtl", "{ type = \"BILLBOARD\", params = { props = { coeffs = { 0.5, 1, 0, 1 } } } }");
   WriteMaterial(m_dir, "bush.mtl", "{ type = \"PHYSICAL\", params = { } }");
   WriteTriangleMesh(m_dir, "leaf.msh", "tree/leaf.mtl");

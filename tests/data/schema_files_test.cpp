@@ -203,7 +203,8 @@ std::map<std::string, std::string> PatternTypes(const std::string& file, const c
   const lua::Table schema = lua::Loader().Deserialize(file, "", false).GetTable(key);
   std::map<std::string, std::string> types;
   for (const auto& entry : schema.entries) {
-    types[boost::get<std::string>(entry.first)] = boost::get<std::string>(boost::get<lua::Table>(entry.second).Get("type"));
+    const lua::Value& type = boost::get<lua::Table>(entry.second).Get("type");
+    types[boost::get<std::string>(entry.first)] = boost::get<std::string>(type);
   }
   return types;
 }

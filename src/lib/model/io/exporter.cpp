@@ -26,7 +26,9 @@ void WriteTables(io::FileTransaction& save, std::size_t first,
     try {
       serializer.WriteFile(save.Open(first + i), files[i].first, lua::Value(files[i].second));
     } catch (Exception& e) {
-      if (boost::get_error_info<error_infos::io::FileName>(e) == nullptr) e << error_infos::io::FileName(files[i].first);
+      if (boost::get_error_info<error_infos::io::FileName>(e) == nullptr) {
+        e << error_infos::io::FileName(files[i].first);
+      }
       throw;
     }
     save.Close(first + i);

@@ -27,7 +27,8 @@ const char kModelModifier[] = "loadModel";
 }  // namespace
 
 std::string SaveJournalPath(const std::string& modelFolder, const std::string& modelName) {
-  return modelFolder + modelName + ".save-journal";
+  const boost::filesystem::path model(modelFolder + modelName);
+  return (model.parent_path() / ("." + model.filename().string() + ".save-journal")).generic_string();
 }
 
 void CheckFileName(const std::string& name) {

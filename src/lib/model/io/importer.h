@@ -55,9 +55,10 @@ enum class ModelType { MODEL = 0, GROUP = 1, MESH = 2, ANIMATION = 3, MATERIAL =
 // The folder of each kind, ending in "/" (the editor's are "res/models/model/", ...).
 typedef std::map<ModelType, std::string> ModelFolders;
 
-// The journal of a save of the model modelName (io::FileTransaction), beside its
-// model file: modelFolder + modelName + ".save-journal". Whoever opens or saves
-// the model first finishes or undoes a save that it names.
+// The journal of a save of the model modelName (io::FileTransaction), hidden beside
+// its model file: "<folder>/.<name>.save-journal" for the model file
+// modelFolder + modelName = "<folder>/<name>". Whoever opens or saves the model
+// first finishes or undoes a save that it names.
 std::string SaveJournalPath(const std::string& modelFolder, const std::string& modelName);
 
 // Mesh blobs are missing; the message lists them.

@@ -99,6 +99,12 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+// A hidden name beside target: "<folder>/.<file name><suffix>".
+std::string HiddenBeside(const std::string& target, const std::string& suffix) {
+  const boost::filesystem::path path(target);
+  return (path.parent_path() / ("." + path.filename().string() + suffix)).generic_string();
+}
+
 // Writes the folder's entries to disk, so that renames in it survive a stop of the
 // machine. Some file systems cannot flush a folder; they lose no more than the
 // flush would have kept.
@@ -252,7 +258,9 @@ void KeepAside(const Entry& entry) {
   if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
     Fail(entry.target, "cannot keep the old file aside: " + SystemError());
   }
-  if (Rename(entry.target, entry.keptAside) != 0) Fail(entry.target, "cannot keep the old file aside: " + SystemError());
+  if (Rename(entry.target, entry.keptAside) != 0) {
+    Fail(entry.target, "cannot keep the old file aside: " + SystemError());
+  }
 }
 
 void Replace(const Entry& entry) {
@@ -348,8 +356,8 @@ FileTransaction::FileTransaction(std::string journal, std::vector<std::string> t
     }
     if (!seen.insert(target).second) Fail(target, "the file is written twice in one save");
     File file;
-    file.temporary = target + "." + token + ".saving";
-    file.keptAside = target + "." + token + ".old";
+    file.temporary = HiddenBeside(target, "." + token + ".saving");
+    file.keptAside = HiddenBeside(target, "." + token + ".old");
     if (Exists(file.temporary) || Exists(file.keptAside)) Fail(target, "a file is in the way of the save");
     file.target = std::move(target);
     m_files.push_back(std::move(file));

@@ -4,8 +4,9 @@
 //
 // The caller names every target first; the transaction writes a journal (a small
 // file whose path the caller gives, beside the model file of a save) that lists,
-// per target, its temporary file "<target>.<token>.saving" and the name under which
-// the old target is kept aside, "<target>.<token>.old". Then:
+// per target, its temporary file and the name under which the old target is kept
+// aside, both hidden beside it: "<folder>/.<name>.<token>.saving" and
+// "<folder>/.<name>.<token>.old" for the target "<folder>/<name>". Then:
 // 1. Open and Close each target's temporary: created exclusively beside the target
 //    (never through a link), written by the caller and checked.
 // 2. Commit: every temporary is flushed to disk; the journal is marked committed
