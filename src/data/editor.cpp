@@ -178,6 +178,7 @@ void Editor::SetMod(const Mod& mod) {
 }
 
 void Editor::CheckName(const std::string& name) const {
+  if (name.empty()) CheckFileName(name);
   const std::pair<std::string, std::string> split = file_system::Split(name);
   CheckFileName(split.second);
   if (split.first.empty()) return;

@@ -140,7 +140,7 @@ TEST(EditorOpen, ANameOutsideTheModelFolderOrAnUnknownModIsRefused) {
     const Output output = Capture([&] { editor.Open(name); });
     EXPECT_EQ(editor.GetModelId(), -1) << name;
     EXPECT_TRUE(Contains(output.err, "error: could not load " + name)) << output.err;
-    EXPECT_TRUE(Contains(output.err, name.empty() ? "Empty resource name" : "invalid file name")) << output.err;
+    EXPECT_TRUE(Contains(output.err, "invalid file name")) << output.err;
     EXPECT_TRUE(IsEmpty(editor.GetModelData()));
   }
   editor.Open("x.mdl");

@@ -90,7 +90,7 @@ int Importer::Import(const std::string& fileName, const std::string& envMap, int
   std::string name;
   try {
     name = EnsureUtf8(fileName);
-    CheckFileName(file_system::Split(name).second);
+    CheckFileName(name.empty() ? name : file_system::Split(name).second);
   } catch (Exception& e) {
     e << error_infos::io::FileName(fileName);
     throw;
