@@ -3,25 +3,46 @@
 //
 //   blobgen <output.blob> <attributes> <part>...
 //
-// <attributes> is a comma list of vertex attributes taken from position, uv0,
-// normal, tangent and jointWeights; each part is one sub-mesh:
+// <attributes> is a comma list of vertex attributes (floats per vertex):
+//   position (3)         the vertex position
+//   uv0 (2)              texture coordinates
+//   normal (3)
+//   tangent (4)          (u direction, handedness 1)
+//   tangent3 (3)         the same without the handedness, written as "tangent"
+//   positionAmbient (4)  the position and its ambient light (1 on boxes and
+//                        cylinders; leaf cards: less inside and below the crown)
+//   jointWeights (4)     (joint a, weight a, joint b, weight b) = (0, 1 - t, 1, t),
+//                        t running from 0 at the bottom of the part to 1 at its
+//                        top, so a skin part follows the skinned group at its foot
+//                        and the first joint below it at its head
+//   positionIdx (4)      the position and the billboard index of a point (0 for
+//                        the other parts)
+//   offset (3)           a leaf-card corner's offset in view space (0 for the
+//                        other parts)
+// Each part is one sub-mesh of one or more shapes joined by "+" (box:...+box:...):
 //   box:cx,cy,cz,hx,hy,hz                 a box by centre and half extents
 //                                         (24 vertices, 36 indices)
 //   cylinder:cx,cy,cz,radius,halfWidth,n  a closed cylinder along y with n sides
 //                                         (4 (n + 1) vertices, 12 n indices)
+//   cards:cx,cy,cz,rx,ry,rz,n,size        n square leaf cards of the given side
+//                                         spread through an ellipsoid crown by
+//                                         centre and radii (4 n vertices, 6 n
+//                                         indices); the corners of a card share
+//                                         its centre and differ in offset
+//   point:x,y,z,index                     one billboard point, normal up
+//                                         (1 vertex, 1 index)
 // The vertices of all parts share the attribute arrays, part after part; every
 // sub-mesh has one index list per attribute, all equal, indexing those arrays.
 //
 // The layout is the one the mesh writer produces, so that saving a sample mesh
 // gives its blob back byte for byte: the attributes in ascending attribute id
-// (position 0, uv0 1, normal 2, tangent 3, jointWeights 9), then sub-mesh by
-// sub-mesh its index lists in the same order; little-endian float32 and int32,
-// packed from offset 0. The Lua mesh file states these offsets and byte counts.
+// (position 0, uv0 1, normal 2, tangent 3, positionAmbient 4, jointWeights 9,
+// positionIdx 10, offset 11), then sub-mesh by sub-mesh its index lists in the
+// same order; little-endian float32 and int32, packed from offset 0. The Lua mesh
+// file states these offsets and byte counts.
 //
-// Triangles wind counter-clockwise seen from outside. Tangents are (u direction,
-// handedness 1). jointWeights are (joint a, weight a, joint b, weight b) = (0, 1 - t,
-// 1, t), t running from 0 at the bottom of the part to 1 at its top, so a skin part
-// follows the skinned group at its foot and the first joint below it at its head.
+// Triangles wind counter-clockwise seen from outside (a leaf card: seen from the
+// camera, its offsets lying in the view plane).
 //
 // Parent folders are created; the file is written beside its target and renamed
 // into place, so a reader never sees half a file.
@@ -48,15 +69,44 @@ struct Vec3 {
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 
-// The attributes this tool can write, in attribute-id order.
-enum Attribute { POSITION, UV0, NORMAL, TANGENT, JOINT_WEIGHTS, NUM_ATTRIBUTES };
-const char* const kAttributeNames[NUM_ATTRIBUTES] = {"position", "uv0", "normal", "tangent", "jointWeights"};
+Vec3 Normalized(Vec3 a) {
+  const float length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  return length > 0 ? a * (1.0f / length) : a;
+}
 
 struct Vertex {
   Vec3 position;
   float u, v;
   Vec3 normal;
   Vec3 tangent;
+  float ambient = 1.0f;
+  Vec3 offset{0, 0, 0};
+  float index = 0.0f;
+};
+
+// What an attribute writes of a vertex; t is the vertex's height in its part, from
+// 0 at the bottom to 1 at the top.
+typedef std::vector<float> Floats;
+typedef Floats (*AttributeValues)(const Vertex& vertex, float t);
+
+struct AttributeKind {
+  const char* name;  // on the command line
+  int id;            // the mesh attribute it fills; the blob holds them by id
+  AttributeValues values;
+};
+
+const AttributeKind kAttributes[] = {
+    {"position", 0, [](const Vertex& v, float) { return Floats{v.position.x, v.position.y, v.position.z}; }},
+    {"uv0", 1, [](const Vertex& v, float) { return Floats{v.u, v.v}; }},
+    {"normal", 2, [](const Vertex& v, float) { return Floats{v.normal.x, v.normal.y, v.normal.z}; }},
+    {"tangent", 3, [](const Vertex& v, float) { return Floats{v.tangent.x, v.tangent.y, v.tangent.z, 1.0f}; }},
+    {"tangent3", 3, [](const Vertex& v, float) { return Floats{v.tangent.x, v.tangent.y, v.tangent.z}; }},
+    {"positionAmbient", 4,
+     [](const Vertex& v, float) { return Floats{v.position.x, v.position.y, v.position.z, v.ambient}; }},
+    {"jointWeights", 9, [](const Vertex&, float t) { return Floats{0.0f, 1.0f - t, 1.0f, t}; }},
+    {"positionIdx", 10,
+     [](const Vertex& v, float) { return Floats{v.position.x, v.position.y, v.position.z, v.index}; }},
+    {"offset", 11, [](const Vertex& v, float) { return Floats{v.offset.x, v.offset.y, v.offset.z}; }},
 };
 
 struct Part {
@@ -141,6 +191,50 @@ Part MakeCylinder(const std::vector<float>& p) {
   return part;
 }
 
+// Leaf cards through an ellipsoid crown: card k lies on the golden-angle spiral
+// from top to bottom, every third one on a shell halfway in. The ambient light
+// falls from 1 at the top of the outer shell to 0.5 at its bottom, and is 0.8 of
+// that on the inner shell; the normal points out of the crown, the tangent along
+// its horizontal circle.
+Part MakeCards(const std::vector<float>& p) {
+  const Vec3 centre{p[0], p[1], p[2]};
+  const Vec3 radii{p[3], p[4], p[5]};
+  const int n = static_cast<int>(p[6]);
+  const float half = p[7] * 0.5f;
+  const double goldenAngle = 2.39996322972865332;
+  const int corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  Part part;
+  for (int k = 0; k < n; ++k) {
+    const double z = 1.0 - 2.0 * (k + 0.5) / n;
+    const double r = std::sqrt(1.0 - z * z);
+    const double a = goldenAngle * k;
+    const Vec3 direction{float(r * std::cos(a)), float(r * std::sin(a)), float(z)};
+    const float shell = k % 3 == 2 ? 0.5f : 1.0f;
+    const Vec3 position = centre + Vec3{direction.x * radii.x, direction.y * radii.y, direction.z * radii.z} * shell;
+    const Vec3 normal = Normalized({direction.x / radii.x, direction.y / radii.y, direction.z / radii.z});
+    const Vec3 tangent = r > 1e-6 ? Vec3{float(-std::sin(a)), float(std::cos(a)), 0} : Vec3{1, 0, 0};
+    const float ambient = float(0.75 + 0.25 * z) * (shell < 1.0f ? 0.8f : 1.0f);
+    const int base = static_cast<int>(part.vertices.size());
+    for (const auto& c : corners) {
+      Vertex vertex{position, (c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f, normal, tangent};
+      vertex.ambient = ambient;
+      vertex.offset = {c[0] * half, c[1] * half, 0};
+      part.vertices.push_back(vertex);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) part.indices.push_back(base + i);
+  }
+  return part;
+}
+
+Part MakePoint(const std::vector<float>& p) {
+  Vertex vertex{{p[0], p[1], p[2]}, 0, 0, {0, 0, 1}, {1, 0, 0}};
+  vertex.index = p[3];
+  Part part;
+  part.vertices.push_back(vertex);
+  part.indices.push_back(0);
+  return part;
+}
+
 void PutFloat(std::string& out, float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, 4);
@@ -152,32 +246,10 @@ void PutInt(std::string& out, std::int32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
 
-void PutAttribute(std::string& out, Attribute attribute, const Vertex& vertex, float t) {
-  switch (attribute) {
-    case POSITION:
-      for (float f : {vertex.position.x, vertex.position.y, vertex.position.z}) PutFloat(out, f);
-      break;
-    case UV0:
-      for (float f : {vertex.u, vertex.v}) PutFloat(out, f);
-      break;
-    case NORMAL:
-      for (float f : {vertex.normal.x, vertex.normal.y, vertex.normal.z}) PutFloat(out, f);
-      break;
-    case TANGENT:
-      for (float f : {vertex.tangent.x, vertex.tangent.y, vertex.tangent.z, 1.0f}) PutFloat(out, f);
-      break;
-    case JOINT_WEIGHTS:
-      for (float f : {0.0f, 1.0f - t, 1.0f, t}) PutFloat(out, f);
-      break;
-    case NUM_ATTRIBUTES:
-      break;
-  }
-}
-
-std::string MakeBlob(const std::vector<bool>& attributes, const std::vector<Part>& parts) {
+// attributes: the chosen kinds, in ascending attribute id.
+std::string MakeBlob(const std::vector<const AttributeKind*>& attributes, const std::vector<Part>& parts) {
   std::string out;
-  for (int a = 0; a < NUM_ATTRIBUTES; ++a) {
-    if (!attributes[a]) continue;
+  for (const AttributeKind* attribute : attributes) {
     for (const Part& part : parts) {
       float zMin = part.vertices.front().position.z, zMax = zMin;
       for (const Vertex& v : part.vertices) {
@@ -186,14 +258,13 @@ std::string MakeBlob(const std::vector<bool>& attributes, const std::vector<Part
       }
       for (const Vertex& v : part.vertices) {
         const float t = zMax > zMin ? (v.position.z - zMin) / (zMax - zMin) : 0.0f;
-        PutAttribute(out, static_cast<Attribute>(a), v, t);
+        for (float f : attribute->values(v, t)) PutFloat(out, f);
       }
     }
   }
   int base = 0;
   for (const Part& part : parts) {
-    for (int a = 0; a < NUM_ATTRIBUTES; ++a) {
-      if (!attributes[a]) continue;
+    for (std::size_t a = 0; a < attributes.size(); ++a) {
       for (int i : part.indices) PutInt(out, base + i);
     }
     base += static_cast<int>(part.vertices.size());
@@ -201,20 +272,30 @@ std::string MakeBlob(const std::vector<bool>& attributes, const std::vector<Part
   return out;
 }
 
-bool ParseAttributes(const std::string& text, std::vector<bool>& out) {
-  out.assign(NUM_ATTRIBUTES, false);
+// The named kinds in ascending attribute id; false for an unknown name, a mesh
+// attribute named twice (tangent and tangent3) or a list without a position
+// (position, positionAmbient or positionIdx).
+bool ParseAttributes(const std::string& text, std::vector<const AttributeKind*>& out) {
+  out.clear();
   std::stringstream list(text);
   std::string name;
   while (std::getline(list, name, ',')) {
-    const auto it = std::find_if(std::begin(kAttributeNames), std::end(kAttributeNames),
-                                 [&](const char* n) { return name == n; });
-    if (it == std::end(kAttributeNames)) return false;
-    out[it - std::begin(kAttributeNames)] = true;
+    const auto it = std::find_if(std::begin(kAttributes), std::end(kAttributes),
+                                 [&](const AttributeKind& kind) { return name == kind.name; });
+    if (it == std::end(kAttributes)) return false;
+    for (const AttributeKind* chosen : out) {
+      if (chosen->id == it->id) return false;
+    }
+    out.push_back(&*it);
   }
-  return out[POSITION];
+  std::sort(out.begin(), out.end(), [](const AttributeKind* a, const AttributeKind* b) { return a->id < b->id; });
+  return std::any_of(out.begin(), out.end(),
+                     [](const AttributeKind* a) { return a->id == 0 || a->id == 4 || a->id == 10; });
 }
 
-bool ParsePart(const std::string& text, Part& out) {
+bool IsCount(float value, float min) { return value >= min && value <= 1024 && value == std::floor(value); }
+
+bool ParseShape(const std::string& text, Part& out) {
   const auto colon = text.find(':');
   if (colon == std::string::npos) return false;
   const std::string shape = text.substr(0, colon);
@@ -231,25 +312,50 @@ bool ParsePart(const std::string& text, Part& out) {
     out = MakeBox(numbers);
     return true;
   }
-  if (shape == "cylinder" && numbers.size() == 6 && numbers[5] >= 3 && numbers[5] <= 1024 &&
-      numbers[5] == std::floor(numbers[5])) {
+  if (shape == "cylinder" && numbers.size() == 6 && IsCount(numbers[5], 3)) {
     out = MakeCylinder(numbers);
+    return true;
+  }
+  if (shape == "cards" && numbers.size() == 8 && numbers[3] > 0 && numbers[4] > 0 && numbers[5] > 0 &&
+      IsCount(numbers[6], 1) && numbers[7] > 0) {
+    out = MakeCards(numbers);
+    return true;
+  }
+  if (shape == "point" && numbers.size() == 4 && IsCount(numbers[3], 0)) {
+    out = MakePoint(numbers);
     return true;
   }
   return false;
 }
 
+// One sub-mesh of one or more shapes joined by "+".
+bool ParsePart(const std::string& text, Part& out) {
+  std::stringstream list(text);
+  std::string shape;
+  while (std::getline(list, shape, '+')) {
+    Part part;
+    if (!ParseShape(shape, part)) return false;
+    const int base = static_cast<int>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), part.vertices.begin(), part.vertices.end());
+    for (int i : part.indices) out.indices.push_back(base + i);
+  }
+  return !out.vertices.empty() && text.back() != '+';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<bool> attributes;
+  std::vector<const AttributeKind*> attributes;
   std::vector<Part> parts(argc > 3 ? argc - 3 : 0);
   bool valid = argc >= 4 && ParseAttributes(argv[2], attributes);
   for (int i = 3; valid && i < argc; ++i) valid = ParsePart(argv[i], parts[i - 3]);
   if (!valid) {
     std::cerr << "usage: blobgen <output.blob> <attribute>[,<attribute>...] <part>...\n"
-                 "  attributes: position (required), uv0, normal, tangent, jointWeights\n"
-                 "  parts: box:cx,cy,cz,hx,hy,hz  cylinder:cx,cy,cz,radius,halfWidth,sides(3-1024)\n";
+                 "  attributes: position, uv0, normal, tangent | tangent3, positionAmbient, jointWeights,\n"
+                 "              positionIdx, offset (one of position, positionAmbient, positionIdx required)\n"
+                 "  parts: box:cx,cy,cz,hx,hy,hz  cylinder:cx,cy,cz,radius,halfWidth,sides(3-1024)\n"
+                 "         cards:cx,cy,cz,rx,ry,rz,count(1-1024),size  point:x,y,z,index(0-1024)\n"
+                 "         several shapes joined by \"+\" make one sub-mesh\n";
     return 2;
   }
   return tools::ReplaceFile(argv[1], MakeBlob(attributes, parts), "blobgen") ? 0 : 1;
