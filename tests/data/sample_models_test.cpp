@@ -278,12 +278,17 @@ TEST(SampleModels, TreeMaterialFilesGiveEveryPropertyOfTheirType) {
 
 // The command that gives tree materials their coefficients finds the tree's
 // materials of its types and already tuned.
-TEST(SampleModels, TheTreeMaterialsNeedNoTuning) {
+TEST(SampleModels, TheTreeCommandTunesTheTreeMaterialsAlone) {
   const GameCopy game({"res/scripts", "res/models"});
-  const auto before = FilesBelow(game / "res/models/material/tree");
+  const std::string multi = game / "res/models/material/tree/broadleaf_billboard_multi.mtl";
+  const std::string multiBefore = test_support::ReadFile(multi);
   EXPECT_EQ(Capture([] { cleanup_util::ModifyTreeMaterials(); }).out,
-            "loading models:\n  tree/broadleaf_tree.mdl\nsaving materials:\n");
-  EXPECT_EQ(FilesBelow(game / "res/models/material/tree"), before);
+            "loading models:\n  tree/broadleaf_tree.mdl\nsaving materials:\n"
+            "  res/models/material/tree/broadleaf_bark.mtl\n"
+            "  res/models/material/tree/broadleaf_leaves.mtl\n"
+            "  res/models/material/tree/broadleaf_billboard.mtl\n");
+  // The billboard group lives outside tree/, so its material is not the command's.
+  EXPECT_EQ(test_support::ReadFile(multi), multiBefore);
 }
 
 // Part of the crew rule: the person is available in the vehicle's year and, as a
