@@ -1,6 +1,7 @@
 #include "lib/lua/loader.h"
 
 #include "lib/lua/error_handling.h"
+#include "lib/lua/sandbox.h"
 #include "lib/util/io/fileio.h"
 #include "lib/util/mod_util.h"
 #include "lib/util/modrep.h"
@@ -14,7 +15,10 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace lua {
 namespace {
@@ -23,7 +27,6 @@ const char* const kInitScript = "res/scripts/init.lua";
 const char* const kModScript = "res/scripts/mod.lua";
 const char* const kSerializeScript = "res/scripts/serialize.lua";
 const char* const kGamePackagePath = "res/scripts/?.lua";
-const char* const kIdentityTranslation = "function _(s) return s end";
 
 bool Exists(const std::string& path) {
   boost::system::error_code ec;
@@ -68,48 +71,57 @@ class TranslationScope {
   KeepTop m_keepTop;
 };
 
-void SetPackagePath(State& state, const std::string& path) {
-  state.GetGlobal("package");
-  state.PushString(path);
-  state.SetField(-2, "path");
-  state.Pop(1);
-}
+// The globals' metatable as the game scripts left it (normally none), kept under
+// the address of this key. Every file runs with it, so a file that changed it
+// changes nothing for the next.
+const char s_globalsMetatableKey = 0;
 
-std::string GetPackagePath(State& state) {
-  state.GetGlobal("package");
-  state.GetField(-1, "path");
-  std::string path = state.ToString(-1);
-  state.Pop(2);
-  return path;
-}
-
-// Takes from a reader interpreter what reaches outside the data: running
-// programs, leaving the process, removing or renaming files, and native modules.
-void Sandbox(State& state) {
+void KeepGlobalsMetatable(State& state) {
   lua_State* L = state.GetLuaState();
-  state.GetGlobal("os");
-  for (const char* name : {"execute", "exit", "remove", "rename"}) {
-    state.PushNil();
-    state.SetField(-2, name);
+  lua_pushglobaltable(L);
+  if (lua_getmetatable(L, -1) == 0) lua_pushnil(L);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &s_globalsMetatableKey);
+  lua_pop(L, 1);
+}
+
+void RestoreGlobalsMetatable(State& state) {
+  lua_State* L = state.GetLuaState();
+  lua_pushglobaltable(L);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &s_globalsMetatableKey);
+  if (lua_istable(L, -1)) {
+    // Set from C, a finalizer that a script added since would take effect.
+    lua_pushliteral(L, "__gc");
+    lua_rawget(L, -2);
+    const bool finalizer = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (finalizer) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+    }
   }
-  state.GetGlobal("io");
-  state.PushNil();
-  state.SetField(-2, "popen");
-  state.GetGlobal("package");
-  state.PushNil();
-  state.SetField(-2, "loadlib");
-  // The searchers are preload, Lua files, C libraries and C roots: keep the first two.
-  state.GetField(-1, "searchers");
-  state.PushNil();
-  lua_rawseti(L, -2, 4);
-  state.PushNil();
-  lua_rawseti(L, -2, 3);
-  state.Pop(4);
+  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+}
+
+// A reader interpreter: the allowed libraries (lib/lua/sandbox.h) and the search path.
+State MakeReader(const std::string& searchPath) {
+  State state(OpenReaderLibraries);
+  SetSearchPath(state, searchPath);
+  return state;
+}
+
+int Identity(lua_State* L) {
+  lua_settop(L, 1);
+  return 1;
 }
 
 // `_` calls the game's translate (or translate2) with the mod id and the language
-// bound as upvalues: translate(modId, language, s).
+// bound as upvalues: translate(modId, language, s). The upvalues are checked: a
+// script with the debug library could replace them.
 int Translate(lua_State* L) {
+  for (int i = 1; i <= 3; ++i) {
+    if (lua_type(L, lua_upvalueindex(i)) != LUA_TSTRING) return luaL_error(L, "broken translation function");
+  }
   lua_settop(L, 1);
   lua_getglobal(L, lua_tostring(L, lua_upvalueindex(1)));
   lua_pushvalue(L, lua_upvalueindex(2));
@@ -131,7 +143,8 @@ void SetTranslation(State& state, const std::string& modId, const std::string& l
     state.GetGlobal("getTextRes");
     state.SetGlobal("_");
   } else {
-    state.DoString(kIdentityTranslation);
+    lua_pushcfunction(state.GetLuaState(), Identity);
+    state.SetGlobal("_");
   }
 }
 
@@ -155,23 +168,19 @@ void RunModFileWithConfigPath(State& state, const std::string& file, const std::
   VANDRELLE_ASSERT(!modDir.empty());
   const std::string configDir = modDir + "config/";
   if (Exists(configDir)) {
-    state.GetGlobal("package");
-    state.GetField(-1, "loaded");
     for (const boost::filesystem::path& module : io::GetFilesFromDir(configDir, false, ".lua")) {
-      state.PushNil();
-      state.SetField(-2, module.stem().string());
+      ForgetModule(state, module.stem().string());
     }
-    state.Pop(2);
   }
-  const std::string oldPath = GetPackagePath(state);
-  SetPackagePath(state, configDir + "?.lua;" + oldPath);
+  const std::string oldPath = GetSearchPath(state);
+  SetSearchPath(state, configDir + "?.lua;" + oldPath);
   try {
     state.DoFile(file);
   } catch (...) {
-    SetPackagePath(state, oldPath);
+    SetSearchPath(state, oldPath);
     throw;
   }
-  SetPackagePath(state, oldPath);
+  SetSearchPath(state, oldPath);
 }
 
 void LoadModStrings(State& state, const ModRep& modRep, const Mod& mod) {
@@ -179,6 +188,8 @@ void LoadModStrings(State& state, const ModRep& modRep, const Mod& mod) {
   const std::string stringsFile = modDir + "strings.lua";
   if (!Exists(stringsFile)) return;
   KeepTop keepTop(state);
+  RunningFile running(state, stringsFile);
+  RestoreGlobalsMetatable(state);
   ClearDataFunctions(state);
   RunModFileWithConfigPath(state, stringsFile, modDir);
   state.GetGlobal("setStrings");
@@ -218,71 +229,46 @@ class TempFile {
   std::string m_path;
 };
 
-// The output file of a write, taken from Lua so that its close can be checked:
-// closed here, the interpreter sees it closed. A write that fails closes it too,
-// so a serializer used again holds no file open.
-class OutputFile {
+// Points the script's io.write at a file for the scope of one write.
+class OutputScope {
  public:
-  explicit OutputFile(luaL_Stream* stream) : m_stream(stream) {}
-  ~OutputFile() { Close(); }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  // False once the script has closed the file itself.
-  bool IsOpen() const { return m_stream->closef != nullptr; }
-  // Whether everything was written and the close succeeded; false when closed already.
-  bool Close() {
-    if (!IsOpen()) return false;
-    m_stream->closef = nullptr;
-    const bool written = std::ferror(m_stream->f) == 0;
-    const bool closed = std::fclose(m_stream->f) == 0;
-    return written && closed;
-  }
+  OutputScope(State& state, std::FILE* file) : m_state(state) { SetOutputFile(m_state, file); }
+  ~OutputScope() { SetOutputFile(m_state, nullptr); }
+  OutputScope(const OutputScope&) = delete;
+  OutputScope& operator=(const OutputScope&) = delete;
 
  private:
-  luaL_Stream* m_stream;
+  State& m_state;
 };
 
-// The close function of a stream that the caller owns: the interpreter takes it as
-// closed, the file stays open.
-int LeaveOpen(lua_State* L) { return luaL_fileresult(L, 1, nullptr); }
-
-// A Lua file handle over the caller's file, pushed onto the stack, that the
-// interpreter stops using when the scope ends.
-class BorrowedStream {
- public:
-  BorrowedStream(State& state, std::FILE* file)
-      : m_stream(static_cast<luaL_Stream*>(lua_newuserdata(state.GetLuaState(), sizeof(luaL_Stream)))) {
-    m_stream->f = file;
-    m_stream->closef = &LeaveOpen;
-    luaL_setmetatable(state.GetLuaState(), LUA_FILEHANDLE);
+// Opens path for writing; a failure names reportedName.
+std::FILE* OpenForWriting(const std::string& path, const std::string& reportedName) {
+  std::FILE* file = nullptr;
+  std::string reason;
+  try {
+    file = io::FOpen(path.c_str(), "w");
+    if (file == nullptr) reason = std::strerror(errno);
+  } catch (const std::range_error&) {
+    reason = "the file name is not valid UTF-8";
   }
-  ~BorrowedStream() { m_stream->closef = nullptr; }
-  BorrowedStream(const BorrowedStream&) = delete;
-  BorrowedStream& operator=(const BorrowedStream&) = delete;
-
-  // False once a script has closed the handle.
-  bool IsOpen() const { return m_stream->closef != nullptr; }
-
- private:
-  luaL_Stream* m_stream;
-};
+  if (file == nullptr) Fail(reportedName, "cannot open file '" + reportedName + "' (" + reason + ")");
+  return file;
+}
 
 }  // namespace
 
 State MakeState(const ModRep* modRep, const std::vector<Mod>& mods) {
   VANDRELLE_ASSERT(modRep != nullptr || mods.empty());
-  State state;
   std::string packagePath;
   for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
     const std::string scripts = modRep->GetModDir(*mod) + "res/scripts/";
     if (Exists(scripts)) packagePath += scripts + "?.lua;";
   }
   packagePath += kGamePackagePath;
-  SetPackagePath(state, packagePath);
-  Sandbox(state);
+  State state = MakeReader(packagePath);
   state.DoFile(kInitScript);
   state.DoFile(kModScript);
+  KeepGlobalsMetatable(state);
   for (const Mod& mod : mods) LoadModStrings(state, *modRep, mod);
   return state;
 }
@@ -307,6 +293,8 @@ void Loader::DoFileWithTranslation(const std::string& fileName, bool res) const 
 bool Loader::Read(const std::string& fileName, bool res, const std::string& fileFilter, const std::string& modifier,
                   const Table* params, const std::function<void(State&)>& reader) const {
   State& state = *m_state;
+  RunningFile running(state, fileName);
+  RestoreGlobalsMetatable(state);
   TranslationScope scope(state);
   DoFileWithTranslation(fileName, res);
   if (!modifier.empty()) {
@@ -371,6 +359,8 @@ void Loader::Load(const std::string& fileName, bool res, const std::string& key,
                   const std::string& modifier) {
   VANDRELLE_ASSERT(path.size() >= 2);
   State& state = *m_state;
+  RunningFile running(state, fileName);
+  RestoreGlobalsMetatable(state);
   TranslationScope scope(state);
   DoFileWithTranslation(fileName, res);
   state.GetGlobal(path[0]);
@@ -403,12 +393,14 @@ Value2 Loader::DoModFileAndCallFunction(const Mod& mod, const std::string& fileN
   VANDRELLE_ASSERT(m_modRep != nullptr);
   State& state = *m_state;
   KeepTop keepTop(state);
+  RunningFile running(state, fileName);
+  RestoreGlobalsMetatable(state);
   if (!mod.first.empty()) {
     SetTranslation(state, mod_util::GetModId(mod), m_language, false);
     ClearDataFunctions(state);
     RunModFileWithConfigPath(state, fileName, m_modRep->GetModDir(mod));
   } else {
-    state.DoString(kIdentityTranslation);
+    SetTranslation(state, "", m_language, false);
     ClearDataFunctions(state);
     state.DoFile(fileName);
   }
@@ -436,43 +428,24 @@ Table Loader::GetTable(const Path& path) { return lua::GetTable(*m_state, path);
 bool Loader::IsNil(const Path& path) { return lua::IsNil(*m_state, path); }
 
 Table DeserializeFile(const char* fileName) {
-  State state;
-  SetPackagePath(state, kGamePackagePath);
-  Sandbox(state);
-  state.DoString(kIdentityTranslation);
+  State state = MakeReader(kGamePackagePath);
+  RunningFile running(state, fileName);
+  SetTranslation(state, "", "", false);
   state.DoFile(fileName);
   PushDataFunction(state, fileName, "data");
   state.Call(0, 1);
   return state.ToTable(-1);
 }
 
-Value DeserializeString(const std::string& source) {
-  State state;
-  state.DoString(source);
-  PushDataFunction(state, "", "data");
-  state.Call(0, 1);
-  return state.Get(-1);
-}
-
-Serializer::Serializer() : m_state(new State()) {
-  SetPackagePath(*m_state, kGamePackagePath);
-  Sandbox(*m_state);
+Serializer::Serializer() : m_state(new State(OpenSerializerLibraries)) {
+  SetSearchPath(*m_state, kGamePackagePath);
   m_state->DoFile(kSerializeScript);
 }
 
 Serializer::~Serializer() = default;
 
 void Serializer::WriteFile(std::FILE* file, const std::string& fileName, const Value& value) {
-  State& state = *m_state;
-  KeepTop keepTop(state);
-  state.GetGlobal("io");
-  state.GetField(-1, "output");
-  BorrowedStream stream(state, file);
-  state.Call(1, 0);  // the caller's file as Lua's current output file
-  state.GetGlobal("serialize");
-  state.Push(value);
-  state.Call(1, 0);
-  if (!stream.IsOpen()) Fail(fileName, "the serialisation script closed its output file");
+  Serialize(file, fileName, value);
   if (std::fflush(file) != 0 || std::ferror(file) != 0) Fail(fileName, "cannot write the file");
 }
 
@@ -495,20 +468,26 @@ std::string Serializer::ToString(const Value& value) {
 }
 
 void Serializer::Write(const std::string& path, const std::string& reportedName, const Value& value) {
+  std::FILE* file = OpenForWriting(path, reportedName);
+  try {
+    Serialize(file, reportedName, value);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  const bool written = std::ferror(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) Fail(reportedName, "cannot write the file");
+}
+
+void Serializer::Serialize(std::FILE* file, const std::string& fileName, const Value& value) {
   State& state = *m_state;
   KeepTop keepTop(state);
-  state.GetGlobal("io");
-  state.GetField(-1, "output");
-  state.PushString(path);
-  state.Call(1, 1);  // the file opened as Lua's current output file, kept on the stack
-  luaL_Stream* stream = static_cast<luaL_Stream*>(luaL_testudata(state.GetLuaState(), -1, LUA_FILEHANDLE));
-  VANDRELLE_ASSERT(stream != nullptr);
-  OutputFile output(stream);
+  RunningFile running(state, fileName);
+  OutputScope output(state, file);
   state.GetGlobal("serialize");
   state.Push(value);
   state.Call(1, 0);
-  if (!output.IsOpen()) Fail(reportedName, "the serialisation script closed its output file");
-  if (!output.Close()) Fail(reportedName, "cannot write the file");
 }
 
 void SerializeToFile(const char* fileName, const Value& value) { Serializer().ReplaceFile(fileName, value); }

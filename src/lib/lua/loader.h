@@ -2,12 +2,18 @@
 // Data files: Lua scripts that define a global function `data` (or
 // `dataWithParams`) returning a table, read through the game's own scripts.
 //
+// Files from mods are not trusted: every interpreter here has only the libraries
+// of lib/lua/sandbox.h and the limits of lua::State (time, memory), loads Lua text
+// only, and the bridge touches the globals raw, so no metamethod of a file runs
+// outside a protected call.
+//
 // lua::Loader is an interpreter prepared for the active mods (lua::MakeState):
-// `package.path` looks in each mod's "res/scripts/" (last mod first), then in
-// "res/scripts/"; os.execute/exit/remove/rename, io.popen, package.loadlib and the
-// C module searchers are gone; "res/scripts/init.lua" and "res/scripts/mod.lua"
-// have run; each mod's "strings.lua" has been handed to the game's `setStrings`.
-// Every read shares that interpreter, so globals set by one file stay visible.
+// `require` looks in each mod's "res/scripts/" (last mod first), then in
+// "res/scripts/" (`package.path` shows that path); "res/scripts/init.lua" and
+// "res/scripts/mod.lua" have run; each mod's "strings.lua" has been handed to the
+// game's `setStrings`. Every read shares that interpreter, so globals set by one
+// file stay visible, but each file starts with the globals' metatable that the
+// game scripts left, and its scripts have their own time limit.
 //
 // A read runs the file with `_` set to its translation function (the mod's
 // `translate` for a file inside a mod folder, else the identity), calls `data()`,
@@ -112,20 +118,19 @@ class Loader {
 // without mods.
 State MakeState(const ModRep* modRep, const std::vector<Mod>& mods);
 
-// The table that the file's data() returns, read in a fresh interpreter with the
-// package path "res/scripts/?.lua", the same functions removed as in MakeState,
-// `_` the identity, and no game scripts, mods or getTextRes.
+// The table that the file's data() returns, read in a fresh reader interpreter
+// with the search path "res/scripts/?.lua", `_` the identity, and no game
+// scripts, mods or getTextRes.
 Table DeserializeFile(const char* fileName);
-// What data() returns after source ran in a fresh interpreter.
-Value DeserializeString(const std::string& source);
 
 // Writes values as Lua text through "res/scripts/serialize.lua" (its serialize and
-// serializeStr), the script run once in an interpreter of its own with the package
-// path "res/scripts/?.lua" and the same functions removed as in MakeState. Every
-// file gets the same bytes as a file that lua::SerializeToFile writes. A failure
-// (the script failing, a file that cannot be opened, written or closed) raises
-// lua::LuaException with the file name; the serializer stays usable after it and
-// leaves no file open.
+// serializeStr), the script run once in a serialising interpreter of its own
+// (lib/lua/sandbox.h) with the search path "res/scripts/?.lua"; its io.write
+// writes into the file being written. Every file gets the same bytes as a file
+// that lua::SerializeToFile writes. A failure raises lua::LuaException with the
+// target's name: the script failing, a file that cannot be written or closed, and
+// one that cannot be opened, as "cannot open file '<target>' (<reason>)". The
+// serializer stays usable after it and leaves no file open.
 class Serializer {
  public:
   // Fails when the script fails to run.
@@ -147,6 +152,8 @@ class Serializer {
 
  private:
   void Write(const std::string& path, const std::string& reportedName, const Value& value);
+  // Runs the script's serialize with io.write writing into file.
+  void Serialize(std::FILE* file, const std::string& fileName, const Value& value);
 
   std::unique_ptr<State> m_state;
 };

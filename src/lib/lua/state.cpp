@@ -1,6 +1,7 @@
 #include "lib/lua/state.h"
 
 #include "lib/lua/error_handling.h"
+#include "lib/util/io/fileio.h"
 #include "lib/util/message_box.h"
 #include "lib/util/utf8_util.h"
 #include "lib/core/assert.h"
@@ -17,11 +18,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 namespace lua {
+
+// What the allocator and the count hook of one interpreter keep; they find it as
+// the allocator's user data.
+struct ScriptLimits {
+  std::size_t bytesInUse = 0;
+  // The number of protected calls running: only inside them does the budget hold,
+  // so the bridge's own pushes outside them never fail for memory.
+  int protectedCalls = 0;
+  bool hasDeadline = false;
+  std::chrono::steady_clock::time_point deadline;
+  // Past the deadline: every allocation inside a protected call fails.
+  bool outOfTime = false;
+  // The file whose scripts run (RunningFile).
+  std::string fileName;
+};
+
 namespace {
 
 // Its address is the registry key under which an interpreter finds its State.
@@ -30,6 +51,108 @@ const char s_registryKey = 0;
 // How deep ToTable descends; deeper data is refused instead of exhausting the
 // native stack.
 const int kMaxTableDepth = 1000;
+
+// How many instructions run between two looks at the clock.
+const int kHookInstructions = 10000;
+
+// The levels of a stack trace written before and after the gap of a deep stack.
+const int kFirstTraceLevels = 10;
+const int kLastTraceLevels = 11;
+
+ScriptClock& CurrentClock() {
+  static ScriptClock clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point Now() {
+  const ScriptClock& clock = CurrentClock();
+  return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+ScriptLimits& LimitsOf(lua_State* L) {
+  void* limits = nullptr;
+  lua_getallocf(L, &limits);
+  return *static_cast<ScriptLimits*>(limits);
+}
+
+// The allocator: while a protected call runs, refuses to grow beyond the budget,
+// and to grow at all once the scripts are out of time. Lua never asks to shrink a
+// block in a way that may fail, and it answers a refusal with an emergency
+// collection and then a memory error.
+void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
+  ScriptLimits& limits = *static_cast<ScriptLimits*>(ud);
+  const std::size_t old = block != nullptr ? oldSize : 0;  // else oldSize is a type tag
+  if (newSize == 0) {
+    std::free(block);
+    limits.bytesInUse -= old;
+    return nullptr;
+  }
+  if (newSize > old && limits.protectedCalls > 0 &&
+      (limits.outOfTime || limits.bytesInUse >= kMemoryBudget || newSize - old > kMemoryBudget - limits.bytesInUse)) {
+    return nullptr;
+  }
+  void* grown = std::realloc(block, newSize);
+  if (grown != nullptr) limits.bytesInUse = limits.bytesInUse - old + newSize;
+  return grown;
+}
+
+// The count hook: past the deadline it fails with a memory error, and from then
+// on it runs at every instruction of this thread, so a script that catches the
+// error cannot go on. A memory error, unlike any other, calls no message handler:
+// an error raised inside a hook would run the script's xpcall handler with hooks
+// off, where nothing could stop it.
+void CountHook(lua_State* L, lua_Debug*) {
+  ScriptLimits& limits = LimitsOf(L);
+  if (!limits.outOfTime && (!limits.hasDeadline || Now() < limits.deadline)) return;
+  limits.outOfTime = true;
+  lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+  lua_createtable(L, 0, 0);  // fails
+  lua_pop(L, 1);
+}
+
+// Starts the time limit unless one runs; whether it did.
+bool StartClock(lua_State* L) {
+  ScriptLimits& limits = LimitsOf(L);
+  if (limits.hasDeadline) return false;
+  limits.hasDeadline = true;
+  limits.outOfTime = false;
+  limits.deadline = Now() + kScriptTimeLimit;
+  lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookInstructions);
+  return true;
+}
+
+void StopClock(lua_State* L, bool started) {
+  if (!started) return;
+  ScriptLimits& limits = LimitsOf(L);
+  limits.hasDeadline = false;
+  limits.outOfTime = false;
+}
+
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::cerr << "PANIC: unprotected error in call to Lua API (" << (message != nullptr ? message : "") << ")"
+            << std::endl;
+  return 0;  // Lua aborts
+}
+
+// The loaders of RunChunk, called in protected mode with the source as light
+// userdata: a file name or source text. Only text is loaded.
+int LoadFile(lua_State* L) {
+  const char* fileName = static_cast<const char*>(lua_touserdata(L, 1));
+  return luaL_loadfilex(L, fileName, "t") == LUA_OK ? 1 : lua_error(L);
+}
+
+int LoadString(lua_State* L) {
+  const char* source = static_cast<const char*>(lua_touserdata(L, 1));
+  return luaL_loadbufferx(L, source, std::strlen(source), source, "t") == LUA_OK ? 1 : lua_error(L);
+}
+
+// (loader, source): loads the chunk through the loader and runs it.
+int LoadAndRun(lua_State* L) {
+  lua_call(L, 1, 1);
+  lua_call(L, 0, 0);
+  return 0;
+}
 
 // The global print: tostring of each argument, tab-separated, then a flushing
 // line end, on std::cout.
@@ -77,15 +200,29 @@ void DroppingOnFailure(State& state, F&& push) {
 
 }  // namespace
 
-State::State() : m_L(luaL_newstate()) {
+ScriptClock SetScriptClock(ScriptClock clock) {
+  ScriptClock previous = std::move(CurrentClock());
+  CurrentClock() = std::move(clock);
+  return previous;
+}
+
+State::State(OpenLibraries openLibraries)
+    : m_limits(new ScriptLimits()), m_L(lua_newstate(Allocate, m_limits.get())) {
   VANDRELLE_ASSERT(m_L != nullptr);
-  luaL_openlibs(m_L);
+  lua_atpanic(m_L, Panic);
+  lua_sethook(m_L, CountHook, LUA_MASKCOUNT, kHookInstructions);
+  if (openLibraries != nullptr) {
+    openLibraries(m_L);
+  } else {
+    luaL_openlibs(m_L);
+  }
   Register();
   lua_pushcfunction(m_L, Print);
   lua_setglobal(m_L, "print");
 }
 
-State::State(State&& other) noexcept : m_L(other.m_L), m_nativeFunctions(std::move(other.m_nativeFunctions)) {
+State::State(State&& other) noexcept
+    : m_limits(std::move(other.m_limits)), m_L(other.m_L), m_nativeFunctions(std::move(other.m_nativeFunctions)) {
   other.m_L = nullptr;
   if (m_L != nullptr) Register();
 }
@@ -106,7 +243,12 @@ State* State::FromLua(lua_State* L) {
   return state;
 }
 
-void State::FailWithTrace(const std::string& message) const { Fail("error: " + message + "\n" + GetStacktrace()); }
+void State::FailHere(const std::string& message) const {
+  if (m_limits->fileName.empty()) Fail(message);
+  Fail(m_limits->fileName, message);
+}
+
+void State::FailWithTrace(const std::string& message) const { FailHere("error: " + message + "\n" + GetStacktrace()); }
 
 void State::CheckTable(int index) const {
   if (!IsTable(index)) FailWithTrace("value is not a table");
@@ -118,22 +260,38 @@ std::string State::TopText() const {
   return s != nullptr ? std::string(s, length) : std::string();
 }
 
-void State::GetGlobal(const char* name) { lua_getglobal(m_L, name); }
-void State::SetGlobal(const char* name) { lua_setglobal(m_L, name); }
+void State::GetGlobal(const char* name) {
+  lua_pushglobaltable(m_L);
+  lua_pushstring(m_L, name);
+  lua_rawget(m_L, -2);
+  lua_remove(m_L, -2);
+}
+
+void State::SetGlobal(const char* name) {
+  lua_pushglobaltable(m_L);
+  lua_insert(m_L, -2);
+  SetField(-2, name);
+  lua_pop(m_L, 1);
+}
 
 void State::GetField(int index, const char* name) {
   CheckTable(index);
-  lua_getfield(m_L, index, name);
+  const int table = lua_absindex(m_L, index);
+  lua_pushstring(m_L, name);
+  lua_rawget(m_L, table);
 }
 
 void State::SetField(int index, const char* name) {
   CheckTable(index);
-  lua_setfield(m_L, index, name);
+  const int table = lua_absindex(m_L, index);
+  lua_pushstring(m_L, name);
+  lua_insert(m_L, -2);
+  lua_rawset(m_L, table);
 }
 
 void State::GetTable(int index) {
   CheckTable(index);
-  lua_gettable(m_L, index);
+  lua_rawget(m_L, index);
 }
 
 void State::GetIndex(int index, int i) {
@@ -185,7 +343,7 @@ void State::PushTable(const Table& table) {
     if (key.which() == 2 && std::isnan(boost::get<double>(key))) FailWithTrace("table key is NaN");
     PushValue(key);
     PushValue(entry.second);
-    lua_settable(m_L, -3);
+    lua_rawset(m_L, -3);
   }
 }
 
@@ -197,8 +355,15 @@ void State::PushFn(Fn fn) {
 }
 
 int State::CallNative(lua_State* L) {
+  // The index is checked: a script with the debug library can replace it.
   State* state = FromLua(L);
-  const size_t index = static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(1)));
+  const int upvalue = lua_upvalueindex(1);
+  const lua_Number number = lua_type(L, upvalue) == LUA_TNUMBER ? lua_tonumber(L, upvalue) : -1;
+  if (state == nullptr || !(number >= 0 && number < static_cast<lua_Number>(state->m_nativeFunctions.size())) ||
+      number != std::floor(number)) {
+    return luaL_error(L, "not a native function of this interpreter");
+  }
+  const size_t index = static_cast<size_t>(number);
   std::string description;
   try {
     return state->m_nativeFunctions[index](*state);
@@ -312,24 +477,55 @@ std::string State::GetStacktrace() const {
   return os.str();
 }
 
+namespace {
+
+// Whether the file holds a precompiled chunk where Lua would look for one: after
+// a UTF-8 byte order mark and a first line that begins with "#".
+bool IsPrecompiled(const char* fileName) {
+  std::FILE* file = nullptr;
+  try {
+    file = io::FOpen(fileName, "rb");
+  } catch (const std::range_error&) {
+    return false;
+  }
+  if (file == nullptr) return false;
+  int c = std::fgetc(file);
+  for (const char* bom = "\xEF\xBB\xBF"; *bom != '\0' && c == static_cast<unsigned char>(*bom); ++bom) {
+    c = std::fgetc(file);
+  }
+  if (c == '#') {
+    while (c != EOF && c != '\n') c = std::fgetc(file);
+    c = std::fgetc(file);
+  }
+  std::fclose(file);
+  return c == LUA_SIGNATURE[0];
+}
+
+}  // namespace
+
 void State::DoFile(const char* fileName) {
+  if (IsPrecompiled(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
   try {
     utf8_util::ValidateFile(fileName);
   } catch (const InvalidUtf8Exception& e) {
     const std::string* name = boost::get_error_info<error_infos::io::FileName>(e);
     ShowInvalidUtf8Dialog(name != nullptr ? *name : std::string());
   }
-  const int top = GetTop();
-  if (luaL_loadfilex(m_L, fileName, nullptr) != LUA_OK || lua_pcall(m_L, 0, LUA_MULTRET, 0) != LUA_OK) {
-    Fail(fileName, TopText());
-  }
-  SetTop(top);
+  RunChunk(LoadFile, fileName, fileName);
 }
 
-void State::DoString(const char* source) {
+void State::DoString(const char* source) { RunChunk(LoadString, source, m_limits->fileName); }
+
+// Loading happens inside the protected call too: it allocates, and only there may
+// an allocation fail.
+void State::RunChunk(int (*loadChunk)(lua_State*), const char* source, const std::string& fileName) {
   const int top = GetTop();
-  if (luaL_loadstring(m_L, source) != LUA_OK || lua_pcall(m_L, 0, LUA_MULTRET, 0) != LUA_OK) {
-    Fail(TopText());
+  lua_pushcfunction(m_L, LoadAndRun);
+  lua_pushcfunction(m_L, loadChunk);
+  lua_pushlightuserdata(m_L, const_cast<char*>(source));
+  if (ProtectedCall(2, 0, 0) != LUA_OK) {
+    if (fileName.empty()) Fail(TopText());
+    Fail(fileName, TopText());
   }
   SetTop(top);
 }
@@ -338,15 +534,71 @@ void State::Call(int nargs, int nresults) {
   const int function = GetTop() - nargs;
   lua_pushcfunction(m_L, MessageHandler);
   lua_insert(m_L, function);
-  const int status = lua_pcall(m_L, nargs, nresults, function);
+  const int status = ProtectedCall(nargs, nresults, function);
   lua_remove(m_L, function);
-  if (status != LUA_OK) Fail(TopText());
+  if (status != LUA_OK) FailHere(TopText());
 }
+
+// A failure of scripts out of time leaves "script took too long" as its message.
+int State::ProtectedCall(int nargs, int nresults, int handler) {
+  const bool startedClock = StartClock(m_L);
+  ++m_limits->protectedCalls;
+  const int status = lua_pcall(m_L, nargs, nresults, handler);
+  --m_limits->protectedCalls;
+  if (status != LUA_OK && m_limits->outOfTime) {
+    lua_pop(m_L, 1);
+    lua_pushliteral(m_L, "script took too long");
+  }
+  StopClock(m_L, startedClock);
+  return status;
+}
+
+RunningFile::RunningFile(State& state, const std::string& fileName)
+    : m_state(state), m_previousFile(state.m_limits->fileName), m_startedClock(StartClock(state.m_L)) {
+  state.m_limits->fileName = fileName;
+}
+
+RunningFile::~RunningFile() {
+  m_state.m_limits->fileName = m_previousFile;
+  StopClock(m_state.m_L, m_startedClock);
+}
+
+namespace {
+
+// The number of active levels, found with few calls of lua_getstack, which walks
+// the stack from the top.
+int CountLevels(lua_State* L) {
+  lua_Debug ar;
+  if (lua_getstack(L, 0, &ar) == 0) return 0;
+  int known = 1;  // a level that exists, and one that does not:
+  int missing = 2;
+  while (lua_getstack(L, missing - 1, &ar) != 0) {
+    known = missing;
+    missing *= 2;
+  }
+  while (missing - known > 1) {
+    const int middle = known + (missing - known) / 2;
+    if (lua_getstack(L, middle - 1, &ar) != 0) {
+      known = middle;
+    } else {
+      missing = middle;
+    }
+  }
+  return known;
+}
+
+}  // namespace
 
 void PrintStacktrace(lua_State* L, std::ostream& os) {
   os << "stack traceback:\n";
-  lua_Debug ar;
-  for (int level = 0; lua_getstack(L, level, &ar) != 0; ++level) {
+  const int levels = CountLevels(L);
+  for (int level = 0; level < levels; ++level) {
+    if (level == kFirstTraceLevels && levels > kFirstTraceLevels + kLastTraceLevels) {
+      os << "    ...\n";
+      level = levels - kLastTraceLevels;
+    }
+    lua_Debug ar;
+    lua_getstack(L, level, &ar);
     const int status = lua_getinfo(L, "Sln", &ar);
     VANDRELLE_ASSERT(status != 0);
     os << "    " << ar.short_src << "(" << ar.currentline << "): " << (ar.name != nullptr ? ar.name : "?") << "\n";

@@ -21,11 +21,22 @@
 //
 // A state is moved, never copied; closures pushed before a move still find their
 // functions.
+//
+// Limits: scripts run only inside protected calls (Call, DoFile, DoString), and
+// there every allocation counts against kMemoryBudget (beyond it Lua fails with
+// "not enough memory") and a count hook fails with "script took too long" once
+// the scripts of one file (see RunningFile; else of one call) have run for
+// kScriptTimeLimit. After that every instruction fails, so no pcall in the script
+// outlasts the limit. The stack operations below run no Lua code: the table
+// accessors are raw and never call metamethods.
 
 #include "lib/lua/value.h"
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +44,27 @@ struct lua_State;
 
 namespace lua {
 
+// How long the scripts of one file may run.
+const std::chrono::seconds kScriptTimeLimit(10);
+// How many bytes an interpreter may hold while its scripts run.
+const std::size_t kMemoryBudget = std::size_t(1) << 30;
+
+// The clock of the time limit. Tests set one that makes time pass without
+// waiting; an empty clock restores the steady clock. Returns the previous clock.
+using ScriptClock = std::function<std::chrono::steady_clock::time_point()>;
+ScriptClock SetScriptClock(ScriptClock clock);
+
+struct ScriptLimits;
+
 class State {
  public:
   using Fn = std::function<int(State&)>;
+  // Opens the libraries of a new interpreter.
+  using OpenLibraries = void (*)(lua_State*);
 
-  State();
+  // Opens the libraries with openLibraries (null: all standard libraries) and
+  // then installs the system's print.
+  explicit State(OpenLibraries openLibraries = nullptr);
   State(State&& other) noexcept;
   ~State();
   State(const State&) = delete;
@@ -49,18 +76,19 @@ class State {
   // The raw interpreter, for the few operations that need the C API directly.
   lua_State* GetLuaState() const { return m_L; }
 
+  // Pushes the global (raw).
   void GetGlobal(const char* name);
   void GetGlobal(const std::string& name) { GetGlobal(name.c_str()); }
-  // Pops a value into the global.
+  // Pops a value into the global (raw).
   void SetGlobal(const char* name);
   void SetGlobal(const std::string& name) { SetGlobal(name.c_str()); }
-  // Checked: the value at index must be a table. Pushes its field.
+  // Checked: the value at index must be a table. Pushes its field (raw).
   void GetField(int index, const char* name);
   void GetField(int index, const std::string& name) { GetField(index, name.c_str()); }
-  // Checked table; pops a value into its field.
+  // Checked table; pops a value into its field (raw).
   void SetField(int index, const char* name);
   void SetField(int index, const std::string& name) { SetField(index, name.c_str()); }
-  // Checked table; pops a key and pushes the table's value for it.
+  // Checked table; pops a key and pushes the table's value for it (raw).
   void GetTable(int index);
   // Pushes the table's value at the number i.
   void GetIndex(int index, int i);
@@ -112,11 +140,12 @@ class State {
   void CheckTable(int index) const;
 
   // Checks the file for valid UTF-8 (showing the invalid UTF-8 dialog and going on
-  // when it is not), runs it with no arguments and drops its results. A file that
-  // cannot be loaded or fails fails with its file name.
+  // when it is not), runs it with no arguments and drops its results. Only Lua
+  // text is loaded: a precompiled chunk is refused. A file that cannot be loaded
+  // or fails fails with its file name.
   void DoFile(const char* fileName);
   void DoFile(const std::string& fileName) { DoFile(fileName.c_str()); }
-  // Runs source text with no arguments and drops its results.
+  // Runs source text (not a precompiled chunk) with no arguments and drops its results.
   void DoString(const char* source);
   void DoString(const std::string& source) { DoString(source.c_str()); }
   // Calls the function below the nargs arguments in protected mode and leaves
@@ -125,9 +154,17 @@ class State {
   void Call(int nargs, int nresults);
 
  private:
+  friend class RunningFile;
+
   // The C function behind every closure of PushFn.
   static int CallNative(lua_State* L);
 
+  // lua_pcall with the limits in force; the status.
+  int ProtectedCall(int nargs, int nresults, int handler);
+  // Runs the chunk that loadChunk (a C function of one light userdata) loads.
+  void RunChunk(int (*loadChunk)(lua_State*), const char* source, const std::string& fileName);
+  // lua::Fail with the file being run, if any.
+  [[noreturn]] void FailHere(const std::string& message) const;
   [[noreturn]] void FailWithTrace(const std::string& message) const;
   Value ReadValue(int index, std::vector<const void*>& openTables);
   Table ReadTable(int index, std::vector<const void*>& openTables);
@@ -136,13 +173,32 @@ class State {
   std::string TopText() const;
   void Register();
 
+  // Before m_L: the allocator and the hook of the interpreter hold it.
+  std::unique_ptr<ScriptLimits> m_limits;
   lua_State* m_L;
   std::vector<Fn> m_nativeFunctions;
 };
 
+// While it lives, the scripts that the state runs belong to fileName: a failure
+// that names no file of its own names it, and they share one time limit, which
+// starts here (unless an outer scope's runs already).
+class RunningFile {
+ public:
+  RunningFile(State& state, const std::string& fileName);
+  ~RunningFile();
+  RunningFile(const RunningFile&) = delete;
+  RunningFile& operator=(const RunningFile&) = delete;
+
+ private:
+  State& m_state;
+  std::string m_previousFile;
+  bool m_startedClock;
+};
+
 // "stack traceback:\n", then a line per active function: four blanks, the short
 // source, "(", the current line (-1 for native functions), "): ", the function's
-// name or "?".
+// name or "?". Of a deeper stack only the first 10 and the last 11 levels are
+// written, with a line "    ..." between them.
 void PrintStacktrace(lua_State* L, std::ostream& os);
 
 }  // namespace lua

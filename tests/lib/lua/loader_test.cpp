@@ -3,6 +3,7 @@
 #include "lib/lua/error_handling.h"
 #include "lib/util/modrep.h"
 #include "lua_failure.h"
+#include "table_builder.h"
 #include "test_support.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -61,14 +64,25 @@ TEST_F(LuaLoaderTest, RequireFindsAModuleInTheLastModFirst) {
             "a");
 }
 
-TEST_F(LuaLoaderTest, ReaderInterpretersCannotReachOutside) {
-  WriteFile("probe.lua",
-            "function data() return { os.execute == nil, os.exit == nil, os.remove == nil, os.rename == nil, "
-            "io.popen == nil, package.loadlib == nil, #package.searchers, os.time ~= nil } end");
+TEST_F(LuaLoaderTest, ReaderInterpretersHaveOnlyTheAllowedLibraries) {
+  const char* const absent[] = {"dofile",     "loadfile",    "module",    "debug",         "io",
+                                "os.execute", "os.exit",     "os.remove", "os.rename",     "os.getenv",
+                                "os.tmpname", "os.setlocale", "string.dump", "(\"\").dump", "package.loadlib",
+                                "package.searchers", "package.cpath", "package.searchpath"};
+  const char* const present[] = {"load",        "loadstring", "require",    "setmetatable", "pcall",
+                                 "string.format", "(\"\").rep", "table.concat", "math.floor", "bit32.band",
+                                 "coroutine.wrap", "os.time",  "os.clock",   "os.date",      "print"};
+  std::string probe = "function data() return {";
   Table expected;
-  for (int i = 1; i <= 6; ++i) expected.Put(i, true);
-  expected.Put(7, 2);     // preload and Lua files
-  expected.Put(8, true);  // the rest of os stays
+  for (const char* name : absent) {
+    probe += std::string("[ [==[") + name + "]==] ] = type(" + name + "), ";
+    expected.Put(name, "nil");
+  }
+  for (const char* name : present) {
+    probe += std::string("[ [==[") + name + "]==] ] = type(" + name + "), ";
+    expected.Put(name, "function");
+  }
+  WriteFile("probe.lua", probe + "} end");
   EXPECT_EQ(lua::Loader().Deserialize("probe.lua", "", false), expected);
   EXPECT_EQ(lua::DeserializeFile("probe.lua"), expected);
 
@@ -76,6 +90,69 @@ TEST_F(LuaLoaderTest, ReaderInterpretersCannotReachOutside) {
   const LuaException e = FailureOf([] { lua::DeserializeFile("remove.lua"); });
   EXPECT_NE(MessageOf(e).find("attempt to call field 'remove' (a nil value)"), std::string::npos) << MessageOf(e);
   EXPECT_TRUE(boost::filesystem::exists("probe.lua"));
+}
+
+TEST_F(LuaLoaderTest, ChunksLoadAsTextOnly) {
+  // A precompiled chunk, made where string.dump exists.
+  lua::State full;
+  full.DoString("chunk = string.dump(function() marker = true end)");
+  full.GetGlobal("chunk");
+  const std::string chunk = full.ToString(-1);
+  std::string literal;
+  for (unsigned char c : chunk) literal += "\\" + std::to_string(c);
+  WriteFile("binary.lua", chunk);
+  WriteFile("res/scripts/binary.lua", chunk);
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"local ok, e = load('" + literal + "', 'x', 'b') error(e)", "attempt to load a binary chunk (mode is 't')"},
+      {"local ok, e = loadstring('" + literal + "') error(e)", "attempt to load a binary chunk (mode is 't')"},
+      {"require 'binary'", "attempt to load a binary chunk (mode is 't')"},
+      {"setmetatable({}, { __gc = function() end })", "a metatable with __gc is not allowed here"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("x.lua", c.text + " function data() return {} end");
+    const LuaException e = FailureOf([] { lua::Loader().Deserialize("x.lua", "", false); });
+    EXPECT_NE(MessageOf(e).find(c.message), std::string::npos) << c.text << ": " << MessageOf(e);
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "x.lua");
+  }
+  // Refused before anything reads it as text, so no invalid UTF-8 dialog comes first.
+  WriteFile("commented.lua", "# a first line that Lua skips\n" + chunk);
+  for (const char* file : {"binary.lua", "commented.lua"}) {
+    const LuaException e = FailureOf([&] { lua::DeserializeFile(file); });
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), file);
+    EXPECT_EQ(MessageOf(e), std::string(file) + ": a precompiled chunk: only Lua text is read");
+  }
+
+  // Text still loads, with its environment when one is given.
+  WriteFile("text.lua",
+            "local f = load('return 1 + x', 'chunk', 'b', { x = 2 }) "
+            "function data() return { f(), load('return 3')(), loadstring('return 4')() } end");
+  EXPECT_EQ(lua::Loader().Deserialize("text.lua", "", false), lua_test::MakeTable({{1, 3}, {2, 3}, {3, 4}}));
+}
+
+TEST_F(LuaLoaderTest, RequireSearchesOnlyThePathOfTheBridge) {
+  const test_support::TempDir outside;
+  WriteFile(outside / "evil.lua", "return 'outside'");
+  WriteFile("res/scripts/tools/util.lua", "return { ... }");
+  WriteFile("res/scripts/none.lua", "loadedNone = (loadedNone or 0) + 1");
+  WriteFile("changed.lua", "package.path = '" + outside.Path() +
+                               "?.lua;' .. package.path function data() return { require 'evil' } end");
+  WriteFile("dotted.lua",
+            "local args = require 'tools.util' "
+            "function data() return { args[1], args[2], require 'none', require 'none', loadedNone, "
+            "package.loaded.string == string } end");
+  lua::Loader loader;
+  const LuaException e = FailureOf([&] { loader.Deserialize("changed.lua", "", false); });
+  EXPECT_NE(MessageOf(e).find("module 'evil' not found:\n\tno file 'res/scripts/evil.lua'"), std::string::npos)
+      << MessageOf(e);
+  EXPECT_EQ(MessageOf(e).find(outside.Path()), std::string::npos) << MessageOf(e);
+  EXPECT_EQ(loader.GetString({"package", "path"}), outside.Path() + "?.lua;res/scripts/?.lua");  // the file's own
+  EXPECT_EQ(loader.Deserialize("dotted.lua", "", false),
+            lua_test::MakeTable({{1, "tools.util"}, {2, "res/scripts/tools/util.lua"}, {3, true}, {4, true},
+                                 {5, 1}, {6, true}}));
 }
 
 TEST_F(LuaLoaderTest, ModFilesTranslateWithTheirModAndEveryReadRestoresTheTranslation) {
@@ -427,11 +504,13 @@ TEST_F(LuaSerializeTest, FailedWriteLeavesTheOldFile) {
   WriteFile("out.lua", "old");
   WriteFile("res/scripts/serialize.lua", "function serialize(v) io.write('partial') error('broken') end");
   EXPECT_NE(MessageOf(FailureOf([] { lua::SerializeToFile("out.lua", Table()); })).find("broken"), std::string::npos);
-  WriteFile("res/scripts/serialize.lua", "function serialize(v) io.write('closed') io.output():close() end");
-  const LuaException e = FailureOf([] { lua::SerializeToFile("out.lua", Table()); });
-  EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "out.lua");
   EXPECT_EQ(test_support::ReadFile("out.lua"), "old");
-  FailureOf([] { lua::SerializeToFile("no/such/folder/out.lua", Table()); });
+  for (const char* target : {"no/such/folder/out.lua", "out.lua/inside.lua"}) {
+    const LuaException e = FailureOf([&] { lua::SerializeToFile(target, Table()); });
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), target);
+    const std::string reason = std::string(" (") + std::strerror(std::string(target) == "out.lua/inside.lua" ? ENOTDIR : ENOENT) + ")";
+    EXPECT_EQ(MessageOf(e), std::string("cannot open file '") + target + "'" + reason);
+  }
 
   std::vector<std::string> left;
   for (boost::filesystem::directory_iterator it("."), end; it != end; ++it) {
@@ -466,31 +545,34 @@ TEST_F(LuaSerializeTest, OneSerializerWritesEveryFileAsASingleWriteDoes) {
   EXPECT_EQ(left, (std::vector<std::string>{"a.lua", "alone.lua", "c.lua"}));
 }
 
-// The caller's file is the caller's: after a failure, or a script that closes its
-// output, it is still open, and the interpreter writes into it no more.
-TEST_F(LuaSerializeTest, AWriteIntoTheCallersFileLeavesItOpenWhateverTheScriptDoes) {
+// The caller's file is the caller's: after a failure it is still open, and the
+// next write goes on in it.
+TEST_F(LuaSerializeTest, AWriteIntoTheCallersFileLeavesItOpenAfterAFailure) {
   WriteFile("res/scripts/serialize.lua",
-            "function serialize(v) io.write('partial') if v == 'bad' then error('broken') end "
-            "if v == 'close' then io.output():close() return end io.write(' ', v) end");
+            "function serialize(v) io.write('partial') if v == 'bad' then error('broken') end io.write(' ', v) end");
   lua::Serializer serializer;
   std::FILE* file = std::fopen("out.lua", "wb");
   EXPECT_NE(MessageOf(FailureOf([&] { serializer.WriteFile(file, "out.lua", Value("bad")); })).find("broken"),
             std::string::npos);
-  EXPECT_NE(MessageOf(FailureOf([&] { serializer.WriteFile(file, "out.lua", Value("close")); }))
-                .find("the serialisation script closed its output file"),
-            std::string::npos);
   serializer.WriteFile(file, "out.lua", Value("good"));
   EXPECT_GE(std::fputs(" mine", file), 0);
   EXPECT_EQ(std::fclose(file), 0);
-  EXPECT_EQ(test_support::ReadFile("out.lua"), "partialpartialpartial good mine");
+  EXPECT_EQ(test_support::ReadFile("out.lua"), "partialpartial good mine");
 }
 
-TEST_F(LuaSerializeTest, TheSerialisationScriptRunsWithoutProgramsRemovalOrNativeModules) {
+TEST_F(LuaSerializeTest, TheSerialisationScriptWritesOnlyItsFileAndOnlyAsksForTheLocale) {
   WriteFile("res/scripts/serialize.lua",
-            "function serialize(v) io.write(tostring(os.execute), tostring(os.exit), tostring(os.remove), "
-            "tostring(os.rename), tostring(io.popen), tostring(package.loadlib), #package.searchers) end");
+            "local names = { 'io.open', 'io.output', 'io.lines', 'os.execute', 'os.remove', 'os.getenv', 'debug', "
+            "'dofile', 'string.dump' } "
+            "function serialize(v) "
+            "  for _, name in ipairs(names) do io.write(name, '=', type(load('return ' .. name)()), ' ') end "
+            "  io.write(tostring(os.setlocale(nil, 'collate') == os.setlocale(nil, 'collate')), ' ', "
+            "           tostring(os.setlocale('C', 'numeric')), ' ', 1.5, ' ', tostring(io.write())) "
+            "end");
   lua::SerializeToFile("out.lua", Table());
-  EXPECT_EQ(test_support::ReadFile("out.lua"), "nilnilnilnilnilnil2");
+  EXPECT_EQ(test_support::ReadFile("out.lua"),
+            "io.open=nil io.output=nil io.lines=nil os.execute=nil os.remove=nil os.getenv=nil debug=nil "
+            "dofile=nil string.dump=nil true nil 1.5 true");
 }
 
 TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {
@@ -498,11 +580,6 @@ TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {
   t.Put("f", Table()).Put(std::numeric_limits<double>::quiet_NaN(), 1);
   EXPECT_EQ(MessageOf(FailureOf([&] { lua::SerializeToFile("out.lua", t); })).rfind("error: table key is NaN", 0), 0u);
   EXPECT_FALSE(boost::filesystem::exists("out.lua"));
-}
-
-TEST_F(LuaSerializeTest, DeserializeStringReturnsWhatDataReturns) {
-  EXPECT_EQ(lua::DeserializeString("function data() return 'x', 2 end"), Value("x"));
-  EXPECT_EQ(lua::DeserializeString("function data() end"), Value());
 }
 
 }  // namespace

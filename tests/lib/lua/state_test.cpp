@@ -1,6 +1,7 @@
 #include "lib/lua/state.h"
 
 #include "lib/lua/error_handling.h"
+#include "fast_script_clock.h"
 #include "lua_failure.h"
 #include "test_support.h"
 #include "table_builder.h"
@@ -10,7 +11,10 @@
 #include <lua.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -305,6 +309,109 @@ TEST(LuaStateTest, StackOperationsReachTablesByIndex) {
   EXPECT_EQ(entries, 4);
   EXPECT_EQ(s.GetTop(), 1);
   EXPECT_GT(s.GetMemoryUsage(), 0);
+}
+
+TEST(LuaStateTest, ScriptThatRunsTooLongFailsEvenWhenItCatchesTheError) {
+  const lua_test::FastScriptClock clock;
+  const char* const scripts[] = {
+      "while true do end",
+      "while true do pcall(function() while true do end end) end",
+      "while true do xpcall(function() while true do end end, function() while true do end end) end",
+      "while true do xpcall(error, function() while true do end end) end",
+      "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+      "local function again() return again() end again()",
+  };
+  State s;
+  for (const char* script : scripts) {
+    EXPECT_NE(FailureMessageOf([&] { s.DoString(script); }).find("script took too long"), std::string::npos)
+        << script;
+    s.DoString("x = 0 for i = 1, 1000 do x = x + i end");  // each run has its own time again
+  }
+}
+
+TEST(LuaStateTest, ScriptsOfOneFileShareOneTimeLimit) {
+  const lua_test::FastScriptClock clock;
+  // About 6 s on the fast clock: 600,000 loop steps, a look every 10,000 instructions.
+  const char* const sixSeconds = "for i = 1, 600000 do end";
+  State s;
+  s.DoString(sixSeconds);
+  s.DoString(sixSeconds);
+  const lua::LuaException e = lua_test::FailureOf([&] {
+    const lua::RunningFile running(s, "slow.lua");
+    s.DoString(sixSeconds);
+    s.DoString(sixSeconds);
+  });
+  EXPECT_NE(MessageOf(e).find("script took too long"), std::string::npos) << MessageOf(e);
+  EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "slow.lua");
+}
+
+TEST(LuaStateTest, AllocationBeyondTheBudgetFailsAndTheStateGoesOn) {
+  State s;
+  EXPECT_EQ(FailureMessageOf([&] { s.DoString("local s = string.rep('x', 2^30)"); }), "not enough memory");
+  s.DoString("ok, message = pcall(string.rep, 'x', 2^30) small = string.rep('x', 1000)");
+  s.GetGlobal("message");
+  EXPECT_EQ(s.ToString(-1), "not enough memory");
+  EXPECT_LT(s.GetMemoryUsage(), 1024);
+}
+
+TEST(LuaStateTest, DeepStackTraceShowsItsFirstAndLastLevels) {
+  State s;
+  s.DoString("function down(n) if n == 0 then error('bottom') end down(n - 1) end");
+  s.GetGlobal("down");
+  s.PushNumber(50);
+  std::istringstream message(FailureMessageOf([&] { s.Call(1, 0); }));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(message, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u + 10 + 1 + 11) << message.str();
+  // The message handler, error, 50 levels of down and the first call of down.
+  EXPECT_EQ(lines[1], "stack traceback:");
+  EXPECT_EQ(lines[3], "    [C](-1): error");
+  EXPECT_EQ(lines[12], "    ...");
+  for (size_t i = 4; i + 1 < lines.size(); ++i) {
+    if (i != 12) {
+      EXPECT_NE(lines[i].find("): down"), std::string::npos) << lines[i];
+    }
+  }
+}
+
+TEST(LuaStateTest, NativeFunctionWhoseIndexWasReplacedFailsInsteadOfCrashing) {
+  const auto check = [] {
+    test_support::DialogRecorder dialogs;
+    State s;
+    s.PushFn([](State&) { return 0; });
+    s.SetGlobal("f");
+    for (const char* index : {"'x'", "1", "-1", "0.5", "1e300", "0/0", "{}"}) {
+      const std::string message =
+          FailureMessageOf([&] { s.DoString(std::string("debug.setupvalue(f, 1, ") + index + ") f()"); });
+      if (message.find("not a native function of this interpreter") == std::string::npos) {
+        std::cerr << index << ": " << message << std::endl;
+        return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_EXIT(std::exit(check() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
+TEST(LuaStateTest, TableAccessRunsNoMetamethods) {
+  const auto check = [] {
+    State s;
+    s.DoString(
+        "local raising = { __index = function() error('read') end, __newindex = function() error('write') end } "
+        "t = setmetatable({}, raising) setmetatable(_G, raising)");
+    s.GetGlobal("t");
+    s.GetField(-1, "missing");
+    s.PushNumber(1);
+    s.SetField(-3, "added");
+    s.PushString("added");
+    s.GetTable(-3);
+    s.GetGlobal("missing");
+    s.PushBool(true);
+    s.SetGlobal("set");
+    s.GetGlobal("set");
+    return s.IsNil(2) && s.ToNumber(3) == 1.0 && s.IsNil(4) && s.ToBool(5);
+  };
+  EXPECT_EXIT(std::exit(check() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
