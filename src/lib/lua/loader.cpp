@@ -437,6 +437,15 @@ Table DeserializeFile(const char* fileName) {
   return state.ToTable(-1);
 }
 
+Value DeserializeString(const std::string& source) {
+  State state = MakeReader(kGamePackagePath);
+  SetTranslation(state, "", "", false);
+  state.DoString(source);
+  PushDataFunction(state, "", "data");
+  state.Call(0, 1);
+  return state.Get(-1);
+}
+
 Serializer::Serializer() : m_state(new State(OpenSerializerLibraries)) {
   SetSearchPath(*m_state, kGamePackagePath);
   m_state->DoFile(kSerializeScript);

@@ -122,6 +122,8 @@ State MakeState(const ModRep* modRep, const std::vector<Mod>& mods);
 // with the search path "res/scripts/?.lua", `_` the identity, and no game
 // scripts, mods or getTextRes.
 Table DeserializeFile(const char* fileName);
+// What data() returns after source ran in a fresh reader interpreter like that.
+Value DeserializeString(const std::string& source);
 
 // Writes values as Lua text through "res/scripts/serialize.lua" (its serialize and
 // serializeStr), the script run once in a serialising interpreter of its own

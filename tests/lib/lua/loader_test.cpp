@@ -582,4 +582,11 @@ TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {
   EXPECT_FALSE(boost::filesystem::exists("out.lua"));
 }
 
+TEST_F(LuaSerializeTest, DeserializeStringReturnsWhatDataReturnsInAReader) {
+  EXPECT_EQ(lua::DeserializeString("function data() return 'x', 2 end"), Value("x"));
+  EXPECT_EQ(lua::DeserializeString("function data() end"), Value());
+  EXPECT_EQ(lua::DeserializeString("function data() return { _('a'), type(io) } end"),
+            Value(lua_test::MakeTable({{1, "a"}, {2, "nil"}})));
+}
+
 }  // namespace
