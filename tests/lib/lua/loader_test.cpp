@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -153,6 +154,29 @@ TEST_F(LuaLoaderTest, RequireSearchesOnlyThePathOfTheBridge) {
   EXPECT_EQ(loader.Deserialize("dotted.lua", "", false),
             lua_test::MakeTable({{1, "tools.util"}, {2, "res/scripts/tools/util.lua"}, {3, true}, {4, true},
                                  {5, 1}, {6, true}}));
+}
+
+TEST_F(LuaLoaderTest, RaisingMetatableOnTheGlobalsReadsOrFailsWithTheFileAndTheNextReadWorks) {
+  const std::string raising =
+      "setmetatable(_G, { __index = function(_, k) error('no global ' .. tostring(k)) end, "
+      "__newindex = function(_, k) error('new global ' .. tostring(k)) end })";
+  WriteFile("after.lua", "function data() return { a = _('x') } end " + raising);
+  WriteFile("before.lua", raising + " function data() return {} end");
+  WriteFile("plain.lua", "function data() return { plain = true } end");
+  WriteFile("mods/strict_1/strings.lua", "function data() return {} end " + raising);
+  const auto check = [&] {
+    lua::Loader loader(&m_modRep, {{"strict", 1}}, "en");
+    bool ok = loader.Deserialize("plain.lua", "loadModel", false).Find("plain") != nullptr;
+    ok = loader.Deserialize("after.lua", "loadModel", false).GetString("a") == "x" && ok;
+    ok = loader.Deserialize("plain.lua", "loadModel", false).Find("plain") != nullptr && ok;
+    const LuaException e = FailureOf([&] { loader.Deserialize("before.lua", "loadModel", false); });
+    ok = MessageOf(e).find("new global data") != std::string::npos && ok;
+    ok = *boost::get_error_info<error_infos::io::FileName>(e) == "before.lua" && ok;
+    Table plain;
+    ok = loader.Deserialize("plain.lua", "model/", "loadModel", &plain) && plain.Find("plain") != nullptr && ok;
+    return ok;
+  };
+  EXPECT_EXIT(std::exit(check() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LuaLoaderTest, ModFilesTranslateWithTheirModAndEveryReadRestoresTheTranslation) {

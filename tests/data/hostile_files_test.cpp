@@ -1,0 +1,233 @@
+// Model files as they may come from other people's mods, opened through the
+// editor document: reading one must do no more than build its table. None may
+// reach outside the game folder, end or hang the tool; each fails to open (or
+// opens without what it reached for), and an ordinary model opens right after.
+// Well-behaved files read as they would with every library of Lua.
+
+#include "data/editor.h"
+
+#include "../lib/lua/fast_script_clock.h"
+#include "document_fixture.h"
+#include "game/globalsettings.h"
+#include "lib/lua/loader.h"
+#include "lib/lua/state.h"
+#include "lib/model/metadatamap.h"
+#include "lib/model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <boost/variant/get.hpp>
+
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using document_test::Capture;
+using document_test::Contains;
+using document_test::GameCopy;
+using test_support::WriteFile;
+
+// The data of an ordinary one-triangle model (document_test::WriteSmallModel's mesh).
+const char kModelData[] =
+    "function data() return { lods = { { children = { { type = 'MESH', id = 't.msh' } }, "
+    "matConfigs = { { 0 } } } } } end";
+
+// Every file below dir with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (fs::recursive_directory_iterator it(dir), end; it != end; ++it) {
+    if (fs::is_regular_file(it->path())) files[it->path().string()] = test_support::ReadFile(it->path().string());
+  }
+  return files;
+}
+
+// The files that os.tmpname would make.
+std::map<std::string, std::string> TemporaryLuaFiles() {
+  std::map<std::string, std::string> files;
+  for (fs::directory_iterator it("/tmp"), end; it != end; ++it) {
+    if (it->path().filename().string().rfind("lua_", 0) == 0) files[it->path().string()] = "";
+  }
+  return files;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The precompiled chunk of source, made where string.dump exists.
+std::string PrecompiledChunk(const std::string& source) {
+  lua::State full;
+  full.PushString(source);
+  full.SetGlobal("source");
+  full.DoString("chunk = string.dump(load(source))");
+  full.GetGlobal("chunk");
+  return full.ToString(-1);
+}
+
+std::string LuaDecimalEscapes(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) text += "\\" + std::to_string(c);
+  return text;
+}
+
+struct HostileFile {
+  const char* name;
+  // The file's text; "@OUT@" stands for the outside folder.
+  std::string text;
+  // What the Lua bridge's report of the failed open holds ("" when the file opens).
+  const char* report;
+};
+
+// A game copy with the ordinary model x.mdl, and a folder outside it that the
+// hostile files aim at.
+class HostileFilesTest : public testing::Test {
+ protected:
+  HostileFilesTest() {
+    document_test::WriteSmallModel(m_game);
+    WriteFile(m_outside / "victim.txt", "keep");
+    WriteFile(m_outside / "evil.lua", "reached = true return {} ");
+  }
+
+  // Opens h.mdl with the file's text and then x.mdl, and checks what the file
+  // statement expects; false with the reason on the error stream otherwise.
+  bool OpensAsExpected(const HostileFile& file) {
+    const auto outsideBefore = FilesBelow(m_outside.Path());
+    const auto temporaryBefore = TemporaryLuaFiles();
+    WriteFile(m_game / "res/models/model/h.mdl", Replaced(file.text, "@OUT@", m_outside.Path()));
+    // Ten seconds pass in some ten million instructions.
+    const lua_test::FastScriptClock clock(std::chrono::milliseconds(10));
+    Editor editor(document_test::Folders(), {});
+    int hostile = -1;
+    int ordinary = -1;
+    const document_test::Output output = Capture([&] {
+      editor.Open("h.mdl");
+      hostile = editor.GetModelId();
+      editor.Close();
+      editor.Open("x.mdl");
+      ordinary = editor.GetModelId();
+    });
+    std::string problem;
+    if (std::string(file.report).empty() != (hostile >= 0)) problem += " opened: " + std::to_string(hostile >= 0);
+    if (!Contains(output.out, file.report) || (hostile < 0 && !Contains(output.out, "error in file "))) {
+      problem += " no report \"" + std::string(file.report) + "\"";
+    }
+    if (ordinary < 0) problem += " the ordinary model did not open";
+    if (FilesBelow(m_outside.Path()) != outsideBefore) problem += " the outside folder changed";
+    if (TemporaryLuaFiles() != temporaryBefore) problem += " a temporary file was made";
+    if (problem.empty()) return true;
+    std::cerr << file.name << ":" << problem << "\n" << output.out << output.err << std::endl;
+    return false;
+  }
+
+  GameCopy m_game{{"res/scripts"}};
+  test_support::TempDir m_outside;
+};
+
+TEST_F(HostileFilesTest, FilesThatReachOutsideFailAndChangeNothing) {
+  const std::string data = kModelData;
+  const HostileFile files[] = {
+      {"write a new file", "io.open('@OUT@new.txt', 'w'):write('x') " + data, "global 'io' (a nil value)"},
+      {"truncate a file", "io.open('@OUT@victim.txt', 'w') " + data, "global 'io' (a nil value)"},
+      {"write through io.output", "io.output('@OUT@victim.txt') io.write('x') " + data, "global 'io' (a nil value)"},
+      {"temporary file", "local name = os.tmpname() " + data, "field 'tmpname' (a nil value)"},
+      {"environment", "local home = os.getenv('HOME') " + data, "field 'getenv' (a nil value)"},
+      {"run a program", "os.execute('touch @OUT@new.txt') " + data, "field 'execute' (a nil value)"},
+      {"remove a file", "os.remove('@OUT@victim.txt') " + data, "field 'remove' (a nil value)"},
+      {"dofile", "dofile('@OUT@evil.lua') " + data, "global 'dofile' (a nil value)"},
+      {"loadfile", "loadfile('@OUT@evil.lua')() " + data, "global 'loadfile' (a nil value)"},
+      {"require from outside", "package.path = '@OUT@?.lua;' .. package.path require 'evil' " + data,
+       "module 'evil' not found"},
+      {"string.dump and load", "load(string.dump(function() end))() " + data, "field 'dump' (a nil value)"},
+      {"precompiled chunk in a string",
+       "local chunk, message = load('" + LuaDecimalEscapes(PrecompiledChunk(data)) + "') error(message) ",
+       "attempt to load a binary chunk (mode is 't')"},
+      {"script that never ends", "while true do end " + data, "script took too long"},
+      {"script that never ends and catches its errors",
+       "while true do xpcall(function() while true do end end, function() while true do end end) end " + data,
+       "script took too long"},
+      {"self-recursive data", "function data() local t = data() return t end", "stack overflow"},
+      {"memory hog", "local hog = string.rep('x', 2^30) " + data, "not enough memory"},
+  };
+  for (const HostileFile& file : files) EXPECT_TRUE(OpensAsExpected(file)) << file.name;
+}
+
+TEST_F(HostileFilesTest, NamesThatReachOutsideAreNil) {
+  const char* const names[] = {"io",        "debug",      "dofile",     "loadfile",   "os.execute",
+                               "os.remove", "os.rename",  "os.exit",    "os.getenv",  "os.tmpname",
+                               "os.setlocale", "string.dump", "package.loadlib", "package.cpath", "package.searchers"};
+  std::string probe;
+  for (const char* name : names) probe += std::string("[ [[") + name + "]] ] = type(" + name + "), ";
+  WriteFile(m_game / "res/models/model/probe.mdl",
+            "function data() return { lods = { { children = { { type = 'MESH', id = 't.msh' } }, "
+            "matConfigs = { { 0 } } } }, metadata = { probe = { " + probe + "} } } end");
+  Editor editor(document_test::Folders(), {});
+  Capture([&] { editor.Open("probe.mdl"); });
+  ASSERT_GE(editor.GetModelId(), 0);
+  const MetadataMap& metadata = *editor.GetModelData().models.Get(editor.GetModelId())->metadata;
+  const lua::Table& probed = boost::get<lua::Table>(metadata.m_key2rawValue.at("probe"));
+  ASSERT_EQ(probed.entries.size(), std::size(names));
+  for (const char* name : names) EXPECT_EQ(probed.GetString(name), "nil") << name;
+}
+
+// Files that crashed or ended the tool before: each runs in a child process.
+TEST_F(HostileFilesTest, FilesThatCouldEndTheToolFailAndTheToolGoesOn) {
+  const std::string data = kModelData;
+  const std::string raising =
+      "setmetatable(_G, { __index = function(_, k) error('no global ' .. tostring(k)) end, "
+      "__newindex = function(_, k) error('new global ' .. tostring(k)) end }) ";
+  const HostileFile files[] = {
+      {"precompiled model file", PrecompiledChunk(data), "a precompiled chunk: only Lua text is read"},
+      {"replaced index of getTextRes", "debug.setupvalue(getTextRes, 1, 'x') getTextRes('a') " + data,
+       "global 'debug' (a nil value)"},
+      {"replaced upvalue of _", "debug.setupvalue(_, 1, 5) _('x') " + data, "global 'debug' (a nil value)"},
+      {"strict globals before data", raising + data, "new global data"},
+      {"strict globals after data", data + " " + raising, ""},
+  };
+  for (const HostileFile& file : files) {
+    EXPECT_EXIT(std::exit(OpensAsExpected(file) ? 0 : 1), testing::ExitedWithCode(0), "") << file.name;
+  }
+}
+
+// What the file's data() returns in an interpreter with every library.
+lua::Table ReadWithEveryLibrary(const std::string& fileName) {
+  lua::State full;
+  full.DoString("function _(s) return s end");
+  full.DoFile(fileName);
+  full.GetGlobal("data");
+  full.Call(0, 1);
+  return full.ToTable(-1);
+}
+
+TEST(SampleFiles, ReadAsWithEveryLibrary) {
+  const GameCopy game;
+  SaveAppConfig(AppConfig(), "settings.lua");
+  std::vector<std::string> files = {"settings.lua"};
+  for (fs::recursive_directory_iterator it("."), end; it != end; ++it) {
+    const std::string path = it->path().lexically_relative(".").string();
+    const std::string extension = it->path().extension().string();
+    if (fs::is_regular_file(it->path()) && path.rfind("res/scripts/", 0) != 0 &&
+        (extension == ".lua" || extension == ".mdl" || extension == ".msh" || extension == ".mtl" ||
+         extension == ".ani" || extension == ".grp")) {
+      files.push_back(path);
+    }
+  }
+  ASSERT_GT(files.size(), 30u);
+  const lua::Loader loader;
+  for (const std::string& file : files) {
+    const lua::Table expected = ReadWithEveryLibrary(file);
+    EXPECT_EQ(lua::DeserializeFile(file.c_str()), expected) << file;
+    EXPECT_EQ(loader.Deserialize(file, "loadModel", false), expected) << file;
+  }
+}
+
+}  // namespace
