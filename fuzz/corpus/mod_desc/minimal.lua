@@ -1,0 +1,1 @@
+function data() return { info = { name = "x" } } end
