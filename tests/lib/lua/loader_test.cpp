@@ -529,11 +529,15 @@ TEST_F(LuaSerializeTest, FailedWriteLeavesTheOldFile) {
   WriteFile("res/scripts/serialize.lua", "function serialize(v) io.write('partial') error('broken') end");
   EXPECT_NE(MessageOf(FailureOf([] { lua::SerializeToFile("out.lua", Table()); })).find("broken"), std::string::npos);
   EXPECT_EQ(test_support::ReadFile("out.lua"), "old");
-  for (const char* target : {"no/such/folder/out.lua", "out.lua/inside.lua"}) {
-    const LuaException e = FailureOf([&] { lua::SerializeToFile(target, Table()); });
-    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), target);
-    const std::string reason = std::string(" (") + std::strerror(std::string(target) == "out.lua/inside.lua" ? ENOTDIR : ENOENT) + ")";
-    EXPECT_EQ(MessageOf(e), std::string("cannot open file '") + target + "'" + reason);
+  // The target is named, not the temporary file that could not be opened beside it.
+  struct Case {
+    std::string target;
+    int error;
+  };
+  for (const Case& c : {Case{"no/such/folder/out.lua", ENOENT}, Case{"out.lua/inside.lua", ENOTDIR}}) {
+    const LuaException e = FailureOf([&] { lua::SerializeToFile(c.target.c_str(), Table()); });
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), c.target);
+    EXPECT_EQ(MessageOf(e), "cannot open file '" + c.target + "' (" + std::strerror(c.error) + ")");
   }
 
   std::vector<std::string> left;
