@@ -24,11 +24,13 @@
 //
 // Limits: scripts run only inside protected calls (Call, DoFile, DoString), and
 // there every allocation counts against kMemoryBudget (beyond it Lua fails with
-// "not enough memory") and a count hook fails with "script took too long" once
-// the scripts of one file (see RunningFile; else of one call) have run for
-// kScriptTimeLimit. After that every instruction fails, so no pcall in the script
-// outlasts the limit. The stack operations below run no Lua code: the table
-// accessors are raw and never call metamethods.
+// "not enough memory"), and a count hook stops the scripts of one file (see
+// RunningFile; else of one call) once they have run for kScriptTimeLimit: the
+// call fails with "script took too long". From then on every instruction fails,
+// so no pcall or xpcall in the script outlasts the limit. Only Lua instructions
+// are counted: a library function that runs long in C (a string pattern that
+// backtracks without end) is not stopped. The stack operations below run no Lua
+// code: the table accessors are raw and never call metamethods.
 
 #include "lib/lua/value.h"
 
