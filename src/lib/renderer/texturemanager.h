@@ -1,0 +1,69 @@
+#pragma once
+// TextureManager: the reference-counted textures of models, materials,
+// environment maps and user-interface images, keyed by their description.
+//
+// A user takes a reference with AddRef (the first one loads the texture through
+// tex_util::Load, which always ends with a loaded texture, in the worst case the
+// fallback image), looks the texture up with Get whenever it binds it and gives
+// the reference back with RemoveRef. A texture that nobody references is
+// released once Update has counted 3,000,000 microseconds of frame time for it
+// (the idle time adds up over every unreferenced stretch and is never reset), or
+// at once by PurgeUnused. Textures the program makes itself come in through
+// AddCustom with their first reference.
+//
+// Get and RemoveRef of a description the manager does not hold, and AddCustom of
+// one it does, are assertion failures. The manager must be destroyed while the GL
+// context is current; its destructor names every texture still referenced
+// ("AAAARRRGGHH <file name>") and releases all of them.
+
+#include "lib/renderer/tex_util.h"
+#include "lib/renderer/texturedesc.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class FileSystem;
+
+class TextureManager {
+ public:
+  // Unreferenced textures are released after this much accumulated frame time.
+  static constexpr std::int64_t kIdleMicroseconds = 3000000;
+
+  // No file system: names resolve against the texture folder and the working directory.
+  TextureManager();
+  ~TextureManager();
+  TextureManager(const TextureManager&) = delete;
+  TextureManager& operator=(const TextureManager&) = delete;
+
+  void AddRef(const engine::TextureDesc& desc);
+  // Valid until the entry is erased (by Update or PurgeUnused once unreferenced).
+  const Texture& Get(const engine::TextureDesc& desc) const;
+  // The count never goes below 0; the texture stays loaded.
+  void RemoveRef(const engine::TextureDesc& desc);
+  // Registers a texture made elsewhere, holding one reference.
+  void AddCustom(const engine::TextureDesc& desc, const Texture& texture);
+
+  // Once per frame: counts the elapsed time for every unreferenced texture and
+  // releases those idle for kIdleMicroseconds or more.
+  void Update(std::int64_t elapsedMicroseconds);
+  // Releases every unreferenced texture now.
+  void PurgeUnused();
+
+  // Per texture outside "ui/": name, kilobytes, scaleDownAllowed, redGreen,
+  // compressionAllowed; then kilobytes per folder in name order.
+  void PrintStats() const;
+  std::int64_t GetTotalSize() const;
+
+ private:
+  struct Entry {
+    Texture texture;
+    int refCount = 0;
+    std::int64_t idleMicroseconds = 0;
+  };
+
+  Entry& Find(const engine::TextureDesc& desc);
+  const Entry& Find(const engine::TextureDesc& desc) const;
+
+  const FileSystem* m_fileSystem = nullptr;
+  std::unordered_map<engine::TextureDesc, Entry, engine::TextureDescHash, engine::TextureDescEqual> m_textures;
+};
