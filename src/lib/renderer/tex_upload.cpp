@@ -1,0 +1,349 @@
+#include "lib/renderer/tex_upload.h"
+
+#include "game/globalutil.h"
+#include "lib/renderer/mipmap_util.h"
+#include "lib/renderer/tex_error.h"
+#include "lib/renderer/tex_image.h"
+#include "lib/renderer/tex_load.h"
+#include "lib/renderer/tex_names.h"
+#include "lib/renderer/tex_state.h"
+#include "lib/util/io/ltga.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace tex_load {
+
+namespace {
+
+// Reads a TGA file; a file that does not read is the black 4 by 4 stand-by image,
+// a run-length encoded one cannot be used.
+LTGA ReadTga(const std::string& name) {
+  try {
+    LTGA image(name);
+    if (image.GetWidth() < 1 || image.GetHeight() < 1 || image.GetPixels() == nullptr) {
+      FailTextureFile(name, "the image has no pixels");
+    }
+    return image;
+  } catch (const TgaRleException&) {
+    FailTextureFile(name, "run-length encoded TGA images are not read");
+  }
+}
+
+void HalveTga(LTGA& image, const std::string& name) {
+  if (image.GetWidth() < 2 || image.GetHeight() < 2) {
+    std::cout << name << ": too small to halve, loaded at full size\n";
+    return;
+  }
+  image.ScaleDown();
+}
+
+int Channels(const LTGA& image) { return image.GetBpp() / 8; }
+
+// The level-i file of an image must be its halving in size and format.
+void CheckLevel(const LTGA& level, const LTGA& image, int i, const std::string& levelName) {
+  const int w = std::max(image.GetWidth() >> i, 1), h = std::max(image.GetHeight() >> i, 1);
+  if (level.GetWidth() != w || level.GetHeight() != h) {
+    FailTextureFile(levelName, "mip level " + std::to_string(i) + " must be " + std::to_string(w) + " by " +
+                                   std::to_string(h) + " texels, not " + std::to_string(level.GetWidth()) + " by " +
+                                   std::to_string(level.GetHeight()));
+  }
+  if (level.GetGLFormat() != image.GetGLFormat()) {
+    FailTextureFile(levelName, "mip level " + std::to_string(i) + " has another pixel format than level 0");
+  }
+}
+
+void CheckLevelFilesAllowed(int numMipMaps, bool scaleDown, bool redGreen, const std::string& name) {
+  if (numMipMaps > 1 && scaleDown) FailTextureFile(name, "mip level files cannot be loaded at half size");
+  if (numMipMaps > 1 && redGreen) FailTextureFile(name, "a red-green texture builds its own mip levels");
+}
+
+using LevelUpload = std::function<void(int level, int width, int height, const unsigned char* rgba)>;
+
+// RGB or RGBA pixels as RGBA with their pyramid, level 0 first.
+void SignedNormalizedTexImage(int width, int height, int channels, const unsigned char* pixels,
+                              const LevelUpload& upload) {
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    for (int k = 0; k < 4; ++k) rgba[i * 4 + k] = k < channels ? pixels[i * channels + k] : 255;
+  }
+  const std::vector<mipmap_util::Img> pyramid = mipmap_util::MakeMipmapPyramid(width, height, rgba);
+  UnpackAlignmentScope unpack(4);
+  upload(0, width, height, rgba.data());
+  for (std::size_t k = 0; k < pyramid.size(); ++k) {
+    upload(static_cast<int>(k) + 1, pyramid[k].width, pyramid[k].height, pyramid[k].pixels.data());
+  }
+}
+
+void CheckRedGreenSource(const LTGA& image, const std::string& name) {
+  const unsigned format = image.GetGLFormat();
+  if (format != GL_RGB && format != GL_RGBA) FailTextureFile(name, "a red-green texture needs RGB or RGBA pixels");
+}
+
+bool IsCompressed(GLenum target) {
+  GLint compressed = GL_FALSE;
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_COMPRESSED, &compressed);
+  return compressed == GL_TRUE;
+}
+
+bool EndCompression(GLenum target, bool requested, const std::string& name) {
+  const bool compressed = IsCompressed(target);
+  if (requested && !compressed) std::cout << name << ": compression request ignored\n";
+  return compressed;
+}
+
+Upload LoadTga2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
+                 bool redGreen, bool scaleDown, bool compress, bool premultiplyAlpha, int numMipMaps, int rotation) {
+  if (rotation != 0) FailTextureFile(name, "TGA cube faces are not turned");
+  LTGA image = ReadTga(name);
+  if (scaleDown) HalveTga(image, name);
+  const GLenum format = image.GetGLFormat();
+  std::unique_ptr<UnpackAlignmentScope> unpack;
+  if (format != GL_RGBA) unpack = std::make_unique<UnpackAlignmentScope>(1);
+  const unsigned char* pixels = image.GetPixels();
+  std::vector<unsigned char> premultiplied;
+  if (format == GL_RGBA && premultiplyAlpha) {
+    premultiplied.assign(pixels, pixels + static_cast<std::size_t>(image.GetWidth()) * image.GetHeight() * 4);
+    PremultiplyAlpha(premultiplied.data(), image.GetWidth() * image.GetHeight());
+    pixels = premultiplied.data();
+  }
+  Upload up;
+  up.width = image.GetWidth();
+  up.height = image.GetHeight();
+  up.bytesPerPixel = image.GetBpp() / 8;
+  up.levels = numMipMaps;
+  GLenum internalFormat = format;
+  bool requested = false;
+  if (redGreen) {
+    CheckRedGreenSource(image, name);
+    internalFormat = compress ? GL_COMPRESSED_RG_RGTC2 : GL_RG8;
+    requested = compress;
+    SignedNormalizedTexImage(up.width, up.height, Channels(image), pixels,
+                             [&](int level, int w, int h, const unsigned char* rgba) {
+                               glTexImage2D(target, level, internalFormat, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                             });
+  } else {
+    if (compress) internalFormat = static_cast<GLenum>(GlobalUtil::CompressFormat(format));
+    requested = internalFormat != format;
+    std::vector<LTGA> levels;
+    for (int i = 1; i < numMipMaps; ++i) {
+      const std::string levelName = MipmapFileName(base, ext, i);
+      levels.push_back(ReadTga(levelName));
+      CheckLevel(levels.back(), image, i, levelName);
+    }
+    glTexImage2D(target, 0, internalFormat, up.width, up.height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    for (int i = 1; i < numMipMaps; ++i) {
+      const LTGA& level = levels[i - 1];
+      glTexImage2D(target, i, internalFormat, level.GetWidth(), level.GetHeight(), 0, format, GL_UNSIGNED_BYTE,
+                   level.GetPixels());
+    }
+  }
+  up.byteSize = CompInternalSize(target, up.width, up.height, 1, internalFormat, name);
+  up.compressed = EndCompression(target, requested, name);
+  return up;
+}
+
+Rgbe::CImage ReadHdr(const std::string& name) {
+  Rgbe::CImage image = Rgbe::Load(name.c_str());
+  if (image.width < 1 || image.height < 1) FailTextureFile(name, "the image has no pixels");
+  return image;
+}
+
+Upload LoadHdr2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
+                 bool redGreen, bool scaleDown, bool compress, int numMipMaps, int rotation) {
+  if (redGreen) FailTextureFile(name, "an HDR image cannot be a red-green texture");
+  CheckLevelFilesAllowed(numMipMaps, scaleDown, false, name);
+  Rgbe::CImage image = ReadHdr(name);
+  if (scaleDown) {
+    if (image.width % 2 != 0 || image.height % 2 != 0) {
+      FailTextureFile(name, "an HDR image of odd width or height cannot be loaded at half size");
+    }
+    image = ScaleDown(image);
+  }
+  Rotate(image, rotation);
+  const GLenum internalFormat = compress ? static_cast<GLenum>(GlobalUtil::CompressFormat(GL_RGBA)) : GL_RGBA;
+  std::vector<Rgbe::CImage> levels;
+  for (int i = 1; i < numMipMaps; ++i) {
+    const std::string levelName = MipmapFileName(base, ext, i);
+    levels.push_back(ReadHdr(levelName));
+    Rotate(levels.back(), rotation);
+    const int w = std::max(image.width >> i, 1), h = std::max(image.height >> i, 1);
+    if (levels.back().width != w || levels.back().height != h) {
+      FailTextureFile(levelName, "mip level " + std::to_string(i) + " must be " + std::to_string(w) + " by " +
+                                     std::to_string(h) + " texels");
+    }
+  }
+  UnpackAlignmentScope unpack(4);
+  glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               ToRgbeBytes(image).data());
+  for (int i = 1; i < numMipMaps; ++i) {
+    const Rgbe::CImage& level = levels[i - 1];
+    glTexImage2D(target, i, internalFormat, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 ToRgbeBytes(level).data());
+  }
+  Upload up;
+  up.width = image.width;
+  up.height = image.height;
+  up.bytesPerPixel = 3;
+  up.levels = numMipMaps;
+  up.byteSize = CompInternalSize(target, up.width, up.height, 1, internalFormat, name);
+  up.compressed = EndCompression(target, internalFormat != GL_RGBA, name);
+  return up;
+}
+
+// One layer of the bound array from a TGA file, with its level files.
+Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool scaleDown, bool mipmaps) {
+  std::string base, ext;
+  if (!SplitExtension(name, &base, &ext) || ext != ".tga") FailTextureFile(name, "array layers must be TGA images");
+  const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
+  if (redGreen && !mipmaps) FailTextureFile(name, "a red-green texture needs a mip chain");
+  CheckLevelFilesAllowed(numMipMaps, scaleDown, redGreen, name);
+  LTGA image = ReadTga(name);
+  if (scaleDown) HalveTga(image, name);
+  const GLenum format = image.GetGLFormat();
+  std::unique_ptr<UnpackAlignmentScope> unpack;
+  if (format != GL_RGBA) unpack = std::make_unique<UnpackAlignmentScope>(1);
+  Upload up;
+  up.width = image.GetWidth();
+  up.height = image.GetHeight();
+  up.bytesPerPixel = image.GetBpp() / 8;
+  up.levels = numMipMaps;
+  if (redGreen) {
+    CheckRedGreenSource(image, name);
+    SignedNormalizedTexImage(up.width, up.height, Channels(image), image.GetPixels(),
+                             [&](int level, int w, int h, const unsigned char* rgba) {
+                               glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGBA,
+                                               GL_UNSIGNED_BYTE, rgba);
+                             });
+    return up;
+  }
+  std::vector<LTGA> levels;
+  for (int i = 1; i < numMipMaps; ++i) {
+    const std::string levelName = MipmapFileName(base, ext, i);
+    levels.push_back(ReadTga(levelName));
+    CheckLevel(levels.back(), image, i, levelName);
+  }
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, up.width, up.height, 1, format, GL_UNSIGNED_BYTE,
+                  image.GetPixels());
+  for (int i = 1; i < numMipMaps; ++i) {
+    const LTGA& level = levels[i - 1];
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, level.GetWidth(), level.GetHeight(), 1, format,
+                    GL_UNSIGNED_BYTE, level.GetPixels());
+  }
+  return up;
+}
+
+std::int64_t MipChainSize(std::int64_t size) { return (4 * size) / 3; }
+
+}  // namespace
+
+Upload LoadTex2D2(const std::string& name, GLenum target, bool redGreen, bool scaleDown, bool compress,
+                  bool premultiplyAlpha, bool mipmaps, int rotation) {
+  std::string base, ext;
+  if (!SplitExtension(name, &base, &ext)) FailTextureFile(name, "file name without extension");
+  const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
+  if (redGreen && !mipmaps) FailTextureFile(name, "a red-green texture needs a mip chain");
+  Upload up;
+  if (ext == ".tga") {
+    CheckLevelFilesAllowed(numMipMaps, scaleDown, redGreen, name);
+    up = LoadTga2D(name, base, ext, target, redGreen, scaleDown, compress, premultiplyAlpha, numMipMaps, rotation);
+  } else if (ext == ".hdr") {
+    up = LoadHdr2D(name, base, ext, target, redGreen, scaleDown, compress, numMipMaps, rotation);
+  } else {
+    FailTextureFile(name, "file with unknown extension");
+  }
+  if (mipmaps) up.byteSize = MipChainSize(up.byteSize);
+  return up;
+}
+
+Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>& fileNames, bool redGreen,
+                           bool scaleDown, bool compress, bool mipmaps) {
+  std::vector<std::string> names;
+  for (const std::string& name : fileNames) {
+    names.push_back(fs != nullptr ? ResolveTexture(fs, GetTexturePath(), name) : name);
+  }
+  std::string base, ext;
+  if (!SplitExtension(names[0], &base, &ext) || ext != ".tga") {
+    FailTextureFile(names[0], "array layers must be TGA images");
+  }
+  LTGA first = ReadTga(names[0]);
+  if (scaleDown) HalveTga(first, names[0]);
+  const GLenum format = first.GetGLFormat();
+  GLenum internalFormat = format;
+  bool requested = false;
+  if (redGreen) {
+    internalFormat = compress ? GL_COMPRESSED_RG_RGTC2 : GL_RG8;
+    requested = compress;
+  } else {
+    if (compress) internalFormat = static_cast<GLenum>(GlobalUtil::CompressFormat(format));
+    requested = internalFormat != format;
+  }
+  const int layers = static_cast<int>(names.size());
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internalFormat, first.GetWidth(), first.GetHeight(), layers, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  Upload up;
+  up.width = first.GetWidth();
+  up.height = first.GetHeight();
+  up.bytesPerPixel = first.GetBpp() / 8;
+  up.byteSize = CompInternalSize(GL_TEXTURE_2D_ARRAY, up.width, up.height, layers, internalFormat, names[0]);
+  if (mipmaps) up.byteSize = MipChainSize(up.byteSize);
+  for (int i = 0; i < layers; ++i) {
+    const Upload layer = LoadTex2DLayer2(names[i], i, redGreen, scaleDown, mipmaps);
+    if (layer.width != up.width || layer.height != up.height) {
+      FailTextureFile(names[i], "layer size differs from " + names[0]);
+    }
+    if (layer.bytesPerPixel != up.bytesPerPixel) FailTextureFile(names[i], "layer format differs from " + names[0]);
+    if (i == 0) up.levels = layer.levels;
+    if (layer.levels != up.levels) FailTextureFile(names[i], "number of mip levels differs from " + names[0]);
+  }
+  if (mipmaps && up.levels == 1) {
+    if (!redGreen) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    up.levels = MipLevelCount(up.width, up.height);
+  }
+  up.compressed = EndCompression(GL_TEXTURE_2D_ARRAY, requested, fileNames[0]);
+  return up;
+}
+
+std::int64_t CompInternalSize(GLenum target, int width, int height, int depth, GLenum internalFormat,
+                              const std::string& name) {
+  if (IsCompressed(target)) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+    return size;
+  }
+  const std::int64_t texels = static_cast<std::int64_t>(width) * height * depth;
+  switch (internalFormat) {
+    case GL_RGB9_E5:
+      return texels * 4;
+    case GL_RED:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_COMPRESSED_RED:
+    case GL_RG8:
+    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+    case GL_COMPRESSED_RGB:
+    case GL_COMPRESSED_RGBA:
+    case GL_COMPRESSED_RED_RGTC1:
+    case GL_COMPRESSED_RG_RGTC2:
+      break;
+    default:
+      FailTextureFile(name, "internal format " + std::to_string(internalFormat) + " cannot be measured");
+  }
+  int bits = 0;
+  for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(target, 0, channel, &size);
+    bits += size;
+  }
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    FailTextureFile(name, std::to_string(bits) + " bits per texel cannot be measured");
+  }
+  if (bits == 24) bits = 32;
+  return texels * bits / 8;
+}
+
+}  // namespace tex_load
