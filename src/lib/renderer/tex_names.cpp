@@ -32,8 +32,9 @@ std::string Resolve2(const FileSystem* fs, const std::string& folder, const std:
     const std::string rest = fileName.substr(1);
     return keepMissing || FileExists(rest) ? rest : std::string();
   }
-  if (fs != nullptr) return fs->Resolve(folder, fileName, nullptr, keepMissing);
-  const std::string path = folder + fileName;
+  // The file system gives the file of the mod that supplies the name, or the
+  // name itself when none does.
+  const std::string path = fs != nullptr ? fs->Resolve(folder, fileName, nullptr, true) : folder + fileName;
   return keepMissing || FileExists(path) ? path : std::string();
 }
 

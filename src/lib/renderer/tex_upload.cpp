@@ -193,8 +193,10 @@ Upload LoadHdr2D(const std::string& name, const std::string& base, const std::st
   return up;
 }
 
-// One layer of the bound array from a TGA file, with its level files.
-Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool scaleDown, bool mipmaps) {
+// One layer of the bound array from a TGA file, with its level files; it must
+// match the first layer (first) in size and format.
+Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool scaleDown, bool mipmaps,
+                       const Upload& first, const std::string& firstName) {
   std::string base, ext;
   if (!SplitExtension(name, &base, &ext) || ext != ".tga") FailTextureFile(name, "array layers must be TGA images");
   const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
@@ -210,6 +212,11 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   up.height = image.GetHeight();
   up.bytesPerPixel = image.GetBpp() / 8;
   up.levels = numMipMaps;
+  if (up.width != first.width || up.height != first.height) FailTextureFile(name, "layer size differs from " + firstName);
+  if (up.bytesPerPixel != first.bytesPerPixel) FailTextureFile(name, "layer format differs from " + firstName);
+  if (layer > 0 && up.levels != first.levels) {
+    FailTextureFile(name, "number of mip levels differs from " + firstName);
+  }
   if (redGreen) {
     CheckRedGreenSource(image, name);
     SignedNormalizedTexImage(up.width, up.height, Channels(image), image.GetPixels(),
@@ -291,13 +298,8 @@ Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>&
   up.byteSize = CompInternalSize(GL_TEXTURE_2D_ARRAY, up.width, up.height, layers, internalFormat, names[0]);
   if (mipmaps) up.byteSize = MipChainSize(up.byteSize);
   for (int i = 0; i < layers; ++i) {
-    const Upload layer = LoadTex2DLayer2(names[i], i, redGreen, scaleDown, mipmaps);
-    if (layer.width != up.width || layer.height != up.height) {
-      FailTextureFile(names[i], "layer size differs from " + names[0]);
-    }
-    if (layer.bytesPerPixel != up.bytesPerPixel) FailTextureFile(names[i], "layer format differs from " + names[0]);
+    const Upload layer = LoadTex2DLayer2(names[i], i, redGreen, scaleDown, mipmaps, up, names[0]);
     if (i == 0) up.levels = layer.levels;
-    if (layer.levels != up.levels) FailTextureFile(names[i], "number of mip levels differs from " + names[0]);
   }
   if (mipmaps && up.levels == 1) {
     if (!redGreen) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);

@@ -2,6 +2,7 @@
 
 #include "lib/model/io/converter_record.h"
 
+#include <cmath>
 #include <tuple>
 
 template <>
@@ -16,6 +17,17 @@ struct Fields<engine::TextureDesc> {
                       Optional("scaleDownAllowed", &R::scaleDownAllowed));
 };
 template struct RecordConverter<engine::TextureDesc>;
+
+engine::TextureDesc Converter<engine::TextureDesc>::operator()(const lua::Value& value) const {
+  engine::TextureDesc desc = RecordConverter<engine::TextureDesc>::operator()(value);
+  if (std::isnan(desc.mipmapAlphaScale)) {
+    ReadAtKey("mipmapAlphaScale", [] {
+      BOOST_THROW_EXCEPTION(ConversionException()
+                            << error_infos::ErrorMessage("Number out of range (float expected): nan"));
+    });
+  }
+  return desc;
+}
 
 engine::TextureDesc MakeCustomTextureDesc(const std::string& name) {
   engine::TextureDesc desc;

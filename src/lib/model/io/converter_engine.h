@@ -42,9 +42,15 @@ struct Converter<engine::WrapMode> : EnumConverter<engine::WrapMode, kWrapModeNa
 
 // {type, fileName, magFilter, minFilter, wrapS, wrapT, mipmapAlphaScale,
 //  compressionAllowed, redGreen, scaleDownAllowed}
+// A mipmapAlphaScale that is not a number (Lua's 0/0) raises ConversionException
+// "Number out of range (float expected): nan" at its key: such a description
+// would never equal itself, so no texture cache could find it again.
 extern template struct RecordConverter<engine::TextureDesc>;
 template <>
-struct Converter<engine::TextureDesc> : RecordConverter<engine::TextureDesc> {};
+struct Converter<engine::TextureDesc> : RecordConverter<engine::TextureDesc> {
+  using RecordConverter<engine::TextureDesc>::operator();
+  engine::TextureDesc operator()(const lua::Value& value) const;
+};
 
 // The description of a texture that the program makes itself: the default
 // description named "?" + name. Whoever registers, releases or names such a texture

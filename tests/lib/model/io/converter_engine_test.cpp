@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -129,6 +130,20 @@ TEST(TextureDescFormTest, TheFirstFieldThatFailsIsReportedAtItsKey) {
 
   ExpectFailure(Capture([] { Read<engine::TextureDesc>(lua::Value("a.tga")); }), "ConversionException",
                 "Wrong data type (table expected)");
+}
+
+// Lua's 0/0 would make a description that never equals itself.
+TEST(TextureDescFormTest, NotANumberAlphaScaleIsRejectedAtItsKey) {
+  using conversion_failure::Capture;
+  using conversion_failure::ExpectFailure;
+  lua::Table nan;
+  nan.Put("fileName", "a.tga");
+  nan.Put("mipmapAlphaScale", std::nan(""));
+  ExpectFailure(Capture([&] { Read<engine::TextureDesc>(nan); }), "ConversionException",
+                "Number out of range (float expected): nan", {"mipmapAlphaScale"});
+  lua::Table infinite;
+  infinite.Put("mipmapAlphaScale", HUGE_VAL);
+  EXPECT_EQ(Read<engine::TextureDesc>(infinite).mipmapAlphaScale, HUGE_VALF);
 }
 
 TEST(TextureDescFormTest, ProgramMadeTexturesAreNamedWithAQuestionMark) {
