@@ -146,6 +146,17 @@ TEST(CacheWriterTest, WritesTheLayoutAndReadsItBack) {
 
 using CompressedCacheTest = texture_test::TextureTest;
 
+// The source is compared by its time; a cache file without its source is not used.
+TEST_F(CompressedCacheTest, ACacheFileWithoutItsSourceIsNotUsed) {
+  Write("cache/x.compressed", CacheBytes({0x83F3, 4, 4, 4}, {{16, 16}}));
+  int w = 0, h = 0, bpp = 0, levels = 0;
+  std::int64_t size = 0;
+  EXPECT_FALSE(tex_load::LoadCompressedTextureFromFile(GL_TEXTURE_2D, w, h, bpp, size, levels, "cache/x.compressed",
+                                                       "res/textures/vanished.tga"));
+  EXPECT_FALSE(tex_load::LoadCompressedTextureFromFile(GL_TEXTURE_2D, w, h, bpp, size, levels, "cache/none",
+                                                       "cache/x.compressed"));
+}
+
 // A 64 by 64 RGBA image, a distinct colour per quadrant.
 std::string QuadrantTga() {
   std::vector<unsigned char> pixels;

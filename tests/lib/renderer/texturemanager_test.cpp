@@ -126,6 +126,21 @@ TEST_F(TextureManagerTest, CustomTexturesHoldOneReferenceAndGoLikeAnyOther) {
   manager.RemoveRef(logo);
 }
 
+// Sizes add up in 64 bits: a few large textures pass 2^31 bytes.
+TEST_F(TextureManagerTest, TotalsDoNotOverflow) {
+  TextureManager manager;
+  Texture large;
+  large.byteSize = 1500000000;
+  engine::TextureDesc b = m_a;
+  b.fileName = "b.tga";
+  manager.AddCustom(m_a, large);
+  manager.AddCustom(b, large);
+  EXPECT_EQ(manager.GetTotalSize(), 3000000000);
+  manager.RemoveRef(m_a);
+  manager.RemoveRef(b);
+  manager.PurgeUnused();
+}
+
 TEST_F(TextureManagerTest, PurgeReleasesEveryUnreferencedTextureAtOnce) {
   TextureManager manager;
   engine::TextureDesc b = m_a;
@@ -177,8 +192,9 @@ TEST_F(TextureManagerTest, UnknownDescriptionsAreAProgrammingError) {
   EXPECT_DEATH((dup2(2, 1), manager.AddCustom(m_a, Texture())), "pr.second");
 }
 
-// The sample bus's materials name real textures: none of them is the fallback.
-TEST_F(TextureManagerTest, TheSampleBusLoadsItsOwnTextures) {
+// The sample bus's materials and the light's environment maps name real
+// textures: none of them is the fallback.
+TEST_F(TextureManagerTest, TheSampleFolderHasEveryTextureItNames) {
   test_support::CopyFromGame(m_dir, {"res/models/material/vehicle/bus", "res/textures"});
   std::vector<engine::TextureDesc> descs;
   for (const char* name : {"city_bus_body", "city_bus_body_worn", "city_bus_far", "city_bus_glass", "city_bus_lights",
@@ -190,6 +206,10 @@ TEST_F(TextureManagerTest, TheSampleBusLoadsItsOwnTextures) {
     });
   }
   ASSERT_GE(descs.size(), 14u);
+  for (const char* cube : {"env/shadow.hdr", "env/sun.hdr"}) {
+    descs.push_back(engine::MakeTextureDesc(cube, true));
+    descs.back().type = engine::TexType::CUBE_MAP;
+  }
   GetAppConfig().debugMode = true;  // a missing file would say so
   TextureManager manager;
   std::set<GLuint> ids;
