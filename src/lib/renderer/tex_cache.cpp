@@ -216,14 +216,6 @@ bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& 
   return true;
 }
 
-bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
-                       bool scaleDown, int* width, int* height, int* bytesPerPixel, std::int64_t* byteSize,
-                       int* numMipMaps) {
-  return LoadCompressedTextureFromFile(target, *width, *height, *bytesPerPixel, *byteSize, *numMipMaps,
-                                       CacheFileName(fileName, premultiplyAlpha, mipmaps, redGreen, scaleDown),
-                                       fileName);
-}
-
 void WriteCompressedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, int levelCount,
                             bool redGreen, bool scaleDown, int width, int height, int bytesPerPixel) {
   const std::string cacheName = CacheFileName(fileName, premultiplyAlpha, levelCount > 1, redGreen, scaleDown);

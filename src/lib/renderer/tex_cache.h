@@ -53,11 +53,6 @@ bool LoadCompressedTextureData(int& internalFormat, int& width, int& height, int
 bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& bytesPerPixel, std::int64_t& byteSize,
                                    int& numMipMaps, const std::string& cacheName, const std::string& sourceName);
 
-// LoadCompressedTextureFromFile with the cache file of fileName and these options.
-bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
-                       bool scaleDown, int* width, int* height, int* bytesPerPixel, std::int64_t* byteSize,
-                       int* numMipMaps);
-
 // Writes the cache file of fileName (mipmaps meaning levelCount > 1) from the
 // texture bound to target, whose level 0 must be compressed (an assertion).
 void WriteCompressedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, int levelCount,
