@@ -15,21 +15,14 @@ namespace {
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// The process's FreeType library, made on first use. Every face is closed before
-// it goes at exit (the font manager is emptied at the end of each window cycle).
-struct Library {
-  Library() {
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
-  }
-  ~Library() {
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
-  FT_Library library = nullptr;
-};
-
-FT_Library GetLibrary() {
-  static Library instance;
-  return instance.library;
+// The process's FreeType library, made on first use and kept by every font, so
+// that it outlives the fonts whatever the order of destruction at exit.
+std::shared_ptr<FT_LibraryRec_> GetLibrary() {
+  static const std::shared_ptr<FT_LibraryRec_> library = [] {
+    FT_Library raw = nullptr;
+    return FT_Init_FreeType(&raw) == 0 ? std::shared_ptr<FT_LibraryRec_>(raw, FT_Done_FreeType) : nullptr;
+  }();
+  return library;
 }
 
 // Calls f with each code point of the UTF-8 text; a malformed byte is U+FFFD.
@@ -54,12 +47,12 @@ float FromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 }  // namespace
 
 TextureFont::TextureFont(const std::string& path) {
-  FT_Library library = GetLibrary();
-  if (library == nullptr) {
+  m_library = GetLibrary();
+  if (m_library == nullptr) {
     m_error = FT_Err_Cannot_Open_Resource;
     return;
   }
-  m_error = FT_New_Face(library, path.c_str(), 0, &m_face);
+  m_error = FT_New_Face(m_library.get(), path.c_str(), 0, &m_face);
   if (m_error != 0) {
     m_face = nullptr;
     return;

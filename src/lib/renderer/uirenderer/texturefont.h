@@ -24,6 +24,7 @@
 
 class GlyphBatch;
 
+struct FT_LibraryRec_;
 typedef struct FT_FaceRec_* FT_Face;
 
 namespace UI {
@@ -72,6 +73,8 @@ class TextureFont {
   float Kerning(unsigned previous, unsigned next) const;
 
   int m_error = 0;
+  // Shared by every font; the last font to go (or the exit) closes it.
+  std::shared_ptr<FT_LibraryRec_> m_library;
   FT_Face m_face = nullptr;
   bool m_hasKerning = false;
   // Latin-1 by code point, the rest in the map.
