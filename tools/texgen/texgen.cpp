@@ -19,6 +19,11 @@
 //   hdr-flat C              one HDR colour
 //   hdr-gradient C1 C2      HDR, C1 at the bottom row to C2 at the top row
 //   hdr-spot C1 C2 RADIUS   HDR C1 with a disc of C2 and RADIUS pixels in the middle
+//   arrow X Y               a white arrow cursor outlined in black, its tip at (X, Y)
+//   ibeam X Y HALF          a text cursor, the same, its bar HALF rows above and below (X, Y)
+//   shadow C INSET          C inside the rectangle INSET pixels in from each edge, its
+//                           alpha falling softly to 0 towards the edges
+// Positions count from the bottom row.
 //
 // Parent folders are created; the file is written beside its target and renamed
 // into place, so a reader never sees half a file.
@@ -30,6 +35,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -204,6 +210,67 @@ void HdrSpot(Image& image, Params& p) {
   Fill(image, 3, [&](int x, int y, float* out) { Put(out, std::hypot(x - cx, y - cy) <= radius ? b : a); });
 }
 
+// A white shape with a black outline one pixel wide, transparent around it:
+// inside(dx, dy) tells whether the pixel dx columns right of and dy rows below the
+// anchor (AX, AY), AY counted from the bottom row, belongs to the shape.
+void Outlined(Image& image, Params& p, const std::function<bool(int dx, int dy)>& inside) {
+  const int ax = p.IntAt(0), ay = p.IntAt(1);
+  if (!p.error.empty()) return;
+  auto in = [&](int x, int y) { return inside(x - ax, ay - y); };
+  Fill(image, 4, [&](int x, int y, float* out) {
+    bool edge = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) edge = edge || in(x + dx, y + dy);
+    }
+    const float v = in(x, y) ? 255.0f : 0.0f;
+    out[0] = out[1] = out[2] = v;
+    out[3] = edge ? 255.0f : 0.0f;
+  });
+}
+
+// Whether (x, y) lies in the convex polygon of corners given clockwise on screen
+// (y down), edges included.
+bool InConvex(std::initializer_list<std::pair<float, float>> corners, float x, float y) {
+  const auto* c = corners.begin();
+  const std::size_t n = corners.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& a = c[i];
+    const auto& b = c[(i + 1) % n];
+    if ((b.first - a.first) * (y - a.second) - (b.second - a.second) * (x - a.first) < 0.0f) return false;
+  }
+  return true;
+}
+
+void Arrow(Image& image, Params& p) {
+  Outlined(image, p, [](int dx, int dy) {
+    const float x = static_cast<float>(dx), y = static_cast<float>(dy);
+    return InConvex({{0, 0}, {11, 11}, {0, 16}}, x, y) || InConvex({{6, 11}, {9, 17}, {7, 18}, {4, 12}}, x, y);
+  });
+}
+
+void IBeam(Image& image, Params& p) {
+  const int half = p.IntAt(2);
+  Outlined(image, p, [half](int dx, int dy) {
+    const int row = dy < 0 ? -dy : dy;
+    return row <= half && (dx == 0 || (row == half && dx >= -2 && dx <= 2));
+  });
+}
+
+void Shadow(Image& image, Params& p) {
+  const Colour c = p.ColourAt(0);
+  const int inset = p.IntAt(1);
+  if (p.error.empty() && c.v.size() != 4) p.error = "a shadow colour has four channels";
+  if (!p.error.empty()) return;
+  const float x0 = inset, y0 = inset, x1 = image.width - inset, y1 = image.height - inset;
+  Fill(image, 4, [&](int x, int y, float* out) {
+    const float px = x + 0.5f, py = y + 0.5f;
+    const float dx = std::max({x0 - px, 0.0f, px - x1}), dy = std::max({y0 - py, 0.0f, py - y1});
+    const float fall = std::max(0.0f, 1.0f - std::hypot(dx, dy) / inset);
+    Put(out, c);
+    out[3] *= fall * fall;
+  });
+}
+
 struct Kind {
   const char* name;
   bool hdr;
@@ -214,7 +281,8 @@ const Kind kKinds[] = {
     {"flat", false, Flat},         {"checker", false, Checker},       {"stripes", false, Stripes},
     {"gradient", false, Gradient}, {"glow", false, Glow},             {"noise", false, Noise},
     {"ridges", false, Ridges},     {"hdr-flat", true, HdrFlat},       {"hdr-gradient", true, HdrGradient},
-    {"hdr-spot", true, HdrSpot},
+    {"hdr-spot", true, HdrSpot},   {"arrow", false, Arrow},           {"ibeam", false, IBeam},
+    {"shadow", false, Shadow},
 };
 
 unsigned char Byte(float v) { return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L)); }

@@ -3,6 +3,7 @@
 #include "game/engine/glcontext.h"
 #include "game/engine/programmanager.h"
 #include "lib/core/assert.h"
+#include "lib/renderer/tex_util.h"
 #include "lib/renderer/uirenderer/drawscope.h"
 #include "lib/renderer/uirenderer/uiprograms.h"
 #include "lib/ui/style/stylesheet.h"
@@ -182,6 +183,13 @@ void UIRenderer::DrawTextured(bool mask, GLuint texture, const CVec4f& colour, c
   stream.BindVao();
   stream.BindVbo();
   stream.StreamAndDraw(vertices, count, mode);
+}
+
+void UIRenderer::DrawNinePatch(const Texture& texture, const UI::CRect& rect, const UI::NinePatch& patch,
+                               const CVec4f& colour) {
+  const std::array<TexVertex, 28> strip = MakeNinePatchStrip(rect, patch, m_uiScale, texture.width, texture.height);
+  DrawTextured(texture.bytesPerPixel == 1, texture.id, colour, strip.data(), static_cast<int>(strip.size()),
+               GL_TRIANGLE_STRIP);
 }
 
 void UIRenderer::DrawTexturedQuad(bool mask, GLuint texture, const CVec4f& colour, const CVec2i& min,

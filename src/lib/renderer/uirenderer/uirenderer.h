@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+struct Texture;
+
 namespace UI {
 struct NinePatch;
 class TextureFont;
@@ -99,6 +101,10 @@ class UIRenderer {
   // corners share an x or a y.
   void FillRect(const CVec4f& colour, const CVec2i& min, const CVec2i& max);
   void FillRect(const CVec3f& colour, const CVec2i& min, const CVec2i& max);
+  // The texture cut as the patch says over rect (MakeNinePatchStrip), times the
+  // colour; a texture of one byte per pixel is a mask, as in DrawMaskedTexture.
+  void DrawNinePatch(const Texture& texture, const UI::CRect& rect, const UI::NinePatch& patch,
+                     const CVec4f& colour);
   // A quad from min to max with texture coordinates tcMin at min and tcMax at max
   // (the other two corners mixed); nothing when the corners share an x or a y.
   void DrawTexture(GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max,

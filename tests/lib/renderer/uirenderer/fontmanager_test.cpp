@@ -1,6 +1,6 @@
 #include "lib/renderer/uirenderer/fontmanager.h"
 
-#include "ui_draw_fixture.h"
+#include "ui_draw_test_support.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,11 @@
 #include "lib/renderer/uirenderer/uirenderer.h"
 
 #include "game/engine/glcontext.h"
+#include "lib/renderer/tex_util.h"
 #include "lib/renderer/uirenderer/fontmanager.h"
 #include "lib/ui/style/stylesheet.h"
 
-#include "ui_draw_fixture.h"
+#include "ui_draw_test_support.h"
 
 #include <functional>
 #include <vector>
@@ -221,6 +222,63 @@ TEST_F(UiRendererTest, PrimitiveBatchDrawsWhatWasAddedAndEmptiesItself) {
   const GLenum modes[] = {GL_POINTS,         GL_LINE_STRIP,   GL_LINE_LOOP, GL_LINES,
                           GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(UIRenderer::GetMode(UIRenderer::PrimitiveMode(i)), modes[i]);
+}
+
+// The generated 32 x 32 checker of 8-pixel squares, red at the bottom left,
+// sampled NEAREST so that every pixel shows one texel.
+Texture LoadChecker(const char* name) {
+  engine::TextureDesc desc = engine::MakeTextureDesc(name, false);
+  desc.magFilter = engine::MagFilterMode::NEAREST;
+  desc.minFilter = engine::MinFilterMode::NEAREST;
+  const Texture texture = tex_util::Load(nullptr, desc);
+  // llvmpipe's anisotropic filtering blends texels even with NEAREST filters.
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+// The checker's texel (x, y), y from the bottom row: true for the first colour.
+bool FirstColourAt(int x, int y) { return (x / 8 + y / 8) % 2 == 0; }
+
+TEST_F(UiRendererTest, NinePatchKeepsItsCornersAndStretchesTheMiddleUpright) {
+  const Texture texture = LoadChecker("ui/test/checker.tga");
+  ASSERT_EQ(texture.width, 32);
+  BeginFrame(128, 96);
+  m_renderer->DrawNinePatch(texture, CRect(10, 20, 100, 60), UI::NinePatch("", {0, 8, 24, 32}, {0, 8, 24, 32}),
+                            kWhite);
+  m_renderer->Finish();
+  texture.Release();
+
+  // Along the top row band (the image's top rows, texel row 29): column edges at
+  // 10, 18, 102 and 110, the middle's 16 texels stretched over 84 pixels.
+  struct Case {
+    int x;
+    int texel;  // -1: outside
+  };
+  const Case cases[] = {{9, -1}, {10, 0}, {17, 7}, {18, 8}, {59, 15}, {60, 16},
+                        {101, 23}, {102, 24}, {109, 31}, {110, -1}};
+  for (const Case& c : cases) {
+    const Rgba expected = c.texel < 0                    ? Rgba{0, 0, 0, 0}
+                          : FirstColourAt(c.texel, 29) ? Rgba{255, 0, 0, 255}
+                                                       : Rgba{0, 0, 255, 255};
+    ExpectNear(Pixel(c.x, 22), expected, ("top band x " + std::to_string(c.x)).c_str());
+  }
+  // The bottom band shows the image's bottom rows: red at the bottom left.
+  ExpectNear(Pixel(10, 79), {255, 0, 0, 255}, "bottom left");
+  ExpectNear(Pixel(10, 80), {0, 0, 0, 0}, "below");
+}
+
+TEST_F(UiRendererTest, NinePatchOfOneBytePerPixelIsATintedMask) {
+  const Texture texture = LoadChecker("ui/test/checker_mask.tga");
+  ASSERT_EQ(texture.bytesPerPixel, 1);
+  BeginFrame(64, 64);
+  m_renderer->DrawNinePatch(texture, CRect(0, 0, 32, 32), UI::NinePatch("", {0, 8, 24, 32}, {0, 8, 24, 32}),
+                            CVec4f(0.0f, 1.0f, 0.0f, 1.0f));
+  m_renderer->Finish();
+  texture.Release();
+  ExpectNear(Pixel(2, 30), {0, 255, 0, 255}, "texel (2, 1): opaque, in the colour");
+  ExpectNear(Pixel(10, 30), {0, 0, 0, 0}, "texel (10, 1): clear");
 }
 
 TEST(NinePatchStripTest, SlicesKeepTheirScaledSizeAndTheMiddleStretches) {

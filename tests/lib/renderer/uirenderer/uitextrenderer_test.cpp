@@ -2,7 +2,7 @@
 
 #include "lib/renderer/uirenderer/fontmanager.h"
 
-#include "ui_draw_fixture.h"
+#include "ui_draw_test_support.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,10 @@
 #pragma once
-// Tests that draw UI: the built game folder as the working directory (its fonts
-// and shader programs), the program list read, a UI renderer, and a frame into
-// a PixelTarget whose pixels are read in UI coordinates (origin top left).
+// Tests that draw UI (header-only; the test program links uirenderer and
+// vandrelle_gltestsupport): the built game folder as the working directory (its
+// fonts, shader programs and images), the program list read, a UI renderer, and a
+// frame into a PixelTarget whose pixels are read in UI coordinates (origin top
+// left). The program depends on the targets ui_fonts, shader_programs and
+// sample_textures.
 
 #include "lib/renderer/uirenderer/fontmanager.h"
 #include "lib/renderer/uirenderer/uirenderer.h"
