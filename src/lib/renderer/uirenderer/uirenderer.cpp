@@ -71,7 +71,7 @@ UIRenderer::UIRenderer()
   glBindVertexArray(g_defaultVao);
 }
 
-UIRenderer::~UIRenderer() { m_clipStack = std::vector<UI::CRect>(); }
+UIRenderer::~UIRenderer() = default;
 
 void UIRenderer::Clear() { glClear(GL_COLOR_BUFFER_BIT); }
 
