@@ -23,6 +23,29 @@
 //   ibeam X Y HALF          a text cursor, the same, its bar HALF rows above and below (X, Y)
 //   shadow C INSET          C inside the rectangle INSET pixels in from each edge, its
 //                           alpha falling softly to 0 towards the edges
+//   streaks SEED C1 C2      vertical streaks of shades from C1 to C2 (bark)
+//   slats CELL GAP SEED C1 C2 C3
+//                           horizontal boards CELL pixels apart, grained along x in
+//                           shades from C1 to C2, with GAP-pixel gaps of C3 below each
+//   leaves COUNT SEED C1 C2 a round cluster of COUNT leaves, C1 (shaded side) to C2
+//                           (lit side), transparent around it; RGB colours, RGBA file
+//   tree-atlas SEED C1 C2 C3
+//                           4 x 2 cells of a tree's pictures, transparent around them:
+//                           cells 0-6 (bottom row first) from the side, a trunk of C3
+//                           at the bottom centre under a crown 0.68 of the cell wide,
+//                           cell 7 the round crown from above; leaves as in "leaves"
+//   gravel CELL SEED C1 C2  stones about CELL pixels across, C1 in the joints to C2
+//   pavers W H GAP SEED C1 C2 C3
+//                           W x H stones (rows offset by half a stone) in shades from
+//                           C1 to C2, GAP-pixel joints of C3
+//   dashes WIDTH COUNT C KIND...
+//                           the image of KIND with its parameters, and a dashed line
+//                           of C, WIDTH pixels wide, along x through the middle: COUNT
+//                           dashes, as long as the gaps between them
+//   rails OFFSET WIDTH C KIND...
+//                           the image of KIND, and two grooved rails along x at
+//                           v = 0.5 +- OFFSET (a fraction of the height): heads of C,
+//                           WIDTH pixels wide, with a dark groove on the inner side
 // Positions count from the bottom row.
 //
 // Parent folders are created; the file is written beside its target and renamed
@@ -92,6 +115,14 @@ struct Params {
     int value = 1;
     if (i >= args.size() || !ParseInt(args[i], &value)) error = "positive number expected: " + Arg(i);
     return value;
+  }
+  float NumberAt(std::size_t i) {
+    Colour c;
+    if (i >= args.size() || !ParseColour(args[i], &c) || c.v.size() != 1) {
+      error = "number expected: " + Arg(i);
+      return 0.0f;
+    }
+    return c.v[0];
   }
   std::string Arg(std::size_t i) const { return i < args.size() ? args[i] : "(missing)"; }
 };
@@ -271,6 +302,231 @@ void Shadow(Image& image, Params& p) {
   });
 }
 
+// A value in [0, 1) fixed by the seed and two integers.
+float Hash(int seed, int a, int b) {
+  std::uint32_t h = static_cast<std::uint32_t>(seed) * 0x9e3779b1u;
+  h = (h ^ static_cast<std::uint32_t>(a) * 0x85ebca77u) * 0x2c1b3c6du;
+  h ^= h >> 15;
+  h = (h ^ static_cast<std::uint32_t>(b) * 0xc2b2ae3du) * 0x297a2d39u;
+  h ^= h >> 13;
+  return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// Hash values of a line at whole steps t >= 0, joined smoothly between them; the
+// line repeats after period steps.
+float Wave(int seed, int line, float t, int period) {
+  const int i = static_cast<int>(t);
+  const float f = t - static_cast<float>(i);
+  const float a = Hash(seed, line, i % period), b = Hash(seed, line, (i + 1) % period);
+  return a + (b - a) * f * f * (3.0f - 2.0f * f);
+}
+
+// A kind that draws over another one: the image of the kind named at p.args[first],
+// made with the parameters after that name.
+bool Underlay(Image& image, Params& p, std::size_t first);
+
+bool SameChannels(Params& p, const Image& image, const Colour& c) {
+  if (p.error.empty() && c.v.size() != static_cast<std::size_t>(image.channels)) {
+    p.error = "the colour needs the " + std::to_string(image.channels) + " channels of the image below";
+  }
+  return p.error.empty();
+}
+
+bool Rgb(Params& p, const Colour& c) {
+  if (p.error.empty() && c.v.size() != 3) p.error = "an RGB colour expected";
+  return p.error.empty();
+}
+
+void Streaks(Image& image, Params& p) {
+  const int seed = p.IntAt(0);
+  const Colour a = p.ColourAt(1), b = p.ColourAt(2);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  // Streaks about four pixels wide that repeat across x, each varying along y.
+  const int across = std::max(1, image.width / 4);
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const float streak = Wave(seed, 0, static_cast<float>(x) * across / image.width, across);
+    const float along = Wave(seed, x + 1, y / 6.0f, image.height);
+    Mix(out, a, b, 0.7f * streak * streak + 0.3f * along);
+  });
+}
+
+void Slats(Image& image, Params& p) {
+  const int cell = p.IntAt(0), gap = p.IntAt(1), seed = p.IntAt(2);
+  const Colour a = p.ColourAt(3), b = p.ColourAt(4), joint = p.ColourAt(5);
+  if (!p.error.empty() || !SameArity(p, a, b) || !SameArity(p, a, joint)) return;
+  if (gap >= cell) {
+    p.error = "the gaps must be narrower than the boards";
+    return;
+  }
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    if (y % cell < gap) return Put(out, joint);
+    const float grain = Wave(seed, y, x / 10.0f, image.width);
+    Mix(out, a, b, 0.5f * Hash(seed, y / cell, -1) + 0.5f * grain);
+  });
+}
+
+struct Ellipse {
+  float cx, cy, rx, ry;
+  bool Holds(float x, float y) const {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+  }
+};
+
+// A transparent RGBA image whose colour is c, so that filtering at the edges of
+// what is drawn on it takes on no other colour.
+void ClearTo(Image& image, const Colour& c) {
+  Fill(image, 4, [&](int, int, float* out) { Put(out, c); });
+}
+
+// count leaves about length pixels long at random places inside area: pointed ovals
+// at random angles, from a (shaded) to b (lit), lighter towards the area's top,
+// their left halves a little darker.
+void PaintLeaves(Image& image, const Ellipse& area, int count, float length, int seed, const Colour& a,
+                 const Colour& b) {
+  for (int k = 0; k < count; ++k) {
+    const float angle = 6.2831853f * Hash(seed, k, 0), r = std::sqrt(Hash(seed, k, 1));
+    const float px = area.cx + area.rx * r * std::cos(angle), py = area.cy + area.ry * r * std::sin(angle);
+    const float turn = 3.1415927f * Hash(seed, k, 2), ux = std::cos(turn), uy = std::sin(turn);
+    const float half = 0.5f * length * (0.75f + 0.5f * Hash(seed, k, 3));
+    const float light = 0.5f * Hash(seed, k, 4) + 0.25f + 0.25f * (py - area.cy) / area.ry;
+    const int x0 = std::max(0, static_cast<int>(px - half)), x1 = std::min(image.width - 1, static_cast<int>(px + half));
+    const int y0 = std::max(0, static_cast<int>(py - half)), y1 = std::min(image.height - 1, static_cast<int>(py + half));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const float dx = x + 0.5f - px, dy = y + 0.5f - py;
+        const float along = (dx * ux + dy * uy) / half, across = (dy * ux - dx * uy) / (0.4f * half);
+        if (std::fabs(along) > 1.0f || std::fabs(across) > 1.0f - along * along) continue;
+        float* out = image.At(x, y);
+        Mix(out, a, b, across > 0.0f ? light : 0.8f * light);
+        out[3] = 255.0f;
+      }
+    }
+  }
+}
+
+void Leaves(Image& image, Params& p) {
+  const int count = p.IntAt(0), seed = p.IntAt(1);
+  const Colour a = p.ColourAt(2), b = p.ColourAt(3);
+  if (!p.error.empty() || !Rgb(p, a) || !Rgb(p, b)) return;
+  ClearTo(image, a);
+  const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  PaintLeaves(image, {0.5f * w, 0.5f * h, 0.36f * w, 0.36f * h}, count, 0.16f * std::min(w, h), seed, a, b);
+}
+
+void TreeAtlas(Image& image, Params& p) {
+  const int seed = p.IntAt(0);
+  const Colour a = p.ColourAt(1), b = p.ColourAt(2), trunk = p.ColourAt(3);
+  if (!p.error.empty() || !Rgb(p, a) || !Rgb(p, b) || !Rgb(p, trunk)) return;
+  ClearTo(image, a);
+  const float w = image.width / 4.0f, h = image.height / 2.0f;
+  const float leaf = 0.1f * std::min(w, h), overhang = 0.65f * leaf;
+  for (int cell = 0; cell < 8; ++cell) {
+    const float x0 = (cell % 4) * w, y0 = (cell / 4) * h;
+    // The crown's outline, leaves included: from the side it reaches from a
+    // quarter of the height to the top, from above it is round.
+    const Ellipse crown = cell == 7 ? Ellipse{x0 + 0.5f * w, y0 + 0.5f * h, 0.34f * w, 0.34f * h}
+                                    : Ellipse{x0 + 0.5f * w, y0 + 0.62f * h, 0.34f * w, 0.375f * h};
+    const Ellipse inner{crown.cx, crown.cy, crown.rx - overhang, crown.ry - overhang};
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y) {
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x) {
+        float* out = image.At(x, y);
+        const bool stem = cell != 7 && std::fabs(x + 0.5f - crown.cx) < 0.03f * w && y < y0 + 0.45f * h;
+        if (inner.Holds(x + 0.5f, y + 0.5f)) {
+          Mix(out, a, b, 0.15f);
+        } else if (stem) {
+          Put(out, trunk);
+        } else {
+          continue;
+        }
+        out[3] = 255.0f;
+      }
+    }
+    PaintLeaves(image, inner, 220, leaf, seed + cell, a, b);
+  }
+}
+
+void Gravel(Image& image, Params& p) {
+  const int cell = p.IntAt(0), seed = p.IntAt(1);
+  const Colour a = p.ColourAt(2), b = p.ColourAt(3);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  // One stone per cell of a grid that repeats across the image, around a point
+  // placed at random inside the cell; a pixel belongs to the nearest point.
+  const int nx = std::max(1, image.width / cell), ny = std::max(1, image.height / cell);
+  const float cw = static_cast<float>(image.width) / nx, ch = static_cast<float>(image.height) / ny;
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const int ci = static_cast<int>(x / cw), cj = static_cast<int>(y / ch);
+    float nearest = 1e9f, second = 1e9f, shade = 0.0f;
+    for (int j = cj - 1; j <= cj + 1; ++j) {
+      for (int i = ci - 1; i <= ci + 1; ++i) {
+        const int wi = (i + nx) % nx, wj = (j + ny) % ny;
+        const float px = (i + 0.15f + 0.7f * Hash(seed, wi, wj)) * cw;
+        const float py = (j + 0.15f + 0.7f * Hash(seed, wj, wi + nx)) * ch;
+        const float d = std::hypot(x + 0.5f - px, y + 0.5f - py);
+        if (d < nearest) {
+          second = nearest;
+          nearest = d;
+          shade = 0.35f + 0.65f * Hash(seed + 1, wi, wj);
+        } else if (d < second) {
+          second = d;
+        }
+      }
+    }
+    // Darker towards the joint with the next stone.
+    const float edge = std::min(1.0f, (second - nearest) / (0.3f * cell));
+    Mix(out, a, b, shade * std::sqrt(edge));
+  });
+}
+
+void Pavers(Image& image, Params& p) {
+  const int w = p.IntAt(0), h = p.IntAt(1), gap = p.IntAt(2), seed = p.IntAt(3);
+  const Colour a = p.ColourAt(4), b = p.ColourAt(5), joint = p.ColourAt(6);
+  if (!p.error.empty() || !SameArity(p, a, b) || !SameArity(p, a, joint)) return;
+  if (gap >= w || gap >= h) {
+    p.error = "the joints must be narrower than the stones";
+    return;
+  }
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const int row = y / h, shifted = x + (row % 2) * (w / 2);
+    const int lx = shifted % w, ly = y % h;
+    if (lx < gap || ly < gap) return Put(out, joint);
+    // Each stone one shade with a little grain, its right and lower rims in shadow.
+    const float shade = 0.75f * Hash(seed, shifted / w, row) + 0.25f * Hash(seed + 1, x, y);
+    Mix(out, a, b, lx == w - 1 || ly == gap ? 0.7f * shade : shade);
+  });
+}
+
+void Dashes(Image& image, Params& p) {
+  const int width = p.IntAt(0), count = p.IntAt(1);
+  const Colour c = p.ColourAt(2);
+  if (!p.error.empty() || !Underlay(image, p, 3) || !SameChannels(p, image, c)) return;
+  for (int y = 0; y < image.height; ++y) {
+    if (std::fabs(y + 0.5f - 0.5f * image.height) >= 0.5f * width) continue;
+    for (int x = 0; x < image.width; ++x) {
+      if ((x * 2 * count / image.width) % 2 == 0) Put(image.At(x, y), c);
+    }
+  }
+}
+
+void Rails(Image& image, Params& p) {
+  const float offset = p.NumberAt(0);
+  const int width = p.IntAt(1);
+  const Colour c = p.ColourAt(2);
+  if (!p.error.empty() || !Underlay(image, p, 3) || !SameChannels(p, image, c)) return;
+  Colour groove = c;
+  for (std::size_t k = 0; k < std::min<std::size_t>(3, groove.v.size()); ++k) groove.v[k] *= 0.3f;
+  const float half = 0.5f * width, grooveWidth = std::max(1.0f, half);
+  for (const float side : {-1.0f, 1.0f}) {
+    const float centre = (0.5f + side * offset) * image.height;
+    for (int y = 0; y < image.height; ++y) {
+      const float inward = (centre - (y + 0.5f)) * side;  // towards the middle of the image
+      const bool head = std::fabs(inward) < half, inGroove = inward >= half && inward < half + grooveWidth;
+      if (!head && !inGroove) continue;
+      for (int x = 0; x < image.width; ++x) Put(image.At(x, y), head ? c : groove);
+    }
+  }
+}
+
 struct Kind {
   const char* name;
   bool hdr;
@@ -283,7 +539,30 @@ const Kind kKinds[] = {
     {"ridges", false, Ridges},     {"hdr-flat", true, HdrFlat},       {"hdr-gradient", true, HdrGradient},
     {"hdr-spot", true, HdrSpot},   {"arrow", false, Arrow},           {"ibeam", false, IBeam},
     {"shadow", false, Shadow},
+    {"streaks", false, Streaks},   {"slats", false, Slats},           {"leaves", false, Leaves},
+    {"tree-atlas", false, TreeAtlas}, {"gravel", false, Gravel},      {"pavers", false, Pavers},
+    {"dashes", false, Dashes},     {"rails", false, Rails},
 };
+
+const Kind* FindKind(const std::string& name) {
+  for (const Kind& k : kKinds) {
+    if (name == k.name) return &k;
+  }
+  return nullptr;
+}
+
+bool Underlay(Image& image, Params& p, std::size_t first) {
+  const Kind* kind = FindKind(p.Arg(first));
+  if (kind == nullptr || kind->hdr) {
+    p.error = "a TGA kind expected: " + p.Arg(first);
+    return false;
+  }
+  Params below;
+  below.args.assign(p.args.begin() + std::min(first + 1, p.args.size()), p.args.end());
+  kind->generate(image, below);
+  if (!below.error.empty()) p.error = p.Arg(first) + ": " + below.error;
+  return p.error.empty();
+}
 
 unsigned char Byte(float v) { return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L)); }
 
@@ -372,10 +651,7 @@ int main(int argc, char** argv) {
     return Usage("size expected as <width>x<height>, 1 to 16384 each: " + size);
   }
 
-  const Kind* kind = nullptr;
-  for (const Kind& k : kKinds) {
-    if (kindName == k.name) kind = &k;
-  }
+  const Kind* kind = FindKind(kindName);
   if (kind == nullptr) return Usage("unknown kind: " + kindName);
   if (kind->hdr != hdr) return Usage("kind " + kindName + (hdr ? " does not make HDR files" : " makes HDR files"));
 

@@ -4,9 +4,13 @@
 #include "lib/model/io/converter_engine.h"
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/material.h"
+#include "lib/util/filesystem.h"
+#include "lib/util/modrep.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
 
 #include <memory>
 #include <set>
@@ -225,6 +229,105 @@ TEST_F(TextureManagerTest, TheSampleFolderHasEveryTextureItNames) {
   manager.PurgeUnused();
   EXPECT_EQ(manager.GetTotalSize(), 0);
   for (GLuint id : ids) EXPECT_FALSE(IsLive(id));
+}
+
+// Every material file of the sample folder (the game folder's, each mod's and its
+// "_prefix/" folder's, the staging area's) names textures that load from real
+// files, through the mods the editor makes active for a model of that folder: the
+// vehicle-stage mod and the folder's own mod. In debug mode a fallback would say so.
+TEST_F(TextureManagerTest, EverySampleMaterialFindsTheTexturesItNames) {
+  test_support::CopyFromGame(m_dir, {"res/models/material", "res/textures", "mods", "userdata"});
+  ModRep modRep("userdata/staging_area/");
+  modRep.Refresh({});
+  const FileSystem::Mod stage("zentravo_vandrelle_vehicle_stage", 1);
+  GetAppConfig().debugMode = true;
+  std::set<std::string> folders;  // the mod folders (or "") whose materials were read
+  for (boost::filesystem::recursive_directory_iterator it(m_dir.Path()), end; it != end; ++it) {
+    if (it->path().extension() != ".mtl") continue;
+    const std::string path = boost::filesystem::relative(it->path(), m_dir.Path()).generic_string();
+    std::vector<FileSystem::Mod> mods = {stage};
+    std::string folder, prefix;
+    for (const FileSystem::Mod& mod : modRep.GetMods()) {
+      const std::string dir = modRep.GetModDir(mod);
+      if (path.rfind(dir, 0) != 0) continue;
+      if (mod != stage) mods.push_back(mod);
+      folder = dir;
+      if (path.rfind(dir + file_system::PREFIX_DIR, 0) == 0) {
+        prefix = file_system::SEP_CHAR + dir + file_system::SEP_CHAR;
+        folder += file_system::PREFIX_DIR;
+      }
+    }
+    folders.insert(folder);
+    const FileSystem fs(&modRep, mods, {}, {});
+    std::unique_ptr<Material> material(serialization_util::ReadMaterial(lua::DeserializeFile(path.c_str()), prefix, ""));
+    material->ForEachMap([&](const std::string& map, engine::TextureDesc& td) {
+      if (td.fileName.empty() || td.fileName[0] == '?') return;
+      Texture t;
+      EXPECT_EQ(CaptureOutput([&] { t = tex_util::Load(&fs, td); }), "") << path << " " << map;
+      EXPECT_GT(t.id, 0u);
+      t.Release();
+    });
+  }
+  EXPECT_EQ(folders, (std::set<std::string>{"", "mods/vandrelle_tram_pack_1/_prefix/",
+                                            "mods/zentravo_vandrelle_vehicle_stage_1/",
+                                            "userdata/staging_area/work_in_progress_1/"}));
+}
+
+// What the techniques take from the sample pictures: the tree's atlas holds seven
+// side views (the trunk at the bottom centre under the crown) and, in cell 7, the
+// crown from above, transparent around them; the tram roads carry their rails at
+// v = 0.5 +- 0.1025 along the whole road.
+TEST_F(TextureManagerTest, TheTreeAtlasAndTheTramRailsLieWhereTheModelsExpect) {
+  test_support::CopyFromGame(m_dir, {"res/textures", "mods/zentravo_vandrelle_vehicle_stage_1"});
+  WriteFallback();
+  struct Pixels {
+    int width = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  };
+  const auto read = [&](const std::string& name) {
+    Pixels pixels;
+    const Texture t = tex_util::Load(nullptr, engine::MakeTextureDesc(name, false));
+    pixels.width = t.width;
+    pixels.rgba = ReadLevel(t, 0);
+    t.Release();
+    return pixels;
+  };
+
+  const Pixels atlas = read("trees/broadleaf_billboard_color_alpha.tga");
+  ASSERT_EQ(atlas.rgba.size(), 512u * 256 * 4);
+  for (int cell = 0; cell < 8; ++cell) {
+    SCOPED_TRACE(cell);
+    const int x0 = (cell % 4) * 128, y0 = (cell / 4) * 128;
+    for (const int corner : {0, 1, 2, 3}) {
+      EXPECT_EQ(atlas.At(x0 + (corner % 2 != 0 ? 125 : 2), y0 + (corner / 2 != 0 ? 125 : 2))[3], 0);
+    }
+    const unsigned char* crown = atlas.At(x0 + 64, y0 + (cell == 7 ? 64 : 79));
+    EXPECT_EQ(crown[3], 255);
+    EXPECT_GT(crown[1], crown[0]);
+    const unsigned char* foot = atlas.At(x0 + 64, y0 + 10);
+    if (cell == 7) {
+      EXPECT_EQ(foot[3], 0);
+    } else {
+      EXPECT_EQ(foot[3], 255);
+      EXPECT_GT(foot[0], foot[1]);  // brown, not leaves
+    }
+  }
+
+  const std::string stage = "/mods/zentravo_vandrelle_vehicle_stage_1/res/textures/vehicle_stage/";
+  for (const char* road : {"road_asphalt_tram_albedo.tga", "road_cobblestone_tram_albedo.tga"}) {
+    SCOPED_TRACE(road);
+    const Pixels pixels = read(stage + road);
+    ASSERT_EQ(pixels.rgba.size(), 256u * 256 * 4);
+    for (const float v : {0.5f - 0.1025f, 0.5f + 0.1025f}) {
+      const int row = static_cast<int>(v * 256);
+      for (int x = 0; x < 256; ++x) {
+        EXPECT_EQ(std::vector<unsigned char>(pixels.At(x, row), pixels.At(x, row) + 3),
+                  (std::vector<unsigned char>{160, 160, 165}))
+            << x;
+      }
+    }
+  }
 }
 
 }  // namespace
