@@ -381,7 +381,7 @@ void ClearTo(Image& image, const Colour& c) {
 
 // count leaves about length pixels long at random places inside area: pointed ovals
 // at random angles, from a (shaded) to b (lit), lighter towards the area's top,
-// their left halves a little darker.
+// the half on one side of the midrib a little darker.
 void PaintLeaves(Image& image, const Ellipse& area, int count, float length, int seed, const Colour& a,
                  const Colour& b) {
   for (int k = 0; k < count; ++k) {
@@ -390,8 +390,9 @@ void PaintLeaves(Image& image, const Ellipse& area, int count, float length, int
     const float turn = 3.1415927f * Hash(seed, k, 2), ux = std::cos(turn), uy = std::sin(turn);
     const float half = 0.5f * length * (0.75f + 0.5f * Hash(seed, k, 3));
     const float light = 0.5f * Hash(seed, k, 4) + 0.25f + 0.25f * (py - area.cy) / area.ry;
-    const int x0 = std::max(0, static_cast<int>(px - half)), x1 = std::min(image.width - 1, static_cast<int>(px + half));
-    const int y0 = std::max(0, static_cast<int>(py - half)), y1 = std::min(image.height - 1, static_cast<int>(py + half));
+    const int x0 = std::max(0, static_cast<int>(px - half)), y0 = std::max(0, static_cast<int>(py - half));
+    const int x1 = std::min(image.width - 1, static_cast<int>(px + half));
+    const int y1 = std::min(image.height - 1, static_cast<int>(py + half));
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
         const float dx = x + 0.5f - px, dy = y + 0.5f - py;

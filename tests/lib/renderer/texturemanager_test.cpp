@@ -259,7 +259,8 @@ TEST_F(TextureManagerTest, EverySampleMaterialFindsTheTexturesItNames) {
     }
     folders.insert(folder);
     const FileSystem fs(&modRep, mods, {}, {});
-    std::unique_ptr<Material> material(serialization_util::ReadMaterial(lua::DeserializeFile(path.c_str()), prefix, ""));
+    const lua::Table table = lua::DeserializeFile(path.c_str());
+    std::unique_ptr<Material> material(serialization_util::ReadMaterial(table, prefix, ""));
     material->ForEachMap([&](const std::string& map, engine::TextureDesc& td) {
       if (td.fileName.empty() || td.fileName[0] == '?') return;
       Texture t;
