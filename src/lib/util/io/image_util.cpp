@@ -22,23 +22,24 @@ FilePtr OpenForWriting(const char* function, const char* fileName) {
   return file;
 }
 
-// Closes the file and reports a failed write or close.
-void Finish(const char* function, const char* fileName, FilePtr file, bool written) {
+// Closes the file and reports a failed write or close; true when neither failed.
+bool Finish(const char* function, const char* fileName, FilePtr file, bool written) {
   bool closed = std::fclose(file.release()) == 0;
   if (!written || !closed) std::cerr << function << ": error writing '" << fileName << "'\n";
+  return written && closed;
 }
 
 }  // namespace
 
-void WriteTgaFile(const char* fileName, int width, int height, int channels, const unsigned char* data) {
+bool WriteTgaFile(const char* fileName, int width, int height, int channels, const unsigned char* data) {
   VANDRELLE_ASSERT(channels == 1 || channels == 3 || channels == 4);
   if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) {
     std::cerr << "WriteTgaFile: '" << fileName << "': size " << width << " x " << height
               << " does not fit a TGA header\n";
-    return;
+    return false;
   }
   FilePtr file = OpenForWriting("WriteTgaFile", fileName);
-  if (!file) return;
+  if (!file) return false;
 
   unsigned char header[18] = {};
   header[2] = channels == 1 ? 3 : 2;
@@ -50,7 +51,7 @@ void WriteTgaFile(const char* fileName, int width, int height, int channels, con
   std::size_t byteCount = static_cast<std::size_t>(width) * height * channels;
   bool written = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header &&
                  std::fwrite(data, 1, byteCount, file.get()) == byteCount;
-  Finish("WriteTgaFile", fileName, std::move(file), written);
+  return Finish("WriteTgaFile", fileName, std::move(file), written);
 }
 
 void WriteRawImage(const char* fileName, int width, int height, int channels, const unsigned char* data) {

@@ -4,6 +4,7 @@
 // The writers take the pixels as they are to go into the file. A file that cannot
 // be written, or a size that a TGA header cannot hold, is reported with a line on
 // the error stream and nothing (or a partial file) is written; they never throw.
+// WriteTgaFile returns whether the whole file was written.
 
 #include <boost/filesystem/path.hpp>
 
@@ -17,7 +18,7 @@ namespace io {
 // data unchanged. The caller supplies TGA order: blue, green, red (alpha), the
 // bottom row first. channels must be 1, 3 or 4 (assertion); width and height
 // must fit the header's 16 bits.
-void WriteTgaFile(const char* fileName, int width, int height, int channels, const unsigned char* data);
+bool WriteTgaFile(const char* fileName, int width, int height, int channels, const unsigned char* data);
 
 // Writes the rows (width x channels bytes each) with no header, the last row
 // first, so the file holds the image flipped top to bottom.

@@ -70,13 +70,18 @@ TEST(WriteTgaFileTest, WhatCannotBeWrittenIsReported) {
   test_support::TempDir dir;
   const unsigned char pixel[3] = {};
   const std::string large = dir / "large.tga";
-  Output output = Capture([&] { io::WriteTgaFile(large.c_str(), 65536, 1, 3, pixel); });
+  bool written = true;
+  Output output = Capture([&] { written = io::WriteTgaFile(large.c_str(), 65536, 1, 3, pixel); });
   EXPECT_EQ(output.err, "WriteTgaFile: '" + large + "': size 65536 x 1 does not fit a TGA header\n");
+  EXPECT_FALSE(written);
   EXPECT_FALSE(boost::filesystem::exists(large));
 
   const std::string unwritable = dir / "no/such/folder/x.tga";
-  output = Capture([&] { io::WriteTgaFile(unwritable.c_str(), 1, 1, 3, pixel); });
+  written = true;
+  output = Capture([&] { written = io::WriteTgaFile(unwritable.c_str(), 1, 1, 3, pixel); });
   EXPECT_EQ(output.err, "WriteTgaFile: could not open '" + unwritable + "' for writing\n");
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(io::WriteTgaFile((dir / "small.tga").c_str(), 1, 1, 3, pixel));
 }
 
 TEST(WriteTgaFileTest, OtherChannelCountsAreFatal) {
