@@ -43,6 +43,18 @@ class BoxScope {
   GLint m_rect[4] = {0, 0, 0, 0};
 };
 
+// The texture bound to GL_TEXTURE_2D on the active unit.
+class Texture2DScope {
+ public:
+  Texture2DScope() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture); }
+  ~Texture2DScope() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture)); }
+  Texture2DScope(const Texture2DScope&) = delete;
+  Texture2DScope& operator=(const Texture2DScope&) = delete;
+
+ private:
+  GLint m_texture = 0;
+};
+
 class ClearColorScope {
  public:
   ClearColorScope() { glGetFloatv(GL_COLOR_CLEAR_VALUE, m_color); }
