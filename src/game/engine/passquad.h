@@ -5,8 +5,14 @@
 // position and, where a program asks for it, the texture coordinate). Draw
 // leaves the attribute arrays disabled and no array buffer bound; it uses the
 // vertex array that is bound (the context's default one).
+//
+// DrawTexturedRect draws one rectangle of the diagnostic views with the bound
+// program's "attrPosition" at its corners and "attrTexCoord" from (0, 0) to
+// (1, 1), through a two-attribute vertex array made for the draw.
 
+#include "game/engine/program.h"
 #include "lib/core/mat.h"
+#include "lib/gl/vertexarrayobject.h"
 #include "lib/gl/vertexbufferobject.h"
 
 #include <initializer_list>
@@ -34,5 +40,15 @@ class PassQuad {
  private:
   GL::VertexBufferObject<CVec2f> m_corners;
 };
+
+inline void DrawTexturedRect(Program& program, float x, float y, float width, float height) {
+  GL::VertexArrayObject2<CVec2f, CVec2f> rect;
+  rect.Begin();
+  rect.vbo0.dataTmp = {CVec2f(x, y), CVec2f(x + width, y), CVec2f(x, y + height), CVec2f(x + width, y + height)};
+  rect.vbo1.dataTmp = {CVec2f(0, 0), CVec2f(1, 0), CVec2f(0, 1), CVec2f(1, 1)};
+  rect.End(GL_STREAM_DRAW);
+  rect.SetLocations(program.GetAttribLocation("attrPosition"), program.GetAttribLocation("attrTexCoord"));
+  rect.Draw(GL_TRIANGLE_STRIP);
+}
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "game/engine/shadowmap.h"
 
+#include "game/engine/passquad.h"
 #include "game/engine/program.h"
 #include "game/engine/programmanager.h"
 #include "game/globalsettings.h"
 #include "lib/gl/util/error_check.h"
 #include "lib/gl/util/memory_util.h"
 #include "lib/gl/util/state_scope.h"
-#include "lib/gl/vertexarrayobject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,13 +160,7 @@ void ShadowMap::DrawDebug(const CMat4f& screenProjection, float x, float y, floa
     GL::Texture2DScope texture;
     glBindTexture(GL_TEXTURE_2D, m_depthTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-    GL::VertexArrayObject2<CVec2f, CVec2f> quad;
-    quad.Begin();
-    quad.vbo0.dataTmp = {CVec2f(x, y), CVec2f(x + width, y), CVec2f(x, y + height), CVec2f(x + width, y + height)};
-    quad.vbo1.dataTmp = {CVec2f(0, 0), CVec2f(1, 0), CVec2f(0, 1), CVec2f(1, 1)};
-    quad.End(GL_STREAM_DRAW);
-    quad.SetLocations(depthProgram.GetAttribLocation("attrPosition"), depthProgram.GetAttribLocation("attrTexCoord"));
-    quad.Draw(GL_TRIANGLE_STRIP);
+    DrawTexturedRect(depthProgram, x, y, width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   }
 
