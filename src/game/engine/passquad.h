@@ -6,12 +6,16 @@
 // leaves the attribute arrays disabled and no array buffer bound; it uses the
 // vertex array that is bound (the context's default one).
 //
-// DrawTexturedRect draws one rectangle of the diagnostic views with the bound
-// program's "attrPosition" at its corners and "attrTexCoord" from (0, 0) to
-// (1, 1), through a two-attribute vertex array made for the draw.
+// DrawTexturedRect draws a 2D texture into a rectangle of a screen projection
+// for the diagnostic views: it binds the program (and leaves it bound) with
+// "projView" = the projection and the named sampler on the active unit, binds the
+// texture there for the draw (the unit's binding comes back after it), and draws
+// "attrPosition" at the rectangle's corners and "attrTexCoord" from (0, 0) to
+// (1, 1) through a two-attribute vertex array made for the draw.
 
 #include "game/engine/program.h"
 #include "lib/core/mat.h"
+#include "lib/gl/util/state_scope.h"
 #include "lib/gl/vertexarrayobject.h"
 #include "lib/gl/vertexbufferobject.h"
 
@@ -41,7 +45,15 @@ class PassQuad {
   GL::VertexBufferObject<CVec2f> m_corners;
 };
 
-inline void DrawTexturedRect(Program& program, float x, float y, float width, float height) {
+inline void DrawTexturedRect(Program& program, const char* sampler, GLuint texture, const CMat4f& projection, float x,
+                             float y, float width, float height) {
+  glUseProgram(program.GetId());
+  glUniformMatrix4fv(program.GetUniformLocation("projView"), 1, GL_FALSE, projection.m);
+  GLint unit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glUniform1i(program.GetUniformLocation(sampler), unit - GL_TEXTURE0);
+  GL::Texture2DScope bound;
+  glBindTexture(GL_TEXTURE_2D, texture);
   GL::VertexArrayObject2<CVec2f, CVec2f> rect;
   rect.Begin();
   rect.vbo0.dataTmp = {CVec2f(x, y), CVec2f(x + width, y), CVec2f(x, y + height), CVec2f(x + width, y + height)};

@@ -3,7 +3,6 @@
 #include "game/engine/passquad.h"
 #include "game/engine/program.h"
 #include "game/engine/programmanager.h"
-#include "game/globalsettings.h"
 #include "lib/gl/util/error_check.h"
 #include "lib/gl/util/memory_util.h"
 #include "lib/gl/util/state_scope.h"
@@ -80,8 +79,8 @@ ShadowMap::ShadowMap() {
     glBindTexture(GL_TEXTURE_2D, m_depthTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // GL refuses a degree below 1.
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(GetAppConfig().maxDegreeOfAnisotropy, 1.0f));
+    // No anisotropic filtering: the map has no mip levels to gain from it, and
+    // Mesa's llvmpipe then answers every comparison with 1 (nothing shadowed).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -120,9 +119,8 @@ void ShadowMap::SetSize(int size) {
 CCamera& ShadowMap::Prepare(CCamera& lightCamera, const LightSettings& light, const CVec3f corners[8], float zNear,
                             float zFar, bool trapezoid, const CCamera& view) {
   const LightFit fit = FitLight(light.lightDir, corners, zNear, zFar, trapezoid, view);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_savedFramebuffer);
+  m_saved.Save();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
-  glGetIntegerv(GL_VIEWPORT, m_savedViewport);
   glViewport(0, 0, m_size, m_size);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -138,8 +136,7 @@ void ShadowMap::End() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_SCISSOR_TEST);
-  glViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2], m_savedViewport[3]);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_savedFramebuffer));
+  m_saved.Restore();
 }
 
 void ShadowMap::SetUniforms(Program& program) const {
@@ -152,17 +149,16 @@ void ShadowMap::SetUniforms(Program& program) const {
 
 void ShadowMap::DrawDebug(const CMat4f& screenProjection, float x, float y, float width, float height,
                           const LightSettings& light, const CVec3f corners[8], float zNear, bool trapezoid) {
-  Program& depthProgram = *ProgramManager::GetInstance().GetProgram("showDepth");
-  glUseProgram(depthProgram.GetId());
-  glUniformMatrix4fv(depthProgram.GetUniformLocation("projView"), 1, GL_FALSE, screenProjection.m);
-  glUniform1i(depthProgram.GetUniformLocation("depthTex"), 0);
-  {
+  // The depth itself, not a comparison, while the map is shown.
+  auto setCompareMode = [this](GLint mode) {
     GL::Texture2DScope texture;
     glBindTexture(GL_TEXTURE_2D, m_depthTex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-    DrawTexturedRect(depthProgram, x, y, width, height);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, mode);
+  };
+  setCompareMode(GL_NONE);
+  DrawTexturedRect(*ProgramManager::GetInstance().GetProgram("showDepth"), "depthTex", m_depthTex, screenProjection, x,
+                   y, width, height);
+  setCompareMode(GL_COMPARE_REF_TO_TEXTURE);
 
   // Light space to the rectangle.
   auto toRect = [&](const CVec3f& ndc) { return CVec2f(x + width / 2 + width / 2 * ndc.x, y + height / 2 + height / 2 * ndc.y); };

@@ -21,6 +21,7 @@
 #include "game/engine/lightsettings.h"
 #include "lib/core/mat.h"
 #include "lib/gl/gl.h"
+#include "lib/gl/util/state_scope.h"
 
 namespace engine {
 
@@ -109,8 +110,7 @@ class ShadowMap {
   int m_size = 64;
   GLuint m_depthTex = 0;
   GLuint m_framebuffer = 0;
-  GLint m_savedFramebuffer = 0;
-  GLint m_savedViewport[4] = {0, 0, 0, 0};
+  GL::SavedTarget m_saved;  // the draw framebuffer and viewport of before Prepare
   CMat4f m_lightMat = CMat4f::Identity();
 };
 

@@ -74,7 +74,7 @@ TEST(HdrNumbersTest, GapToTheTargetShrinksByPoint97PerThirtiethOfASecond) {
   EXPECT_EQ(CHdrHelper::Adapt(2.0f, 1.0f, 0), 2.0f);
 }
 
-class HdrHelperTest : public render_pass_test::GameProgramsTest {
+class HdrHelperTest : public render_pass_test::GameFolderTest {
  protected:
   // Fills the bound frame with the display colour of radiance x and alpha a.
   static void Clear(float x, float a = 1.0f) {

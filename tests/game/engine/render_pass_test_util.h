@@ -15,18 +15,18 @@
 
 namespace render_pass_test {
 
-// A GL test with the program list of the build's game folder (copied into a
-// temporary folder) in the program manager.
-class GameProgramsTest : public test_support::GLTest {
+// A GL test in a copy of the build's game folder (its shaders and textures) as
+// the working directory, with its program list in the program manager.
+class GameFolderTest : public test_support::GLTest {
  protected:
-  GameProgramsTest() {
-    test_support::CopyFromGame(m_shaders, {"res/shaders"});
-    engine::ProgramManager::GetInstance().Init(m_shaders / "res/shaders/", m_shaders / "res/shaders/shaders.txt");
+  GameFolderTest() : m_inGame((test_support::CopyFromGame(m_game, {"res/shaders", "res/textures"}), m_game.Path())) {
+    engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
   }
-  ~GameProgramsTest() override { engine::ProgramManager::GetInstance().Clear(); }
+  ~GameFolderTest() override { engine::ProgramManager::GetInstance().Clear(); }
 
  private:
-  test_support::TempDir m_shaders;
+  test_support::TempDir m_game;
+  test_support::ScopedWorkingDir m_inGame;
 };
 
 // A clock that counts microseconds the test adds; it starts at 0 for every

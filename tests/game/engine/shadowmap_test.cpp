@@ -3,6 +3,7 @@
 
 #include "game/engine/shadowmap.h"
 
+#include "game/engine/passquad.h"
 #include "game/engine/program.h"
 #include "game/engine/programmanager.h"
 
@@ -286,7 +287,40 @@ TEST_F(ShadowMapTest, SetUniformsBindsTheMapOnUnitSevenAndLeavesUnitZeroActive) 
 
 }  // namespace
 
-class ShadowMapDebugTest : public render_pass_test::GameProgramsTest {};
+// A shadow lookup compares with the depth the map holds: the map of a depth
+// pass that wrote 0.5 everywhere shadows a reference of 0.99 and lights one of 0.2.
+TEST_F(ShadowMapTest, ShadowLookupComparesWithTheDepthOfTheMap) {
+  engine::Program program(test_support::BuildProgram(
+      test_support::kPositionVertexSource,
+      "#version 150 core\n"
+      "uniform sampler2DShadow depthTex;\n"
+      "out vec4 color;\n"
+      "void main() { color = vec4(texture(depthTex, vec3(0.5, 0.5, 0.99)), texture(depthTex, vec3(0.5, 0.5, 0.2)), "
+      "0.0, 1.0); }\n"));
+  ShadowMap map;
+  test_support::PixelTarget frame(8, 8);
+  const Frustum f(CVec3f(-50, -50, 50));
+  CCamera lightCamera = f.view;
+  map.Prepare(lightCamera, MakeLight(), f.corners, f.nearFar.x, f.nearFar.y, true, f.view);
+  glClearDepth(0.5);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+  map.End();
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(program.GetId());
+  map.SetUniforms(program);
+  const engine::PassQuad quad(-1.0f, 1.0f);
+  quad.Draw({program.GetAttribLocation("attrPosition")});
+  const std::array<std::uint8_t, 4> lookups = frame.ReadPixel(4, 4);
+  EXPECT_EQ(lookups[0], 0) << "behind the depth of the map: shadowed";
+  EXPECT_EQ(lookups[1], 255) << "in front of it: lit";
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+class ShadowMapDebugTest : public render_pass_test::GameFolderTest {};
 
 TEST_F(ShadowMapDebugTest, DebugViewShowsTheMapTheFrustumAndTheTrapezoid) {
   const Frustum f(CVec3f(-50, -50, 50));

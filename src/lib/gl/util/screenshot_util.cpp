@@ -105,6 +105,31 @@ void Filter(const PixelFilter& filter, std::vector<unsigned char>& pixels, int w
   if (filter) filter(pixels, width, height);
 }
 
+// The depth file's value of a depth d read back from GL: the eye distance
+// lin = 2fn / ((f + n) - d (f - n)) scaled from n .. f to 0 .. 65535, which is
+// 65535 n (1 + d) / ((f + n) - d (f - n)). In double, where the far plane (d = 1)
+// gives exactly 65535; clip distances that make no frustum give 0.
+class DepthScale {
+ public:
+  DepthScale(float zNear, float zFar)
+      : m_scale(65535.0 * zNear),
+        m_sum(static_cast<double>(zFar) + zNear),
+        m_difference(static_cast<double>(zFar) - zNear),
+        m_valid(zNear > 0.0f && zFar > zNear) {}
+
+  std::uint16_t operator()(float d) const {
+    const double v = m_scale * (1.0 + d) / (m_sum - d * m_difference);
+    if (!m_valid || !(v >= 0.0)) return 0;
+    return v < 65535.0 ? static_cast<std::uint16_t>(v) : 65535;
+  }
+
+ private:
+  double m_scale;
+  double m_sum;
+  double m_difference;
+  bool m_valid;
+};
+
 }  // namespace
 
 void Screenshot(int width, int height, int numSamples, bool alpha, bool shadowToAlpha, bool crop, bool writeDepth,
@@ -192,13 +217,14 @@ void ExportBufferAlpha(const std::string& path, int width, int height, const Pix
 void WriteDepthRaw(const std::string& path, int width, int height, float zNear, float zFar) {
   std::vector<float> depths(static_cast<std::size_t>(width) * height);
   glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+  const DepthScale scale(zNear, zFar);
   std::vector<unsigned char> bytes(depths.size() * 2);
   for (int y = 0; y < height; ++y) {
     // The file starts with the top row, GL with the bottom one.
     const float* row = &depths[static_cast<std::size_t>(height - 1 - y) * width];
     unsigned char* out = &bytes[static_cast<std::size_t>(y) * width * 2];
     for (int x = 0; x < width; ++x) {
-      const std::uint16_t v = DepthToRaw(row[x], zNear, zFar);
+      const std::uint16_t v = scale(row[x]);
       out[2 * x] = static_cast<unsigned char>(v & 0xFF);
       out[2 * x + 1] = static_cast<unsigned char>(v >> 8);
     }
@@ -302,16 +328,6 @@ std::vector<unsigned char> CropToContent(const std::vector<unsigned char>& pixel
   return canvas;
 }
 
-std::uint16_t DepthToRaw(float d, float zNear, float zFar) {
-  // The eye distance of the depth, 2fn / ((f + n) - d (f - n)), in double, so that
-  // the far plane (d = 1) gives exactly f and the value 65535.
-  const double n = zNear;
-  const double f = zFar;
-  const double lin = 2.0 * f * n / ((f + n) - d * (f - n));
-  const double v = (lin - n) / (f - n) * 65535.0;
-  // Clip distances that make no frustum (near = far) have no depth values.
-  if (!(std::abs(v) < 9.0e18)) return 0;
-  return static_cast<std::uint16_t>(static_cast<std::int64_t>(v) & 0xFFFF);
-}
+std::uint16_t DepthToRaw(float d, float zNear, float zFar) { return DepthScale(zNear, zFar)(d); }
 
 }  // namespace screenshot_util

@@ -66,6 +66,25 @@ class ClearColorScope {
   GLfloat m_color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// The draw framebuffer and viewport of before a pass that spans several calls
+// (Prepare, the techniques' draws, End): Save when it starts, Restore when it ends.
+class SavedTarget {
+ public:
+  void Save() {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_framebuffer);
+    glGetIntegerv(GL_VIEWPORT, m_viewport);
+  }
+  void Restore() const {
+    glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_framebuffer));
+  }
+  const GLint* GetViewport() const { return m_viewport; }
+
+ private:
+  GLint m_framebuffer = 0;
+  GLint m_viewport[4] = {0, 0, 0, 0};
+};
+
 // Enables (or disables) capability when the scope ends, whatever it was before.
 class CapabilityScope {
  public:
