@@ -86,10 +86,13 @@ class HdrHelperTest : public render_pass_test::GameFolderTest {
 };
 
 TEST_F(HdrHelperTest, LedgerHoldsTheTenTexturesWhileTheHelperLives) {
+  test_support::PixelTarget frame(8, 8);
+  const GLint frameBuffer = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
   {
     CHdrHelper hdr;
     EXPECT_EQ(LedgerBytes("Hdr helper"), 0u) << "no storage before ChangeSize";
     hdr.ChangeSize(64, 48);
+    EXPECT_EQ(GetInteger(GL_DRAW_FRAMEBUFFER_BINDING), frameBuffer);
     unsigned expected = 2 * (64 * 48 * 4 * 4 / 3);
     for (int i = 0; i < 4; ++i) expected += 2 * hdr.GetBlurWidth(i) * hdr.GetBlurHeight(i) * 4;
     EXPECT_EQ(LedgerBytes("Hdr helper"), expected);

@@ -199,8 +199,12 @@ TEST(ShadowMapFitTest, LightMatrixHoldsTheShadowedRegionFromEverySide) {
 class ShadowMapTest : public GLTest {};
 
 TEST_F(ShadowMapTest, LedgerFollowsTheMapFromMadeToGone) {
+  test_support::PixelTarget frame(8, 8);
+  const GLint frameBuffer = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
   {
     ShadowMap map;
+    EXPECT_EQ(GetInteger(GL_DRAW_FRAMEBUFFER_BINDING), frameBuffer);
+    EXPECT_EQ(GetInteger(GL_READ_FRAMEBUFFER_BINDING), frameBuffer);
     EXPECT_EQ(map.GetSize(), 64);
     EXPECT_EQ(LedgerBytes("Shadow map"), 64u * 64 * 4);
     map.ChangeSize(100, 40, 1);

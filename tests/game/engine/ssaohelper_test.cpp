@@ -59,6 +59,8 @@ class SsaoHelperTest : public render_pass_test::GameFolderTest {
 };
 
 TEST_F(SsaoHelperTest, TargetsAreFullSizeAndTheBlurHalfSizeRoundedDown) {
+  test_support::PixelTarget frame(8, 8);
+  const GLint frameBuffer = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
   {
     SsaoHelper ssao(nullptr);
     // 64 x 64: RGBA16, a 24-bit depth buffer counted as 4 bytes, R8, two R8 halves.
@@ -70,6 +72,7 @@ TEST_F(SsaoHelperTest, TargetsAreFullSizeAndTheBlurHalfSizeRoundedDown) {
     ssao.ChangeSize(0, 1);
     EXPECT_EQ(ssao.GetWidth(), 2);
     EXPECT_EQ(TextureSize(ssao.GetResultTexture(), GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(GetInteger(GL_DRAW_FRAMEBUFFER_BINDING), frameBuffer);
   }
   EXPECT_EQ(LedgerBytes("Ssao helper"), 0u);
 }
@@ -114,6 +117,7 @@ TEST_F(SsaoHelperTest, PassStateUniformsAndOcclusionInTheCornerOfTheBox) {
   EXPECT_EQ(Uniform("ssao", "normalMapRes1", 1), 1.0f / height);
   const float fovx = CalcFovX(view.fovy, width, height);
   EXPECT_NEAR(Uniform("ssao", "nearPlaneHalfSize", 0), view.near * std::tan(fovx / 2), 1e-6);
+  EXPECT_EQ(Uniform("ssao", "randSphereVector[7]", 2), SsaoHelper::kKernel[7].z) << "all eight vectors";
   EXPECT_EQ(Uniform("hdrBlurH", "ofs"), 1.0f / (width / 2));
   EXPECT_EQ(Uniform("hdrBlurV", "ofs"), 1.0f / (height / 2));
 

@@ -285,9 +285,10 @@ TEST_F(ScreenshotTest, SamplesAboveTheMaximumAreLoweredWithOneLine) {
 // Every way a shot ends leaves framebuffer 0, pack alignment 4, the viewport and
 // scissor box of before, and no framebuffer of its own.
 TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
-  enum Expect { WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, RENDER_THROWS, EMPTY, TOO_LARGE };
+  enum Expect { WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE };
   const GLint maxSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE);
-  for (const Expect expect : {WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, RENDER_THROWS, EMPTY, TOO_LARGE}) {
+  for (const Expect expect :
+       {WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE}) {
     SCOPED_TRACE(expect);
     test_support::TempDir dir;
     Shot shot;
@@ -295,10 +296,12 @@ TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
     shot.tga = expect != PNG_FAILS;
     if (expect == EMPTY) shot.height = 0;
     if (expect == TOO_LARGE) shot.width = (maxSize + 4) / 4 * 4;
-    // A folder where a file is to go cannot be opened as that file.
+    // A folder where a file is to go cannot be opened as that file; a file that
+    // is the full device opens, but its writes fail.
     if (expect == PNG_FAILS) boost::filesystem::create_directories(dir / "shot.png");
-    if (expect == TGA_FAILS) boost::filesystem::create_directories(dir / "shot.tga");
+    if (expect == TGA_FAILS) boost::filesystem::create_symlink("/dev/full", dir / "shot.tga");
     if (expect == DEPTH_DOES_NOT_OPEN) boost::filesystem::create_directories(dir / "shot_64x32_depth.raw");
+    if (expect == DEPTH_FAILS) boost::filesystem::create_symlink("/dev/full", dir / "shot_64x32_depth.raw");
 
     glViewport(3, 5, 100, 60);
     glScissor(7, 9, 30, 20);
@@ -324,8 +327,10 @@ TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
       ASSERT_NE(file, nullptr);
       EXPECT_EQ(*file, dir / "shot_64x32_depth.raw");
     } catch (const io::IOException& e) {
-      EXPECT_EQ(expect, TGA_FAILS);
-      EXPECT_NE(boost::get_error_info<error_infos::io::FileName>(e), nullptr);
+      EXPECT_TRUE(expect == TGA_FAILS || expect == DEPTH_FAILS);
+      const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(*file, dir / (expect == TGA_FAILS ? "shot.tga" : "shot_64x32_depth.raw"));
     } catch (const std::runtime_error&) {
       EXPECT_EQ(expect, RENDER_THROWS);
     } catch (const GL::GLException& e) {
