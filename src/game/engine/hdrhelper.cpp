@@ -48,7 +48,7 @@ void SetMagFilter(GLint filter) { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_
 CHdrHelper::CHdrHelper() : CHdrHelper(CClock()) {}
 
 CHdrHelper::CHdrHelper(const CClock& clock) : m_clock(clock) {
-  GL::Texture2DScope texture;
+  GL::TextureBindingScope texture(GL_TEXTURE_2D);
   glGenTextures(1, &m_frameTex);
   glGenTextures(1, &m_lumTex);
   glGenTextures(2 * kLevels, m_blurTex);
@@ -83,7 +83,7 @@ void CHdrHelper::ChangeSize(int width, int height) {
   width = std::max(width, 2);
   height = std::max(height, 2);
   GL::FramebufferScope draw(GL_DRAW_FRAMEBUFFER);
-  GL::Texture2DScope texture;
+  GL::TextureBindingScope texture(GL_TEXTURE_2D);
   Specify(m_frameTex, m_frameFbo, width, height, true);
   Specify(m_lumTex, m_lumFbo, width, height, true);
   GLint maxTextureSize = 0;

@@ -52,7 +52,7 @@ inline void DrawTexturedRect(Program& program, const char* sampler, GLuint textu
   GLint unit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   glUniform1i(program.GetUniformLocation(sampler), unit - GL_TEXTURE0);
-  GL::Texture2DScope bound;
+  GL::TextureBindingScope bound(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
   GL::VertexArrayObject2<CVec2f, CVec2f> rect;
   rect.Begin();

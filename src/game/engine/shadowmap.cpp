@@ -75,7 +75,7 @@ ShadowMap::ShadowMap() {
   glGenTextures(1, &m_depthTex);
   memory_util::NoteTextureCreated(m_depthTex, kCategory);
   {
-    GL::Texture2DScope texture;
+    GL::TextureBindingScope texture(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, m_depthTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -109,7 +109,7 @@ void ShadowMap::ChangeSize(int width, int height, int quality) {
 }
 
 void ShadowMap::SetSize(int size) {
-  GL::Texture2DScope texture;
+  GL::TextureBindingScope texture(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, m_depthTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   memory_util::NoteTextureAllocd(m_depthTex, GL_TEXTURE_2D, false);
@@ -151,7 +151,7 @@ void ShadowMap::DrawDebug(const CMat4f& screenProjection, float x, float y, floa
                           const LightSettings& light, const CVec3f corners[8], float zNear, bool trapezoid) {
   // The depth itself, not a comparison, while the map is shown.
   auto setCompareMode = [this](GLint mode) {
-    GL::Texture2DScope texture;
+    GL::TextureBindingScope texture(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, m_depthTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, mode);
   };

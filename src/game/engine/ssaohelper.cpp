@@ -66,7 +66,7 @@ const CVec3f SsaoHelper::kKernel[8] = {
 
 SsaoHelper::SsaoHelper(const FileSystem* fs) : m_noise(tex_util::Load(fs, MakeNoiseDesc())) {
   {
-    GL::Texture2DScope texture;
+    GL::TextureBindingScope texture(GL_TEXTURE_2D);
     m_normalDepthTex = MakeTexture(GL_NEAREST);
     m_ssaoTex = MakeTexture(GL_LINEAR);
     m_blurTex0 = MakeTexture(GL_NEAREST);
@@ -111,7 +111,7 @@ void SsaoHelper::ChangeSize(int width, int height) {
   // 2, so that the half-size blur has a pixel.
   width = std::max(width, 2);
   height = std::max(height, 2);
-  GL::Texture2DScope texture;
+  GL::TextureBindingScope texture(GL_TEXTURE_2D);
   Specify(m_normalDepthTex, GL_RGBA16, width, height, GL_RGBA, GL_FLOAT);
   glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);

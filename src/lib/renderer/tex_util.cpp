@@ -2,12 +2,12 @@
 
 #include "game/globalsettings.h"
 #include "lib/core/assert.h"
+#include "lib/gl/util/state_scope.h"
 #include "lib/renderer/mipmap_util.h"
 #include "lib/renderer/tex_dds.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_load_file.h"
 #include "lib/renderer/tex_names.h"
-#include "lib/renderer/tex_state.h"
 #include "lib/util/io/fileio.h"
 
 #include <iostream>
@@ -87,7 +87,7 @@ void ApplySamplingParameters(GLenum target, engine::MagFilterMode magFilter, eng
 Texture Load(const FileSystem* fs, const engine::TextureDesc& td) {
   Texture texture;
   texture.target = GetTarget(td.type);
-  tex_load::TextureBindingScope binding(texture.target);
+  GL::TextureBindingScope binding(texture.target);
   glGenTextures(1, &texture.id);
   glBindTexture(texture.target, texture.id);
 
@@ -134,7 +134,7 @@ Texture Load2DArray(const FileSystem* fs, const std::vector<std::string>& fileNa
                     bool compressionAllowed, bool redGreen, bool scaleDownAllowed) {
   Texture texture;
   texture.target = GL_TEXTURE_2D_ARRAY;
-  tex_load::TextureBindingScope binding(texture.target);
+  GL::TextureBindingScope binding(texture.target);
   glGenTextures(1, &texture.id);
   glBindTexture(texture.target, texture.id);
   texture.byteSize = tex_load::LoadTex2DArray(fs, fileNames, redGreen, scaleDownAllowed, compressionAllowed,

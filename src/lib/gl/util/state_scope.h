@@ -43,16 +43,29 @@ class BoxScope {
   GLint m_rect[4] = {0, 0, 0, 0};
 };
 
-// The texture bound to GL_TEXTURE_2D on the active unit.
-class Texture2DScope {
+// The texture bound to target (GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP or
+// GL_TEXTURE_2D_ARRAY) on the active unit.
+class TextureBindingScope {
  public:
-  Texture2DScope() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture); }
-  ~Texture2DScope() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture)); }
-  Texture2DScope(const Texture2DScope&) = delete;
-  Texture2DScope& operator=(const Texture2DScope&) = delete;
+  explicit TextureBindingScope(GLenum target) : m_target(target) { glGetIntegerv(BindingQuery(target), &m_previous); }
+  ~TextureBindingScope() { glBindTexture(m_target, static_cast<GLuint>(m_previous)); }
+  TextureBindingScope(const TextureBindingScope&) = delete;
+  TextureBindingScope& operator=(const TextureBindingScope&) = delete;
 
  private:
-  GLint m_texture = 0;
+  static GLenum BindingQuery(GLenum target) {
+    switch (target) {
+      case GL_TEXTURE_CUBE_MAP:
+        return GL_TEXTURE_BINDING_CUBE_MAP;
+      case GL_TEXTURE_2D_ARRAY:
+        return GL_TEXTURE_BINDING_2D_ARRAY;
+      default:
+        return GL_TEXTURE_BINDING_2D;
+    }
+  }
+
+  GLenum m_target;
+  GLint m_previous = 0;
 };
 
 class ClearColorScope {

@@ -1,21 +1,11 @@
 #include "lib/renderer/uirenderer/glyphatlas.h"
 
+#include "lib/gl/util/state_scope.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Keeps the GL_TEXTURE_2D binding of the active unit across a call.
-class TextureBindingScope {
- public:
-  TextureBindingScope() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture); }
-  ~TextureBindingScope() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture)); }
-  TextureBindingScope(const TextureBindingScope&) = delete;
-  TextureBindingScope& operator=(const TextureBindingScope&) = delete;
-
- private:
-  GLint m_texture = 0;
-};
 
 int NextPowerOfTwo(int value) {
   int size = 1;
@@ -35,7 +25,7 @@ void GlyphAtlas::Clear() {
 }
 
 GlyphAtlas::Page& GlyphAtlas::AddPage(int size) {
-  TextureBindingScope binding;
+  GL::TextureBindingScope binding(GL_TEXTURE_2D);
   Page page;
   page.size = size;
   page.texels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
@@ -113,7 +103,7 @@ GlyphAtlas::Cell GlyphAtlas::Add(int width, int height, const unsigned char* row
 void GlyphAtlas::Upload() {
   if (!m_changed) return;
   m_changed = false;
-  TextureBindingScope binding;
+  GL::TextureBindingScope binding(GL_TEXTURE_2D);
   for (Page& page : m_pages) {
     if (page.changedBegin == page.changedEnd) continue;
     glBindTexture(GL_TEXTURE_2D, page.texture);
