@@ -26,6 +26,10 @@ struct CVec2i {
 
   CVec2i() = default;
   CVec2i(int x_, int y_) : x(x_), y(y_) {}
+
+  // 0 is x, 1 is y.
+  int& operator[](int i) { return i == 0 ? x : y; }
+  int operator[](int i) const { return i == 0 ? x : y; }
 };
 
 inline bool operator==(const CVec2i& a, const CVec2i& b) { return a.x == b.x && a.y == b.y; }
@@ -39,6 +43,10 @@ struct CVec2f {
 
   CVec2f() = default;
   CVec2f(float x_, float y_) : x(x_), y(y_) {}
+
+  // 0 is x, 1 is y.
+  float& operator[](int i) { return i == 0 ? x : y; }
+  float operator[](int i) const { return i == 0 ? x : y; }
 };
 
 inline bool operator==(const CVec2f& a, const CVec2f& b) { return a.x == b.x && a.y == b.y; }
