@@ -1,6 +1,7 @@
 #include "lib/ui/widgettypes.h"
 
 #include "lib/core/assert.h"
+#include "lib/ui/component.h"
 
 #include <cstddef>
 #include <utility>
@@ -27,7 +28,7 @@ const std::type_info& Placeholder(WidgetClass widget, std::index_sequence<I...>)
 // after including its header.
 const std::type_info& GetWidgetType(WidgetClass widget) {
   switch (widget) {
-    case WidgetClass::CComponent: return typeid(NotBuiltYet<WidgetClass::CComponent>);
+    case WidgetClass::CComponent: return typeid(CComponent);
     case WidgetClass::TextView: return typeid(NotBuiltYet<WidgetClass::TextView>);
     case WidgetClass::CLabel: return typeid(NotBuiltYet<WidgetClass::CLabel>);
     case WidgetClass::GradientLegend: return typeid(NotBuiltYet<WidgetClass::GradientLegend>);

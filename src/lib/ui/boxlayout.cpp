@@ -1,0 +1,116 @@
+#include "lib/ui/boxlayout.h"
+
+#include "lib/ui/ui_util.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace UI {
+
+namespace {
+
+bool IsSpace(const ILayoutItem* item) { return typeid(*item) == typeid(SpaceComponent); }
+
+}  // namespace
+
+SpaceComponent::SpaceComponent(int orientation) : CComponent("BoxLayout::Space", "") {
+  SetAlignment(orientation == 0 ? CVec2f(-1.0f, -2.0f) : CVec2f(-2.0f, -1.0f));
+  SetHitChildrenOnly(true);
+}
+
+SpaceComponent::~SpaceComponent() = default;
+
+CBoxLayout::CBoxLayout(int orientation) : CLineLayout(CVec2f(-2.0f, -2.0f)), m_orientation(orientation) {}
+
+CBoxLayout::~CBoxLayout() = default;
+
+void CBoxLayout::AddSpace() { AddItem(new SpaceComponent(m_orientation), true); }
+
+void CBoxLayout::ComputeSizeHints() {
+  const int s = GetUiScaledValue(m_pComp, m_spacing);
+  const int m = GetUiScaledValue(m_pComp, m_margin);
+  m_alignment = CVec2f(0.0f, 0.5f);
+  CVec2i max(0, 0);
+  CVec2i sum(0, 0);
+  bool counted = false;
+  for (const LayoutEntry& entry : m_vecItems) {
+    const ILayoutItem* item = entry.item;
+    if (item->IsHidden()) continue;
+    const CVec2i p = item->GetPreferredSize();
+    const CVec2f a = item->GetAlignment();
+    max = CVec2i(std::max(max.x, p.x), std::max(max.y, p.y));
+    if (a.x < 0.0f) m_alignment.x = -1.0f;
+    if (a.y < 0.0f) m_alignment.y = -1.0f;
+    if (IsSpace(item)) continue;
+    if (counted) sum = sum + CVec2i(s, s);
+    counted = true;
+    sum = sum + p;
+  }
+  m_preferredSize = m_orientation == 0 ? CVec2i(sum.x + 2 * m, max.y + 2 * m) : CVec2i(max.x + 2 * m, sum.y + 2 * m);
+  m_extents.assign(m_vecItems.size(), 0);
+  ApplyAlignmentOverride();
+}
+
+void CBoxLayout::SetGeometry(const CRect& rect) {
+  const int s = GetUiScaledValue(m_pComp, m_spacing);
+  const int m = GetUiScaledValue(m_pComp, m_margin);
+  const int main = m_orientation == 0 ? 0 : 1;
+
+  int n = 0;
+  int k = 0;
+  int expanding = 0;  // E: the preferred lengths of the expanding items
+  int fixed = 0;      // F: those of the others
+  for (const LayoutEntry& entry : m_vecItems) {
+    const ILayoutItem* item = entry.item;
+    if (item->IsHidden()) continue;
+    ++n;
+    const int e = item->GetPreferredSize()[main];
+    if (IsSpace(item)) {
+      ++k;
+    } else if (IsExpanding(item, main)) {
+      expanding += e;
+    } else {
+      fixed += e;
+    }
+  }
+  if (n == 0) return;
+
+  const CVec2i innerOrigin(rect.x + m, rect.y + m);
+  const CVec2i innerSize(rect.width - 2 * m, rect.height - 2 * m);
+  const int length = main == 0 ? rect.width : rect.height;
+  int spaceLength = 0;
+  float factor = 1.0f;
+  if (k > 0) {
+    const int gaps = std::max(n - k - 1, 0);
+    const int avail = length - 2 * m - gaps * s;
+    if (avail > expanding + fixed) {
+      spaceLength = static_cast<int>(static_cast<float>(avail - expanding - fixed) / static_cast<float>(k));
+    } else if (expanding > 0) {
+      factor = std::max(0.0f, static_cast<float>(avail - fixed) / static_cast<float>(expanding));
+    }
+  } else if (expanding > 0) {
+    factor = std::max(0.0f, static_cast<float>(length - 2 * m - (n - 1) * s - fixed) / static_cast<float>(expanding));
+  }
+
+  if (m_extents.size() != m_vecItems.size()) m_extents.assign(m_vecItems.size(), 0);
+  int pos = innerOrigin[main];
+  for (std::size_t i = 0; i < m_vecItems.size(); ++i) {
+    ILayoutItem* item = m_vecItems[i].item;
+    if (item->IsHidden()) continue;
+    const bool space = IsSpace(item);
+    const CVec2i p = item->GetPreferredSize();
+    int placed = spaceLength;
+    if (!space) placed = IsExpanding(item, main) ? static_cast<int>(static_cast<float>(p[main]) * factor) : p[main];
+    CVec2i cellOrigin = innerOrigin;
+    CVec2i cellSize = innerSize;
+    cellOrigin[main] = pos;
+    cellSize[main] = placed;
+    const CRect cell(cellOrigin.x, cellOrigin.y, cellSize.x, cellSize.y);
+    item->SetGeometry(space ? cell : AlignRect(p, item->GetAlignment(), cell));
+    m_extents[i] = placed;
+    pos += placed;
+    if (!space) pos += s;
+  }
+}
+
+}  // namespace UI
