@@ -11,7 +11,7 @@ using UI::WidgetClass;
 // The widget classes whose own type is in the table. A widget that arrives adds
 // itself here when it replaces its placeholder; once every class is here, no
 // placeholder is left.
-const std::set<WidgetClass> kBuilt = {};
+const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
