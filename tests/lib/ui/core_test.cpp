@@ -3,6 +3,8 @@
 #include "lib/audio/buffer.h"
 #include "lib/audio/effect_player.h"
 #include "lib/audio/source.h"
+#include "lib/renderer/tex_util.h"
+#include "lib/renderer/texturemanager.h"
 #include "lib/ui/component.h"
 #include "ui_test_support.h"
 
@@ -110,6 +112,25 @@ TEST_F(CoreTest, AQuitFromThePostedCallsSkipsThatFramesStepAndDraw) {
   EXPECT_EQ(Core().GetExitCode(), CCore::QUIT);
   Core().QueueCall(nullptr, [&] { Core().Quit(true); });
   EXPECT_TRUE(Core().Run(&Renderer()));
+  // After a run, a frame can be shown from outside the loop, events first.
+  bool ran = false;
+  Core().QueueCall(nullptr, [&] { ran = true; });
+  Core().UpdateHACK(false);
+  EXPECT_FALSE(ran);
+  Core().UpdateHACK(true);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(CoreTest, TheStepLetsTheTextureManagerUnloadTexturesIdleForThreeSeconds) {
+  Textures().PurgeUnused();
+  const std::int64_t before = tex_util::GetTextureMemory();
+  const engine::TextureDesc desc = UI::MakeStyleTextureDesc("ui/test/checker.tga");
+  Textures().AddRef(desc);
+  Textures().RemoveRef(desc);
+  RunFrames({0, 1000000, 2000000, 2999999, 3000000});
+  EXPECT_GT(tex_util::GetTextureMemory(), before);  // 2,999,999 microseconds stepped
+  RunFrames({0, 1, 2});
+  EXPECT_EQ(tex_util::GetTextureMemory(), before);
 }
 
 TEST_F(CoreTest, TheFrameRateCountsTheFramesDrawnInEachFullSecond) {

@@ -2,6 +2,7 @@
 
 #include "lib/renderer/uirenderer/fontmanager.h"
 #include "lib/renderer/uirenderer/texturefont.h"
+#include "lib/renderer/uirenderer/uirenderer.h"
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/core.h"
 #include "lib/ui/event.h"
@@ -34,6 +35,15 @@ TEST(UiUtilTest, AlignRectSpansTheCellWhereNegativeAndPlacesTheSizeElsewhere) {
   }
 }
 
+using UiUtilComponentTest = test_support::UiTest;
+
+TEST_F(UiUtilComponentTest, AlignItemAlignsByTheItemsOwnSizeAndAlignment) {
+  CComponent item("item", "");
+  item.SetMinimumSize(CVec2i(10, 4));
+  item.SetAlignment(CVec2f(0.5f, 1.0f));
+  EXPECT_EQ(UI::AlignItem(&item, CRect(0, 0, 31, 10)), CRect(11, 6, 10, 4));
+}
+
 TEST(UiUtilTest, ColourHelpersTreatANegativeChannelAsNoColour) {
   EXPECT_EQ(UI::ColorComponentToString(0.0f), "0");
   EXPECT_EQ(UI::ColorComponentToString(1.0f), "255");
@@ -49,8 +59,6 @@ TEST(UiUtilTest, ColourHelpersTreatANegativeChannelAsNoColour) {
   EXPECT_EQ(desc.minFilter, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR);
   EXPECT_FALSE(desc.compressionAllowed);
 }
-
-using UiUtilComponentTest = test_support::UiTest;
 
 TEST_F(UiUtilComponentTest, ScaledValuesFollowTheCoresUiScale) {
   CComponent comp("comp", "");
@@ -170,6 +178,34 @@ TEST_F(UiUtilComponentTest, TextIsMeasuredInTheComponentsFont) {
   EXPECT_EQ(UI::GetTextWidth("Hello", font), static_cast<int>(std::ceil(font->Advance("Hello"))) - 1);
   EXPECT_EQ(UI::GetFontHeight(font), static_cast<int>(std::floor(font->Ascender() - font->Descender() + 0.5f)));
   EXPECT_GT(UI::GetFontHeight(font), 15);
+}
+
+TEST_F(UiUtilComponentTest, ComponentTextIsDrawnInsideTheContentRectangleInTheTextColour) {
+  CComponent comp("comp", "");
+  comp.GetInstanceStyle().padding = UI::MakeInt4(10, 0, 0, 20);
+  comp.GetInstanceStyle().color = CVec4f(0, 1, 0, 1);
+  comp.SetGeometry(CRect(30, 40, 200, 60));
+  test_support::PixelTarget target(300, 200);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  Renderer().Clear();
+  Renderer().Prepare(CRect(0, 0, 300, 200), 200);
+  const int advance = UI::DrawComponentText(Renderer().GetTextRenderer(), "Hello", 0, 0, &comp, Renderer().GetProjection());
+  Renderer().Finish();
+  EXPECT_EQ(advance, static_cast<int>(std::ceil(UI::GetFont(&comp)->Advance("Hello"))));
+  // Lit only right of and below the content rectangle's corner (50, 50), in green.
+  bool lit = false;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const auto p = target.ReadPixel(x, 199 - y);
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      EXPECT_GE(x, 50);
+      EXPECT_GE(y, 50);
+      EXPECT_EQ(p[0], 0);
+      EXPECT_EQ(p[2], 0);
+      lit = true;
+    }
+  }
+  EXPECT_TRUE(lit);
 }
 
 TEST_F(UiUtilComponentTest, LocalMousePositionsCountFromTheRectangle) {
