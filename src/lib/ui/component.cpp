@@ -148,9 +148,10 @@ void CComponent::AddToComp(CComponent* comp) { comp->AddChild(this); }
 void CComponent::RemoveFromComp(CComponent* comp) { comp->RemoveChild(this); }
 
 void CComponent::AddChild(CComponent* comp) {
+  VANDRELLE_ASSERT(find(m_children.begin(), m_children.end(), comp) == m_children.end());
+  // A component is a child of one parent at a time.
   VANDRELLE_ASSERT(comp->m_pParent == nullptr);
   comp->m_pParent = this;
-  VANDRELLE_ASSERT(find(m_children.begin(), m_children.end(), comp) == m_children.end());
   m_children.push_back(comp);
   InvalidateUpward(this);
   m_pCore->OnComponentAdded(comp);

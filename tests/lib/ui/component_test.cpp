@@ -97,9 +97,14 @@ using ComponentDeathTest = ComponentTest;
 TEST_F(ComponentDeathTest, TreeMisuseIsABrokenInvariant) {
   auto parent = std::make_unique<CComponent>("parent", "");
   auto stranger = std::make_unique<CComponent>("stranger", "");
+  auto* child = new CComponent("child", "");
+  parent->AddChild(child);
+  EXPECT_DEATH((dup2(2, 1), parent->AddChild(child)),
+               "Assertion `find\\(m_children.begin\\(\\), m_children.end\\(\\), comp\\) == m_children.end\\(\\)' failed");
+  EXPECT_DEATH((dup2(2, 1), stranger->AddChild(child)), "Assertion `comp->m_pParent == nullptr' failed");
   EXPECT_DEATH((dup2(2, 1), parent->RemoveChild(stranger.get())), "Assertion `it != m_children.end\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), parent->MoveToFront(stranger.get())), "Assertion `it != m_children.end\\(\\)' failed");
-  EXPECT_DEATH((dup2(2, 1), parent->GetChild(0)), "Assertion `index < \\(int\\)m_children.size\\(\\)' failed");
+  EXPECT_DEATH((dup2(2, 1), parent->GetChild(1)), "Assertion `index < \\(int\\)m_children.size\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), parent->SetLayout(nullptr)), "Assertion `layout != NULL' failed");
   parent->SetLayout(new CBoxLayout(0));
   EXPECT_DEATH((dup2(2, 1), parent->SetLayout(new CBoxLayout(0))), "Assertion `m_pLayout == NULL' failed");
