@@ -152,6 +152,22 @@ TEST_F(ComponentStepTest, FocusFollowsAddedShownHiddenAndRemovedComponents) {
   delete c;
 }
 
+TEST_F(ComponentStepTest, DestroyingAFocusedSubtreeLeavesTheFocusOnNoneOfIt) {
+  CComponent* root = SetRoot(new CComponent("root", ""));
+  auto handler = [](const UI::KeyEvent&) { return true; };
+  auto* panel = new CComponent("panel", "");
+  panel->SetKeyHandler(handler);
+  root->AddChild(panel);
+  auto* field = new CComponent("field", "");
+  field->SetKeyHandler(handler);
+  panel->AddChild(field);
+  ASSERT_EQ(Core().GetFocus(), field);
+  // The field's removal offers the focus to the panel, which is going as well.
+  delete panel;
+  EXPECT_EQ(Core().GetFocus(), nullptr);
+  EXPECT_TRUE(Core().GetFocusHistory().empty());
+}
+
 TEST_F(ComponentStepTest, EnterAndLeaveSetTheHoverFlagsAlongTheChainEvenWhereDisabled) {
   LoggingComponent parent("parent", &m_log);
   auto* child = new LoggingComponent("child", &m_log);
