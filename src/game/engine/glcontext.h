@@ -124,6 +124,10 @@ class GLContextImpl {
   bool HasArbBaseInstance() const { return m_features.hasArbBaseInstance; }
   bool FlushAfterDraw() const { return m_features.flushAfterDraw; }
   bool PreferBufferMapping() const { return m_features.preferBufferMapping; }
+  // The four flags together. Tests replace them to take the paths of drivers
+  // that lack an extension; nothing else sets them outside SetVideoMode.
+  const ContextFeatures& GetFeatures() const { return m_features; }
+  void SetFeatures(const ContextFeatures& features) { m_features = features; }
 
   // (available, dedicated) video memory in KiB; (-1, -1) without GL_NVX_gpu_memory_info.
   CVec2i GetVideoMemory() const;

@@ -73,6 +73,13 @@ Program* ProgramManagerImpl::GetProgram(const std::string& name) {
   return entry.program.get();
 }
 
+std::string ProgramManagerImpl::FindProgramName(GLuint id) const {
+  for (const auto& [name, entry] : m_mapPrograms) {
+    if (entry.program != nullptr && entry.program->GetId() == id) return name;
+  }
+  return std::string();
+}
+
 void ProgramManagerImpl::Reload(bool force) {
   if (!GetShaderManager().Reload(m_fileSystem, force)) return;
   for (auto& [name, entry] : m_mapPrograms) {

@@ -43,6 +43,8 @@ class ProgramManagerImpl {
   void Init(const std::string& shaderPath, const std::string& listFile);
   // A name the list does not hold is an assertion failure.
   Program* GetProgram(const std::string& name);
+  // The name of the linked program whose GL name is id; empty for any other id.
+  std::string FindProgramName(GLuint id) const;
   // Recompiles the shaders whose file changed (all with force) and, when any
   // was, relinks every linked program and clears its caches.
   void Reload(bool force);

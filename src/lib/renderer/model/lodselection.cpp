@@ -1,0 +1,39 @@
+#include "lib/renderer/model/lodselection.h"
+
+#include "lib/model/model.h"
+#include "lib/model/modeldata.h"
+#include "lib/model/modelinstance.h"
+#include "lib/model/modelvisitor.h"
+#include "lib/renderer/model/technique/lod_scale.h"
+
+namespace render_util {
+
+void GetVisibleLods(const Model& model, const CMat4f& transf, const engine::View& view, std::vector<int>& out) {
+  const Box3 box = transf * Box3(model.boundingInfo->bbMin, model.boundingInfo->bbMax);
+  float dist2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    // The minimum first, then the maximum (which wins for an inverted box).
+    float closest = view.eye[i] < box.min[i] ? box.min[i] : view.eye[i];
+    closest = closest > box.max[i] ? box.max[i] : closest;
+    const float d = view.eye[i] - closest;
+    dist2 += d * d;
+  }
+  out.resize(model.lods.size());
+  for (std::size_t i = 0; i < model.lods.size(); ++i) {
+    const float s = CalcLodDistanceScale(view.width, view.height);
+    const float from = model.lods[i].visibleFrom * s;
+    const float to = model.lods[i].visibleTo * s;
+    out[i] = from * from <= dist2 && dist2 < to * to ? static_cast<int>(i) : -1;
+  }
+}
+
+void VisitModelInstance(std::int64_t time, const ModelData* modelData, const ModelInstance& instance,
+                        const engine::View* view, ModelVisitor& visitor, std::vector<int>& lods) {
+  const Model* model = modelData->models.Get(instance.modelId);
+  GetVisibleLods(*model, instance.transf, *view, lods);
+  for (int lod : lods) {
+    if (lod >= 0) visitor.Visit(time, instance, lod, nullptr);
+  }
+}
+
+}  // namespace render_util

@@ -1,0 +1,210 @@
+#pragma once
+// The GL test setup for drawing models with the model renderer: a program list
+// of the tests' own, a small technique of the tests' own, hand-built model data
+// and the sample models, and a fixture that holds the renderer and its caches
+// over a model data as the tool does.
+//
+// Technique tests of later families use the fixture with their own techniques
+// and programs (TestPrograms takes any rows), and TestTechnique wherever a
+// simple instanced flat-colour technique will do.
+
+#include "gl_test_support.h"
+#include "test_support.h"
+
+#include "game/engine/glcontext.h"
+#include "lib/model/material.h"
+#include "lib/model/modeldata.h"
+#include "lib/renderer/model/dynamicmodelrenderer.h"
+#include "lib/renderer/model/meshbuffermanager.h"
+#include "lib/renderer/model/meshvbomanager.h"
+#include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/vaomanager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A program of the test program list: its name and its two sources, each
+// "#version 150 core" and the rest.
+struct TestProgram {
+  std::string name;
+  std::string vertexSource;
+  std::string fragmentSource;
+};
+
+// The programs of TestTechnique:
+// - "testFlat": "attrPosition" (vec3), "instAttrModel" (mat4), "instAttrColor"
+//   (vec4), uniform "projView"; draws the instance colour;
+// - "testNormal": the same and "attrNormal" (vec3); draws |normal| times the
+//   instance colour.
+const std::vector<TestProgram>& TestTechniquePrograms();
+
+// Writes the programs into a temporary shader folder with their list and reads
+// the list into the program manager (programs compile on first use); clears the
+// program manager at its end.
+class TestPrograms {
+ public:
+  explicit TestPrograms(const std::vector<TestProgram>& programs = TestTechniquePrograms());
+  ~TestPrograms();
+  TestPrograms(const TestPrograms&) = delete;
+  TestPrograms& operator=(const TestPrograms&) = delete;
+
+ private:
+  TempDir m_dir;
+};
+
+// Replaces the GL context's feature flags while it lives (a driver without
+// instanced arrays or base-instance draws), then puts the old ones back.
+class ScopedContextFeatures {
+ public:
+  explicit ScopedContextFeatures(const engine::ContextFeatures& features);
+  ~ScopedContextFeatures();
+  ScopedContextFeatures(const ScopedContextFeatures&) = delete;
+  ScopedContextFeatures& operator=(const ScopedContextFeatures&) = delete;
+
+ private:
+  engine::ContextFeatures m_previous;
+};
+
+// A technique of the tests: an instanced flat colour over the program's vertex
+// attributes, with the instance attributes "instAttrModel" (the instance's
+// first matrix) and "instAttrColor" (slot 0's three floats with alpha 1; the
+// material's default colour, white unless set, for an unset slot). Instanced
+// drawing asserts one matrix per instance, as the technique families do.
+// Optionally every ITechnique call it gets is logged as "<name>.<operation>",
+// with the material's repository name or the count in brackets.
+class TestTechnique : public ITechnique {
+ public:
+  struct MeshAttr {
+    int id;            // the mesh's vertex attribute id
+    int size;          // floats per vertex
+    const char* name;  // the program's attribute (static storage)
+  };
+  struct Options {
+    const char* program = "testFlat";
+    std::vector<MeshAttr> vertexAttrs = {{0, 3, "attrPosition"}};
+    bool singleInstance = false;
+    GLenum primitive = GL_TRIANGLES;
+    std::string name = "T";
+    std::vector<std::string>* log = nullptr;
+    // Names the materials in the log.
+    const ModelData* modelData = nullptr;
+  };
+
+  TestTechnique();
+  explicit TestTechnique(const Options& options);
+
+  int GetNumVertexAttrs() const override;
+  int GetVertexAttrId(int i) const override;
+  int GetVertexAttrSize(int i) const override;
+  int GetVertexAttrArrSize(int i) const override;
+  int GetVertexAttrLocation(int i) const override;
+  int GetNumInstAttrs() const override;
+  VertexAttr GetInstAttr(int i) const override;
+  bool IsSingleInstanceBindNeeded() const override;
+  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
+  void Begin(const engine::RenderHelper& rh) override;
+  bool IsMaterialRendered(const Material* material) override;
+  void BindInstance(const CMat4f* transfs, int count, const float* attr, const int* attrPos,
+                    int attrCount) const override;
+  GLenum GetPrimitiveMode() override;
+  void End(const engine::RenderHelper& rh) override;
+  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
+  void SetDefaultInstAttrs(const Material* material) override;
+  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
+                        const std::vector<float*>& dstBufs) override;
+
+  // Uploaded to "projView" by Begin.
+  CMat4f projView = CMat4f::Identity();
+  // IsMaterialRendered; null renders every material.
+  std::function<bool(const Material*)> isRendered;
+  // The default colour of the instances of a material.
+  std::map<const Material*, CVec4f> materialColors;
+
+ private:
+  void Log(const std::string& operation, const Material* material) const;
+  void Log(const std::string& operation, int count) const;
+
+  Options m_options;
+  std::vector<VertexAttr> m_vertexAttrs;
+  CVec4f m_defaultColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);
+};
+
+// Model data that deletes its parts at the end of its scope.
+struct OwnedModelData : ModelData {
+  OwnedModelData() = default;
+  OwnedModelData(const OwnedModelData&) = delete;
+  OwnedModelData& operator=(const OwnedModelData&) = delete;
+  ~OwnedModelData() { Clear(); }
+};
+
+// A material of the type with its default properties, added under name.
+int AddMaterial(ModelData& data, const std::string& name, MaterialType type = MaterialType::PHYSICAL,
+                int order = 0);
+
+// One mesh group of AddQuadMesh: the square from (x0, y0) to (x1, y1) at height z,
+// facing +z (counter-clockwise seen from above), with the group's materials.
+struct Quad {
+  float x0, y0, x1, y1, z;
+  std::vector<int> materials;
+};
+
+// A mesh of one group per quad, with "position", "uv0" and "normal" (0, 0, 1)
+// and one index list per attribute (six indices each), added under name.
+// Configuration row r selects material min(r, count - 1) of each group.
+int AddQuadMesh(ModelData& data, const std::string& name, const std::vector<Quad>& quads, int numConfigs = 1);
+
+// x, y and z scaled, then moved by (tx, ty, tz).
+CMat4f ScaleMove(float sx, float sy, float sz, float tx, float ty, float tz);
+
+// The sample game (scripts, models, the tram's mod) copied as the working directory,
+// with its models imported into data.
+class SampleModels {
+ public:
+  explicit SampleModels(ModelData* data);
+  ~SampleModels();
+  SampleModels(const SampleModels&) = delete;
+  SampleModels& operator=(const SampleModels&) = delete;
+
+  // The id of the imported model (a name below "res/models/model/", or a prefixed one).
+  int Import(const std::string& name);
+
+  static const char* const kBus;
+  static const char* const kTram;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The renderer and its caches over the fixture's model data, as the tool holds
+// them, with the test programs read, on the GL test context.
+class ModelDrawTest : public GLTest {
+ protected:
+  ModelDrawTest();
+  ~ModelDrawTest() override;
+
+  // One pass as the tool draws it: depth testing and face culling around Render.
+  void RenderPass(ITechnique* const* row, bool wireframe = false, bool disableCulling = false,
+                  DynamicModelRenderer::RenderMode mode = DynamicModelRenderer::RenderMode::ALL);
+  // What the tool does when the model closes: the three caches cleared in order.
+  void ClearCaches();
+  // The render helper handed to the techniques.
+  const engine::RenderHelper& Helper() const;
+
+  // A row of kNumMaterialTypes entries with technique for the given types.
+  static std::vector<ITechnique*> Row(ITechnique* technique, const std::vector<MaterialType>& types);
+
+  TestPrograms m_programs;
+  OwnedModelData m_data;
+  MeshBufferManager m_meshBuffers;
+  MeshVBOManager m_vbos;
+  VaoManager m_vaos;
+  DynamicModelRenderer m_renderer;
+};
+
+}  // namespace test_support
