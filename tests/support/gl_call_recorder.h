@@ -55,16 +55,16 @@ class GLCallRecorder {
   GLCallRecorder() {
     VANDRELLE_ASSERT(s_current == nullptr);
 #define VANDRELLE_GL_INSTALL(kind, name, params, logged, forwarded) \
-  s_saved.name = epoxy_##name;                                      \
-  s_real.name = reinterpret_cast<decltype(s_real.name)>(SDL_GL_GetProcAddress(#name)); \
-  VANDRELLE_ASSERT(s_real.name != nullptr);                         \
-  epoxy_##name = &Wrapper_##name;
+  s_saved.p_##kind = epoxy_##name;                                                           \
+  s_real.p_##kind = reinterpret_cast<decltype(s_real.p_##kind)>(SDL_GL_GetProcAddress(#name)); \
+  VANDRELLE_ASSERT(s_real.p_##kind != nullptr);                                              \
+  epoxy_##name = &Wrapper_##kind;
     VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_INSTALL)
 #undef VANDRELLE_GL_INSTALL
     s_current = this;
   }
   ~GLCallRecorder() {
-#define VANDRELLE_GL_RESTORE(kind, name, params, logged, forwarded) epoxy_##name = s_saved.name;
+#define VANDRELLE_GL_RESTORE(kind, name, params, logged, forwarded) epoxy_##name = s_saved.p_##kind;
     VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_RESTORE)
 #undef VANDRELLE_GL_RESTORE
     s_current = nullptr;
@@ -103,15 +103,15 @@ class GLCallRecorder {
   }
 
 #define VANDRELLE_GL_WRAPPER(kind, name, params, logged, forwarded)                     \
-  static void GLAPIENTRY Wrapper_##name params {                                       \
+  static void GLAPIENTRY Wrapper_##kind params {                                                     \
     if (s_current != nullptr) s_current->Record(kind, #name, std::initializer_list<long long> logged); \
-    s_real.name forwarded;                                                              \
+    s_real.p_##kind forwarded;                                                                        \
   }
   VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_WRAPPER)
 #undef VANDRELLE_GL_WRAPPER
 
   struct EntryPoints {
-#define VANDRELLE_GL_POINTER(kind, name, params, logged, forwarded) decltype(epoxy_##name) name = nullptr;
+#define VANDRELLE_GL_POINTER(kind, name, params, logged, forwarded) decltype(epoxy_##name) p_##kind;
     VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_POINTER)
 #undef VANDRELLE_GL_POINTER
   };

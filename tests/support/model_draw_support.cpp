@@ -9,6 +9,8 @@
 #include "lib/model/model_util.h"
 #include "lib/util/filesystem.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,7 +24,12 @@ const char* const kFlatFragment =
     "out vec4 fragColor;\n"
     "void main() { fragColor = color; }\n";
 
+// Taken before any test changes the working directory.
+const std::string g_startDir = boost::filesystem::current_path().string() + "/";
+
 }  // namespace
+
+void SavePicture(const PixelTarget& target, const std::string& name) { target.SavePng(g_startDir + name + ".png"); }
 
 const std::vector<TestProgram>& TestTechniquePrograms() {
   static const std::vector<TestProgram> programs = {
@@ -255,7 +262,8 @@ struct SampleModels::Impl {
   TempDir dir;
   ScopedWorkingDir cwd;
   FileSystem fileSystem;
-  lua::Loader loader;
+  // Made once the scripts are copied: it runs them.
+  std::unique_ptr<lua::Loader> loader;
   IdRep<std::string> vertexAttrNames;
   ModelFolders folders;
   ModelData* data;
@@ -263,12 +271,13 @@ struct SampleModels::Impl {
 
 SampleModels::SampleModels(ModelData* data) : m_impl(new Impl(data)) {
   CopyFromGame(m_impl->dir, {"res/scripts", "res/models", "res/textures", "mods/vandrelle_tram_pack_1"});
+  m_impl->loader = std::make_unique<lua::Loader>();
 }
 
 SampleModels::~SampleModels() = default;
 
 int SampleModels::Import(const std::string& name) {
-  Importer importer(&m_impl->fileSystem, &m_impl->loader, m_impl->data, &m_impl->vertexAttrNames, &m_impl->folders);
+  Importer importer(&m_impl->fileSystem, m_impl->loader.get(), m_impl->data, &m_impl->vertexAttrNames, &m_impl->folders);
   return importer.Import(name, "", -1);
 }
 

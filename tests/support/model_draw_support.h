@@ -134,6 +134,10 @@ class TestTechnique : public ITechnique {
   CVec4f m_defaultColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);
 };
 
+// Writes the target as <name>.png into the folder the test program started in
+// (the build's test folder under ctest), to look at.
+void SavePicture(const PixelTarget& target, const std::string& name);
+
 // Model data that deletes its parts at the end of its scope.
 struct OwnedModelData : ModelData {
   OwnedModelData() = default;
