@@ -23,7 +23,8 @@
 
 namespace test_support {
 
-// X(Kind, entry point, parameters, logged arguments, forwarded arguments)
+// X(Kind, entry point, parameters, logged arguments, forwarded arguments); the
+// first six are the draw entry points.
 #define VANDRELLE_RECORDED_GL_CALLS(X)                                                                             \
   X(DRAW_ARRAYS, glDrawArrays, (GLenum mode, GLint first, GLsizei count), ({mode, first, count}),                 \
     (mode, first, count))                                                                                          \
@@ -82,6 +83,9 @@ class GLCallRecorder {
   void ResetCounts() { m_counts.fill(0); }
   // Every recorded call appends its line to log from now on; null stops it.
   void SetLog(std::vector<std::string>* log) { m_log = log; }
+  // While set, the draws are counted and logged but not passed on to GL (to
+  // measure what a caller costs besides its draws).
+  void SetSkipDraws(bool skip) { m_skipDraws = skip; }
 
   // The line a call logs, for expectations.
   static std::string Line(const char* name, std::initializer_list<long long> args) {
@@ -97,15 +101,17 @@ class GLCallRecorder {
  private:
   static long long Address(const void* pointer) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer)); }
 
-  void Record(Kind kind, const char* name, std::initializer_list<long long> args) {
+  // Whether the call goes on to GL.
+  bool Record(Kind kind, const char* name, std::initializer_list<long long> args) {
     ++m_counts[kind];
     if (m_log != nullptr) m_log->push_back(Line(name, args));
+    return !m_skipDraws || kind > DRAW_ELEMENTS_INSTANCED_BASE_INSTANCE;
   }
 
 #define VANDRELLE_GL_WRAPPER(kind, name, params, logged, forwarded)                     \
   static void GLAPIENTRY Wrapper_##kind params {                                                     \
-    if (s_current != nullptr) s_current->Record(kind, #name, std::initializer_list<long long> logged); \
-    s_real.p_##kind forwarded;                                                                        \
+    if (s_current != nullptr && !s_current->Record(kind, #name, std::initializer_list<long long> logged)) return; \
+    s_real.p_##kind forwarded;                                                                                  \
   }
   VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_WRAPPER)
 #undef VANDRELLE_GL_WRAPPER
@@ -123,6 +129,7 @@ class GLCallRecorder {
 
   std::array<int, NUM_KINDS> m_counts{};
   std::vector<std::string>* m_log = nullptr;
+  bool m_skipDraws = false;
 };
 
 }  // namespace test_support

@@ -10,6 +10,7 @@
 
 #include "gl_test_support.h"
 #include "test_support.h"
+#include "test_technique.h"
 
 #include "game/engine/glcontext.h"
 #include "lib/model/material.h"
@@ -27,21 +28,6 @@
 #include <vector>
 
 namespace test_support {
-
-// A program of the test program list: its name and its two sources, each
-// "#version 150 core" and the rest.
-struct TestProgram {
-  std::string name;
-  std::string vertexSource;
-  std::string fragmentSource;
-};
-
-// The programs of TestTechnique:
-// - "testFlat": "attrPosition" (vec3), "instAttrModel" (mat4), "instAttrColor"
-//   (vec4), uniform "projView"; draws the instance colour;
-// - "testNormal": the same and "attrNormal" (vec3); draws |normal| times the
-//   instance colour.
-const std::vector<TestProgram>& TestTechniquePrograms();
 
 // Writes the programs into a temporary shader folder with their list and reads
 // the list into the program manager (programs compile on first use); clears the
@@ -68,70 +54,6 @@ class ScopedContextFeatures {
 
  private:
   engine::ContextFeatures m_previous;
-};
-
-// A technique of the tests: an instanced flat colour over the program's vertex
-// attributes, with the instance attributes "instAttrModel" (the instance's
-// first matrix) and "instAttrColor" (slot 0's three floats with alpha 1; the
-// material's default colour, white unless set, for an unset slot). Instanced
-// drawing asserts one matrix per instance, as the technique families do.
-// Optionally every ITechnique call it gets is logged as "<name>.<operation>",
-// with the material's repository name or the count in brackets.
-class TestTechnique : public ITechnique {
- public:
-  struct MeshAttr {
-    int id;            // the mesh's vertex attribute id
-    int size;          // floats per vertex
-    const char* name;  // the program's attribute (static storage)
-  };
-  struct Options {
-    const char* program = "testFlat";
-    std::vector<MeshAttr> vertexAttrs = {{0, 3, "attrPosition"}};
-    bool singleInstance = false;
-    GLenum primitive = GL_TRIANGLES;
-    std::string name = "T";
-    std::vector<std::string>* log = nullptr;
-    // Names the materials in the log.
-    const ModelData* modelData = nullptr;
-  };
-
-  TestTechnique();
-  explicit TestTechnique(const Options& options);
-
-  int GetNumVertexAttrs() const override;
-  int GetVertexAttrId(int i) const override;
-  int GetVertexAttrSize(int i) const override;
-  int GetVertexAttrArrSize(int i) const override;
-  int GetVertexAttrLocation(int i) const override;
-  int GetNumInstAttrs() const override;
-  VertexAttr GetInstAttr(int i) const override;
-  bool IsSingleInstanceBindNeeded() const override;
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  void BindInstance(const CMat4f* transfs, int count, const float* attr, const int* attrPos,
-                    int attrCount) const override;
-  GLenum GetPrimitiveMode() override;
-  void End(const engine::RenderHelper& rh) override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void SetDefaultInstAttrs(const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Uploaded to "projView" by Begin.
-  CMat4f projView = CMat4f::Identity();
-  // IsMaterialRendered; null renders every material.
-  std::function<bool(const Material*)> isRendered;
-  // The default colour of the instances of a material.
-  std::map<const Material*, CVec4f> materialColors;
-
- private:
-  void Log(const std::string& operation, const Material* material) const;
-  void Log(const std::string& operation, int count) const;
-
-  Options m_options;
-  std::vector<VertexAttr> m_vertexAttrs;
-  CVec4f m_defaultColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);
 };
 
 // Writes the target as <name>.png into the folder the test program started in

@@ -86,8 +86,9 @@ TEST_F(ModelDrawPixelsTest, BaseInstancesRepointedAttributesAndSingleInstancesDr
     m_renderer.Clear();
     m_renderer.Add(m_quad, 0, &topLeft, &yellowPos, &yellow);
     m_renderer.Add(m_quad, 0, &top, nullptr, nullptr);
-    m_renderer.Add(m_quad, 0, &topRight, &unsetPos, &none);  // slots all unset, no values
-    m_renderer.Add(m_pair, 0, &bottomLeft, nullptr, nullptr);
+    m_renderer.Add(m_quad, 0, &topRight, &unsetPos, &none);
+    // Alone in its bucket: slots all unset and no values at all.
+    m_renderer.Add(m_pair, 0, &bottomLeft, &unsetPos, &none);
     m_renderer.Add(m_pair, 0, &bottomRight, nullptr, nullptr);
     m_renderer.Sort();
   };
