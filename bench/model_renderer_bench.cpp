@@ -21,6 +21,7 @@
 
 #include "game/engine/glcontext.h"
 #include "game/engine/programmanager.h"
+#include "game/engine/renderhelper.h"
 #include "lib/lua/loader.h"
 #include "lib/model/io/importer.h"
 #include "lib/model/model.h"
@@ -57,7 +58,10 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 // technique row, made on first use and released at exit.
 class Scene {
  public:
-  Scene() : m_root(fs::temp_directory_path() / fs::unique_path("model-renderer-bench-%%%%")) {
+  // From above the middle of the grid of 10,000 buses (1,200 by 400 m).
+  Scene()
+      : m_root(fs::temp_directory_path() / fs::unique_path("model-renderer-bench-%%%%")),
+        m_camera(1024, 768, 0.8f, 1.0f, 3000.0f, CVec3f(600, -900, 700), CVec3f(600, 200, 0), CVec3f(0, 0, 1)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();
     context.Init();
@@ -92,10 +96,7 @@ class Scene {
     m_vaos = std::make_unique<VaoManager>(&m_data.meshes, m_vbos.get());
     m_renderer = std::make_unique<DynamicModelRenderer>(&m_data, m_vaos.get());
     m_technique = std::make_unique<test_support::TestTechnique>();
-    // From above the middle of the grid of 10,000 buses (1,200 by 400 m).
-    const engine::View camera(1024, 768, 0.8f, 1.0f, 3000.0f, CVec3f(600, -900, 700), CVec3f(600, 200, 0),
-                              CVec3f(0, 0, 1));
-    m_technique->projView = camera.viewProj;
+    m_helper = std::make_unique<engine::RenderHelper>(m_camera, nullptr, &m_fogColor, nullptr, nullptr, nullptr);
     m_row.assign(kNumMaterialTypes, m_technique.get());
     for (MaterialType skinned : {MaterialType::SKINNING_TEXTURED, MaterialType::SKINNING_PHYS_CBLEND4,
                                  MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4}) {
@@ -147,8 +148,7 @@ class Scene {
   void Render() const {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    m_renderer->Render(test_support::TestRenderHelper(), m_row.data(), false, false,
-                       DynamicModelRenderer::RenderMode::ALL);
+    m_renderer->Render(*m_helper, m_row.data(), false, false, DynamicModelRenderer::RenderMode::ALL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFinish();
@@ -165,6 +165,9 @@ class Scene {
 
  private:
   fs::path m_root;
+  engine::View m_camera;
+  CVec3f m_fogColor = CVec3f(0.5f, 0.5f, 0.5f);
+  std::unique_ptr<engine::RenderHelper> m_helper;
   ModelData m_data;
   int m_bus = -1;
   int m_nearLod = 0;

@@ -81,6 +81,12 @@ int AddQuadMesh(ModelData& data, const std::string& name, const std::vector<Quad
   return data.meshes.Add(name, mesh);
 }
 
+engine::View OrthoCamera(int width, int height, float halfSize) {
+  engine::View camera(width, height, 1.0f, 1.0f, 20.0f, CVec3f(0, 0, 10), CVec3f(0, 0, 0), CVec3f(0, 1, 0));
+  camera.SetMatrices(CMat4f::Ortho(-halfSize, halfSize, -halfSize, halfSize, -10, 10), CMat4f::Identity());
+  return camera;
+}
+
 CMat4f ScaleMove(float sx, float sy, float sz, float tx, float ty, float tz) {
   CMat4f m = CMat4f::Identity();
   m.m[0] = sx;
@@ -134,7 +140,12 @@ int SampleModels::Import(const std::string& name) {
 // ---------------------------------------------------------------------------
 
 ModelDrawTest::ModelDrawTest()
-    : m_meshBuffers(&m_data.meshes), m_vbos(&m_meshBuffers), m_vaos(&m_data.meshes, &m_vbos), m_renderer(&m_data, &m_vaos) {}
+    : m_meshBuffers(&m_data.meshes),
+      m_vbos(&m_meshBuffers),
+      m_vaos(&m_data.meshes, &m_vbos),
+      m_renderer(&m_data, &m_vaos),
+      m_camera(OrthoCamera(128, 128, 4.0f)),
+      m_helper(m_camera, nullptr, &m_fogColor, nullptr, nullptr, nullptr) {}
 
 ModelDrawTest::~ModelDrawTest() = default;
 
@@ -152,8 +163,6 @@ void ModelDrawTest::ClearCaches() {
   m_vbos.Clear();
   m_vaos.Clear();
 }
-
-const engine::RenderHelper& ModelDrawTest::Helper() const { return TestRenderHelper(); }
 
 std::vector<ITechnique*> ModelDrawTest::Row(ITechnique* technique, const std::vector<MaterialType>& types) {
   std::vector<ITechnique*> row(kNumMaterialTypes, nullptr);

@@ -13,6 +13,7 @@
 #include "test_technique.h"
 
 #include "game/engine/glcontext.h"
+#include "game/engine/renderhelper.h"
 #include "lib/model/material.h"
 #include "lib/model/modeldata.h"
 #include "lib/renderer/model/dynamicmodelrenderer.h"
@@ -84,6 +85,10 @@ struct Quad {
 // Configuration row r selects material min(r, count - 1) of each group.
 int AddQuadMesh(ModelData& data, const std::string& name, const std::vector<Quad>& quads, int numConfigs = 1);
 
+// A camera of width by height pixels looking down the z axis at the square from
+// (-halfSize, -halfSize) to (halfSize, halfSize), orthographic, z from -10 to 10.
+engine::View OrthoCamera(int width, int height, float halfSize);
+
 // x, y and z scaled, then moved by (tx, ty, tz).
 CMat4f ScaleMove(float sx, float sy, float sz, float tx, float ty, float tz);
 
@@ -108,7 +113,10 @@ class SampleModels {
 };
 
 // The renderer and its caches over the fixture's model data, as the tool holds
-// them, with the test programs read, on the GL test context.
+// them, with the test programs read, on the GL test context. The render helper
+// handed to the techniques has m_camera for its camera (OrthoCamera(128, 128, 4)
+// unless a test sets another) and no light, shadow, SSAO or HDR helper: enough
+// for the camera, fog and colour-pass uniforms.
 class ModelDrawTest : public GLTest {
  protected:
   ModelDrawTest();
@@ -119,8 +127,7 @@ class ModelDrawTest : public GLTest {
                   DynamicModelRenderer::RenderMode mode = DynamicModelRenderer::RenderMode::ALL);
   // What the tool does when the model closes: the three caches cleared in order.
   void ClearCaches();
-  // The render helper handed to the techniques.
-  const engine::RenderHelper& Helper() const;
+  const engine::RenderHelper& Helper() const { return m_helper; }
 
   // A row of kNumMaterialTypes entries with technique for the given types.
   static std::vector<ITechnique*> Row(ITechnique* technique, const std::vector<MaterialType>& types);
@@ -131,6 +138,9 @@ class ModelDrawTest : public GLTest {
   MeshVBOManager m_vbos;
   VaoManager m_vaos;
   DynamicModelRenderer m_renderer;
+  engine::View m_camera;
+  CVec3f m_fogColor = CVec3f(0.5f, 0.5f, 0.5f);
+  engine::RenderHelper m_helper;
 };
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 #include "test_technique.h"
 
 #include "game/engine/programmanager.h"
+#include "game/engine/renderhelper.h"
 #include "lib/core/assert.h"
 
 #include <algorithm>
@@ -98,11 +99,11 @@ void TestTechnique::BindMaterial(const engine::RenderHelper&, const Material* ma
   Log("BindMaterial", material);
 }
 
-void TestTechnique::Begin(const engine::RenderHelper&) {
+void TestTechnique::Begin(const engine::RenderHelper& rh) {
   Log("Begin", nullptr);
   engine::Program* program = engine::ProgramManager::GetInstance().GetProgram(m_options.program);
   glUseProgram(program->GetId());
-  glUniformMatrix4fv(program->GetUniformLocation("projView"), 1, GL_FALSE, projView.m);
+  rh.SetCameraUniforms(*program);
 }
 
 bool TestTechnique::IsMaterialRendered(const Material* material) {
@@ -170,11 +171,5 @@ void TestTechnique::Log(const std::string& operation, int count) const {
 }
 
 // ---------------------------------------------------------------------------
-
-const engine::RenderHelper& TestRenderHelper() {
-  // The render helper of the GL layer is not there yet: no test technique reads it.
-  alignas(64) static const unsigned char kNoHelper[64] = {};
-  return *reinterpret_cast<const engine::RenderHelper*>(kNoHelper);
-}
 
 }  // namespace test_support

@@ -23,7 +23,8 @@ struct TestProgram {
 
 // The programs of TestTechnique:
 // - "testFlat": "attrPosition" (vec3), "instAttrModel" (mat4), "instAttrColor"
-//   (vec4), uniform "projView"; draws the instance colour;
+//   (vec4), uniform "projView" (the render helper's camera); draws the instance
+//   colour;
 // - "testNormal": the same and "attrNormal" (vec3); draws |normal| times the
 //   instance colour.
 const std::vector<TestProgram>& TestTechniquePrograms();
@@ -39,7 +40,8 @@ void WriteProgramList(const std::string& folder, const std::vector<TestProgram>&
 // material's default colour, white unless set, for an unset slot). Instanced
 // drawing asserts one matrix per instance, as the technique families do.
 // Optionally every ITechnique call it gets is logged as "<name>.<operation>",
-// with the material's repository name or the count in brackets.
+// with the material's repository name or the count in brackets. Begin sets the
+// camera's uniforms (engine::RenderHelper::SetCameraUniforms).
 class TestTechnique : public ITechnique {
  public:
   struct MeshAttr {
@@ -81,8 +83,6 @@ class TestTechnique : public ITechnique {
   void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
                         const std::vector<float*>& dstBufs) override;
 
-  // Uploaded to "projView" by Begin.
-  CMat4f projView = CMat4f::Identity();
   // IsMaterialRendered; null renders every material.
   std::function<bool(const Material*)> isRendered;
   // The default colour of the instances of a material.
@@ -96,8 +96,5 @@ class TestTechnique : public ITechnique {
   std::vector<VertexAttr> m_vertexAttrs;
   CVec4f m_defaultColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);
 };
-
-// The render helper handed to the techniques of the tests.
-const engine::RenderHelper& TestRenderHelper();
 
 }  // namespace test_support

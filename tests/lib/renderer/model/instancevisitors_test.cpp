@@ -151,7 +151,7 @@ TEST_F(SampleLodTest, TheNearBusDrawsThroughATechniqueOfEveryType) {
   options.program = "testNormal";
   options.vertexAttrs = {{0, 3, "attrPosition"}, {2, 3, "attrNormal"}};
   test_support::TestTechnique technique(options);
-  technique.projView = view.viewProj;
+  m_camera = view;
   std::vector<ITechnique*> row(kNumMaterialTypes, &technique);
   m_renderer.Clear();
   testing::internal::CaptureStdout();

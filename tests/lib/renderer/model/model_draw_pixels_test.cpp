@@ -22,10 +22,8 @@ typedef std::array<std::uint8_t, 4> Pixel;
 
 const int kSize = 128;
 
-// x and y in [-4, 4] fill the target.
-CMat4f View() { return CMat4f::Ortho(-4, 4, -4, 4, -10, 10); }
-
-// The pixel of the point (x, y).
+// The pixel of the point (x, y) of the fixture's camera, which shows x and y in
+// [-4, 4] in kSize by kSize pixels.
 Pixel At(const PixelTarget& target, float x, float y) {
   return target.ReadPixel(static_cast<int>((x + 4) / 8 * kSize), static_cast<int>((y + 4) / 8 * kSize));
 }
@@ -47,7 +45,6 @@ const Pixel kYellow = {255, 255, 0, 255};
 class ModelDrawPixelsTest : public ModelDrawTest {
  protected:
   ModelDrawPixelsTest() {
-    m_technique.projView = View();
     const int red = AddMaterial(m_data, "red");
     const int green = AddMaterial(m_data, "green");
     const int blue = AddMaterial(m_data, "blue");
