@@ -3,7 +3,8 @@
 // files the build generates) in a fresh temporary folder that is the working
 // directory while the fuzzer runs and is removed when it exits; dialogs answered
 // at once; and a script clock on which ten seconds pass in some ten million Lua
-// instructions, so that an endless script costs a moment, not ten seconds.
+// instructions (or pattern-matching steps), so that an endless script or pattern
+// costs a moment, not ten seconds.
 
 #include <cstddef>
 #include <cstdint>

@@ -155,6 +155,8 @@ TEST_F(HostileFilesTest, FilesThatReachOutsideFailAndChangeNothing) {
       {"script that never ends and catches its errors",
        "while true do xpcall(function() while true do end end, function() while true do end end) end " + data,
        "script took too long"},
+      {"pattern that backtracks without end", "string.find(('a'):rep(40), ('a*'):rep(10) .. 'b') " + data,
+       "script took too long"},
       {"self-recursive data", "function data() local t = data() return t end", "stack overflow"},
       {"memory hog", "local hog = string.rep('x', 2^30) " + data, "not enough memory"},
   };

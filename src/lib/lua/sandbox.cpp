@@ -1,5 +1,6 @@
 #include "lib/lua/sandbox.h"
 
+#include "lib/lua/pattern.h"
 #include "lib/util/io/fileio.h"
 
 // Lua is built as C++ here: its headers are included without extern "C".
@@ -31,20 +32,24 @@ const char* const kBaseNames[] = {"assert", "collectgarbage", "error",    "getme
 struct Library {
   const char* name;
   lua_CFunction open;
+  // Taken from the standard library.
   std::vector<const char*> names;
+  // Sets the library's functions of our own in the table on top, or null.
+  void (*setOwnFunctions)(lua_State* L);
 };
 
 const Library kLibraries[] = {
-    {"string", luaopen_string,
-     {"byte", "char", "find", "format", "gmatch", "gsub", "len", "lower", "match", "rep", "reverse", "sub", "upper"}},
-    {"table", luaopen_table, {"concat", "insert", "maxn", "pack", "remove", "sort", "unpack"}},
+    {"string", luaopen_string, {"byte", "char", "format", "len", "lower", "rep", "reverse", "sub", "upper"},
+     SetPatternFunctions},
+    {"table", luaopen_table, {"concat", "insert", "maxn", "pack", "remove", "sort", "unpack"}, nullptr},
     {"math", luaopen_math, {"abs",   "acos", "asin", "atan", "atan2",  "ceil",       "cos", "cosh", "deg",  "exp",
                             "floor", "fmod", "frexp", "huge", "ldexp", "log",        "log10", "max", "min",  "modf",
-                            "pi",    "pow",  "rad",   "random", "randomseed", "sin", "sinh", "sqrt", "tan", "tanh"}},
+                            "pi",    "pow",  "rad",   "random", "randomseed", "sin", "sinh", "sqrt", "tan", "tanh"},
+     nullptr},
     {"bit32", luaopen_bit32, {"arshift", "band", "bnot", "bor", "btest", "bxor", "extract", "lrotate", "lshift",
-                              "replace", "rrotate", "rshift"}},
-    {"coroutine", luaopen_coroutine, {"create", "resume", "running", "status", "wrap", "yield"}},
-    {"os", luaopen_os, {"clock", "date", "time"}},
+                              "replace", "rrotate", "rshift"}, nullptr},
+    {"coroutine", luaopen_coroutine, {"create", "resume", "running", "status", "wrap", "yield"}, nullptr},
+    {"os", luaopen_os, {"clock", "date", "time"}, nullptr},
 };
 
 // Copies the names from the table at index from into the table on top; a name
@@ -251,6 +256,7 @@ void OpenLibraries(lua_State* L, bool serializer) {
     lua_createtable(L, 0, static_cast<int>(library.names.size()));
     CopyNames(L, -2, library.names.data(), library.names.data() + library.names.size());
     lua_remove(L, -2);
+    if (library.setOwnFunctions != nullptr) library.setOwnFunctions(L);
     if (serializer && std::strcmp(library.name, "os") == 0) {
       lua_pushcfunction(L, QueryLocale);
       lua_setfield(L, -2, "setlocale");

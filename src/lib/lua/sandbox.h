@@ -7,7 +7,8 @@
 //   load Lua text only, never a precompiled chunk; setmetatable refuses a
 //   metatable with a finalizer (__gc), which Lua would run wherever the
 //   collector happens to free the object;
-// - string without dump (the string methods are the same table), table, math,
+// - string without dump (the string methods are the same table), its pattern
+//   functions our own, which cannot hang the tool (pattern.h); table, math,
 //   bit32, coroutine;
 // - os.time, os.clock and os.date; no io, no debug;
 // - require, which loads Lua text found on the search path that the bridge keeps

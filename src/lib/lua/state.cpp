@@ -96,19 +96,7 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
   return grown;
 }
 
-// The count hook: past the deadline it fails with a memory error, and from then
-// on it runs at every instruction of this thread, so a script that catches the
-// error cannot go on. A memory error, unlike any other, calls no message handler:
-// an error raised inside a hook would run the script's xpcall handler with hooks
-// off, where nothing could stop it.
-void CountHook(lua_State* L, lua_Debug*) {
-  ScriptLimits& limits = LimitsOf(L);
-  if (!limits.outOfTime && (!limits.hasDeadline || Now() < limits.deadline)) return;
-  limits.outOfTime = true;
-  lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
-  lua_createtable(L, 0, 0);  // fails
-  lua_pop(L, 1);
-}
+void CountHook(lua_State* L, lua_Debug*) { FailIfOutOfTime(L); }
 
 // Starts the time limit unless one runs; whether it did.
 bool StartClock(lua_State* L) {
@@ -199,6 +187,20 @@ void DroppingOnFailure(State& state, F&& push) {
 }
 
 }  // namespace
+
+// Past the deadline it fails with a memory error, and from then on the count hook
+// runs at every instruction of this thread, so a script that catches the error
+// cannot go on. A memory error, unlike any other, calls no message handler: an
+// error raised inside a hook would run the script's xpcall handler with hooks
+// off, where nothing could stop it.
+void FailIfOutOfTime(lua_State* L) {
+  ScriptLimits& limits = LimitsOf(L);
+  if (!limits.outOfTime && (!limits.hasDeadline || Now() < limits.deadline)) return;
+  limits.outOfTime = true;
+  lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+  lua_createtable(L, 0, 0);  // fails
+  lua_pop(L, 1);
+}
 
 ScriptClock SetScriptClock(ScriptClock clock) {
   ScriptClock previous = std::move(CurrentClock());

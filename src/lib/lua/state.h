@@ -27,10 +27,11 @@
 // "not enough memory"), and a count hook stops the scripts of one file (see
 // RunningFile; else of one call) once they have run for kScriptTimeLimit: the
 // call fails with "script took too long". From then on every instruction fails,
-// so no pcall or xpcall in the script outlasts the limit. Only Lua instructions
-// are counted: a library function that runs long in C (a string pattern that
-// backtracks without end) is not stopped. The stack operations below run no Lua
-// code: the table accessors are raw and never call metamethods.
+// so no pcall or xpcall in the script outlasts the limit. The hook counts Lua
+// instructions only: a library function that may run long in C (the pattern
+// functions of the reader interpreters) looks at the clock itself through
+// FailIfOutOfTime. The stack operations below run no Lua code: the table
+// accessors are raw and never call metamethods.
 
 #include "lib/lua/value.h"
 
@@ -55,6 +56,11 @@ const std::size_t kMemoryBudget = std::size_t(1) << 30;
 // waiting; an empty clock restores the steady clock. Returns the previous clock.
 using ScriptClock = std::function<std::chrono::steady_clock::time_point()>;
 ScriptClock SetScriptClock(ScriptClock clock);
+
+// For a library function that runs long in C, where the count hook never runs:
+// once the running scripts are past their time limit, fails as the hook does, so
+// the protected call reports "script took too long". Returns otherwise.
+void FailIfOutOfTime(lua_State* L);
 
 struct ScriptLimits;
 
