@@ -22,8 +22,8 @@ using lua::State;
 using lua_test::FailureMessageOf;
 
 // outcome(expression): "ok" or "error" and then each value the expression gives,
-// as its type and text. all(iterator): the outcome of each step of a gmatch
-// iterator until it ends, then one more call. bytes: every byte value once.
+// as its type and text. all(iterator): what each call of a gmatch iterator gives,
+// up to the call that gives nothing. bytes: every byte value once.
 const char kHelpers[] = R"(
   local function describe(ok, ...)
     local parts = { ok and 'ok' or 'error' }
