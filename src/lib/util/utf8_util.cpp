@@ -2,10 +2,12 @@
 
 #include "lib/util/io/fileio.h"
 #include "lib/util/message_box.h"
+#include "lib/core/assert.h"
 #include "lib/core/intl.h"
 
 #include <boost/locale/encoding.hpp>
 #include <boost/locale/generator.hpp>
+#include <boost/locale/utf.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,9 +34,25 @@ class FileCloser {
   FILE* m_file;
 };
 
+// Steps p over one character; malformed UTF-8 raises InvalidUtf8Exception.
+void SkipCharacter(const char*& p, const char* end) {
+  const boost::locale::utf::code_point c = boost::locale::utf::utf_traits<char>::decode(p, end);
+  if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
+    BOOST_THROW_EXCEPTION(InvalidUtf8Exception());
+  }
+}
+
 }  // namespace
 
 namespace utf8_util {
+
+int GetLength(const std::string& text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int length = 0;
+  for (; p != end; ++length) SkipCharacter(p, end);
+  return length;
+}
 
 void Validate(const std::string& text) {
   try {
@@ -69,6 +87,19 @@ void ValidateFile(const std::string& fileName) {
 }
 
 }  // namespace utf8_util
+
+std::string GetUtf8Substr(const std::string& text, int start, int length) {
+  VANDRELLE_ASSERT(start >= 0);
+  VANDRELLE_ASSERT(length >= 0);
+  const int endPos = start + length;
+  VANDRELLE_ASSERT(endPos <= utf8_util::GetLength(text));
+  const char* const end = text.data() + text.size();
+  const char* from = text.data();
+  for (int i = 0; i < start; ++i) SkipCharacter(from, end);
+  const char* to = from;
+  for (int i = 0; i < length; ++i) SkipCharacter(to, end);
+  return std::string(from, to);
+}
 
 std::string EnsureUtf8(const std::string& text) {
   try {

@@ -22,7 +22,17 @@ void Validate(const std::string& text);
 // InvalidUtf8Exception gets the file name. A file that cannot be opened passes.
 void ValidateFile(const std::string& fileName);
 
+// The number of characters (code points) of text; malformed UTF-8 raises
+// InvalidUtf8Exception.
+int GetLength(const std::string& text);
+
 }  // namespace utf8_util
+
+// The characters start .. start + length - 1 of text, counted in code points; an
+// empty string for length 0. start >= 0, length >= 0 and start + length <=
+// utf8_util::GetLength(text) are preconditions; malformed UTF-8 raises
+// InvalidUtf8Exception.
+std::string GetUtf8Substr(const std::string& text, int start, int length);
 
 // text itself when it is well-formed UTF-8, otherwise text taken as Windows-1252 and
 // converted to UTF-8 (bytes without a mapping are dropped).

@@ -5,6 +5,8 @@
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(Utf8Util, ValidateAcceptsWellFormedUtf8Only) {
@@ -64,6 +66,27 @@ TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {
       {"a\x81z", "az"},  // no mapping: dropped
   };
   for (const Case& c : cases) EXPECT_EQ(EnsureUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+}
+
+TEST(Utf8Util, LengthsAndSubstringsCountCodePoints) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";  // a, e acute, euro, a 4-byte emoji, b
+  EXPECT_EQ(utf8_util::GetLength(""), 0);
+  EXPECT_EQ(utf8_util::GetLength(text), 5);
+  EXPECT_EQ(GetUtf8Substr(text, 0, 0), "");
+  EXPECT_EQ(GetUtf8Substr(text, 5, 0), "");
+  EXPECT_EQ(GetUtf8Substr(text, 1, 2), "\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(GetUtf8Substr(text, 3, 2), "\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(GetUtf8Substr(text, 0, 5), text);
+  for (const char* bad : {"ab\xC3", "\x80", "\xED\xA0\x80", "x\xC0\xAFy"}) {
+    EXPECT_THROW(utf8_util::GetLength(bad), InvalidUtf8Exception) << testing::PrintToString(std::string(bad));
+    EXPECT_THROW(GetUtf8Substr(bad, 0, 0), InvalidUtf8Exception) << testing::PrintToString(std::string(bad));
+  }
+}
+
+TEST(Utf8UtilDeathTest, ASubstringOutsideTheTextIsABrokenPrecondition) {
+  EXPECT_DEATH((dup2(2, 1), GetUtf8Substr("a\xC3\xA9", 1, 2)),
+               "Assertion `endPos <= utf8_util::GetLength\\(text\\)' failed.");
+  EXPECT_DEATH((dup2(2, 1), GetUtf8Substr("abc", -1, 1)), "Assertion `start >= 0' failed.");
 }
 
 TEST(Utf8Util, InvalidUtf8DialogAsksUntilIgnoreAll) {
