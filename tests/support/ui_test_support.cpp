@@ -11,6 +11,11 @@
 #include "lib/ui/imagemousecursor.h"
 #include "lib/ui/lookandfeel.h"
 
+#include <SDL_events.h>
+#include <SDL_keyboard.h>
+#include <SDL_mouse.h>
+
+#include <cstring>
 #include <functional>
 
 namespace test_support {
@@ -26,12 +31,51 @@ bool TestClockFrequency(std::int64_t* ticksPerSecond) {
 
 std::int64_t TestClockRead() { return g_testClockMicroseconds; }
 
+std::uint32_t g_testMouseButtons = 0;
+
+void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event MakeEvent(Uint32 type) {
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = type;
+  return event;
+}
+
+void PushButtonEvent(int x, int y, int button, bool pressed) {
+  SDL_Event event = MakeEvent(pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
+  event.button.button = static_cast<Uint8>(button);
+  event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x;
+  event.button.y = y;
+  Push(event);
+  if (button <= SDL_BUTTON_RIGHT) {
+    const std::uint32_t mask = SDL_BUTTON(static_cast<std::uint32_t>(button));
+    g_testMouseButtons = pressed ? (g_testMouseButtons | mask) : (g_testMouseButtons & ~mask);
+  }
+}
+
+void PushKey(int key, int modifiers, bool pressed) {
+  SDL_SetModState(static_cast<SDL_Keymod>(modifiers));
+  SDL_Event event = MakeEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP);
+  event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  event.key.keysym.mod = static_cast<Uint16>(modifiers);
+  Push(event);
+}
+
 class QuitOnRequest : public UI::ICoreDelegate {
  public:
   void OnQuitRequested(UI::CCore* core) override { core->Quit(false); }
 };
 
 }  // namespace
+
+std::uint32_t TestMouse::Buttons() { return g_testMouseButtons; }
+
+void TestMouse::SetButtons(std::uint32_t mask) { g_testMouseButtons = mask; }
 
 CClock::Counter TestClock::Counter() { return CClock::Counter{&TestClockFrequency, &TestClockRead}; }
 
@@ -52,12 +96,20 @@ UiTest::UiTest() {
   BuildGameStyleSheet(m_core->GetStyleSheetRep());
   m_core->SetTextureManager(m_textures.get());
   m_core->SetClockCounter(TestClock::Counter());
+  m_core->SetMouseButtonReader(&TestMouse::Buttons);
   TestClock::Set(0);
+  TestMouse::SetButtons(0);
+  SDL_SetModState(KMOD_NONE);
+  // What the window left in the queue is not the test's input.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   m_renderer = std::make_unique<UIRenderer>();
 }
 
 UiTest::~UiTest() {
   m_core.reset();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_SetModState(KMOD_NONE);
   EXPECT_EQ(UI::CComponent::NumInstances(), 0);
   m_target.reset();
   m_renderer.reset();
@@ -89,6 +141,66 @@ bool UiTest::RunFrames(const std::vector<std::int64_t>& times) {
   };
   m_core->QueueCall(nullptr, next);
   return m_core->Run(m_renderer.get());
+}
+
+void UiTest::Frame(std::int64_t time) { m_core->RunFrame(time, m_renderer.get()); }
+
+void UiTest::PushButton(int x, int y, int button, bool pressed) {
+  m_mouseX = x;
+  m_mouseY = y;
+  PushButtonEvent(x, y, button, pressed);
+}
+
+void UiTest::MoveMouse(int x, int y) {
+  SDL_Event event = MakeEvent(SDL_MOUSEMOTION);
+  event.motion.state = g_testMouseButtons;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.xrel = x - m_mouseX;
+  event.motion.yrel = y - m_mouseY;
+  m_mouseX = x;
+  m_mouseY = y;
+  Push(event);
+}
+
+void UiTest::PressButton(int x, int y, int button) { PushButton(x, y, button, true); }
+
+void UiTest::ReleaseButton(int x, int y, int button) { PushButton(x, y, button, false); }
+
+void UiTest::Click(int x, int y, int button) {
+  PressButton(x, y, button);
+  ReleaseButton(x, y, button);
+}
+
+void UiTest::TurnWheel(int x, int y) {
+  SDL_Event event = MakeEvent(SDL_MOUSEWHEEL);
+  event.wheel.x = x;
+  event.wheel.y = y;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(event);
+}
+
+void UiTest::KeyDown(int key, int modifiers) { PushKey(key, modifiers, true); }
+
+void UiTest::KeyUp(int key, int modifiers) { PushKey(key, modifiers, false); }
+
+void UiTest::TypeKey(int key, int modifiers) {
+  KeyDown(key, modifiers);
+  KeyUp(key, modifiers);
+}
+
+void UiTest::TypeText(const std::string& utf8) {
+  SDL_Event event = MakeEvent(SDL_TEXTINPUT);
+  ASSERT_LT(utf8.size(), sizeof event.text.text);
+  std::memcpy(event.text.text, utf8.c_str(), utf8.size() + 1);
+  Push(event);
+}
+
+void UiTest::DropFile(const std::string& path) {
+  SDL_Event event = MakeEvent(SDL_DROPFILE);
+  // Freed by the core.
+  event.drop.file = SDL_strdup(path.c_str());
+  Push(event);
 }
 
 void UiTest::DrawFrame() {

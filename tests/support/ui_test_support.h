@@ -22,6 +22,18 @@
 //   (CCore::Run) over frames at given times. Outside Run, a test may call
 //   Core().ProcessEvents(), Step() and Render() itself; the frame time then stays
 //   what the last Run left (0 at first).
+// - Input: the helpers below push real SDL events into the window's queue
+//   (SDL_PushEvent), which the core's next event pump turns into UI events:
+//   Core().ProcessEvents() at the frame time the core has, or Frame(time), one
+//   whole frame of the loop at that frame time (events, posted calls, timers,
+//   hover and tooltip, step, render, swap). Pushed button events leave SDL's own
+//   button state alone, so the fixture hands the core TestMouse as its button
+//   reader: PressButton and ReleaseButton keep it in step; a test that sets it
+//   itself (TestMouse::SetButtons(0)) plays a release outside the window. Key
+//   helpers set SDL's modifier state (SDL_SetModState) and the event's modifiers
+//   alike. Results are read back from the components (their handlers, flags and
+//   state) and from Core(): GetFocus, GetHoveredComponent, GetPressedComponent,
+//   GetPopup, GetTooltip.
 // - Pixels: DrawFrame steps the tree once and renders one frame into an
 //   off-screen target of the window's size; Pixel reads it in window coordinates
 //   with the origin at the top left. SaveFrame writes it as a PNG to look at.
@@ -56,6 +68,13 @@ class TestClock {
   static std::int64_t Get();
 };
 
+// The mouse buttons the core's recount reads (SDL_BUTTON_LMASK, _MMASK, _RMASK).
+class TestMouse {
+ public:
+  static std::uint32_t Buttons();
+  static void SetButtons(std::uint32_t mask);
+};
+
 class UiTest : public GLTest {
  protected:
   UiTest();
@@ -76,6 +95,26 @@ class UiTest : public GLTest {
   // returns. Needs a root.
   bool RunFrames(const std::vector<std::int64_t>& times);
 
+  // One frame of the core's loop at that frame time (not before the last one).
+  void Frame(std::int64_t time);
+
+  // Input events, pushed for the next event pump. Positions are window pixels;
+  // buttons are SDL's (SDL_BUTTON_LEFT, _MIDDLE, _RIGHT, or 4 and 5); a motion's
+  // relative motion is taken from the position of the last mouse event pushed.
+  void MoveMouse(int x, int y);
+  void PressButton(int x, int y, int button = 1);
+  void ReleaseButton(int x, int y, int button = 1);
+  void Click(int x, int y, int button = 1);
+  void TurnWheel(int x, int y);
+  // modifiers: an SDL_Keymod mask (KMOD_LSHIFT ...).
+  void KeyDown(int key, int modifiers = 0);
+  void KeyUp(int key, int modifiers = 0);
+  // Down, then up.
+  void TypeKey(int key, int modifiers = 0);
+  // At most 31 bytes, as in one SDL text input event.
+  void TypeText(const std::string& utf8);
+  void DropFile(const std::string& path);
+
   // Steps the tree (dt 0) and renders one frame into the off-screen target.
   void DrawFrame();
   // RGBA at window position (x, y) of the last DrawFrame, origin top left.
@@ -88,7 +127,11 @@ class UiTest : public GLTest {
   std::unique_ptr<TextureManager> m_textures;
   std::unique_ptr<UI::CCore> m_core;
   std::unique_ptr<UIRenderer> m_renderer;
+  void PushButton(int x, int y, int button, bool pressed);
+
   std::unique_ptr<PixelTarget> m_target;
+  int m_mouseX = 0;
+  int m_mouseY = 0;
 };
 
 }  // namespace test_support

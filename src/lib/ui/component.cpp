@@ -402,7 +402,7 @@ bool CComponent::HasInheritedComponentFlag(ComponentFlag flag) const {
 }
 
 void CComponent::DoResize(const CVec2i& /*oldSize*/, const CVec2i& /*newSize*/) {}
-void CComponent::DoMouseEvent(const CMouseEvent& /*event*/) {}
+void CComponent::DoMouseEvent(CMouseEvent& /*event*/) {}
 void CComponent::DoStep(std::int64_t /*time*/, std::int64_t /*dt*/) {}
 void CComponent::DoRender(UIRenderer* /*renderer*/) {}
 void CComponent::DoRenderOverlay(UIRenderer* /*renderer*/) {}

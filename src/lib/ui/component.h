@@ -153,10 +153,10 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   // 0 at the mouse, 1 left of the component, 2 right, 3 below, 4 above.
   virtual void SetTooltipPosition(int position) { m_tooltipPosition = position; }
   virtual void SetHitChildrenOnly(bool hitChildrenOnly) { m_hitChildrenOnly = hitChildrenOnly; }
-  // Hooks, all empty here.
+  // Hooks, all empty here. DoMouseEvent may mark the event handled.
   virtual void DoResize(const CVec2i& oldSize, const CVec2i& newSize);
   virtual IMouseCursor* GetMouseCursor() const { return m_pCursor; }
-  virtual void DoMouseEvent(const CMouseEvent& event);
+  virtual void DoMouseEvent(CMouseEvent& event);
   virtual void DoStep(std::int64_t time, std::int64_t dt);
   virtual void DoRender(UIRenderer* renderer);
   virtual void DoRenderOverlay(UIRenderer* renderer);

@@ -30,6 +30,8 @@ CCore* CCore::s_pCurrent = nullptr;
 
 namespace {
 
+std::uint32_t SdlMouseButtons() { return SDL_GetMouseState(nullptr, nullptr); }
+
 // Keeps a nested walk count for the scope, also when a call throws.
 class CountScope {
  public:
@@ -67,7 +69,8 @@ CCore::CCore(FontRegion region, const std::string& effectsFolder)
       m_bufferCache(std::make_unique<audio::BufferCache>(effectsFolder)),
       m_effectPlayer(std::make_unique<audio::EffectPlayer>(m_bufferCache.get())),
       m_soundEffects(std::make_unique<audio::SoundEffects>("res/config/sound_effects.lua")),
-      m_tooltip(std::make_unique<Tooltip>(m_styleSheetRep->GetRegularFontName())) {
+      m_tooltip(std::make_unique<Tooltip>(m_styleSheetRep->GetRegularFontName())),
+      m_mouseButtonReader(&SdlMouseButtons) {
   VANDRELLE_ASSERT(s_pCurrent == NULL);
   s_pCurrent = this;
   SDL_GetMouseState(&m_mouse.x, &m_mouse.y);
@@ -110,13 +113,6 @@ void CCore::SetRootComponent(CComponent* comp) {
   m_pUserRootComp = comp;
   const CVec2i size = engine::GLContext::GetInstance().GetSize();
   m_pRootComp->SetGeometry(CRect(0, 0, size.x, size.y));
-}
-
-void CCore::ProcessEvents() {
-  VANDRELLE_ASSERT(m_delegate != NULL);
-  VANDRELLE_ASSERT(m_pRootComp != NULL);
-  RunQueuedCalls();
-  RunTimers();
 }
 
 void CCore::Step(std::int64_t dt) {

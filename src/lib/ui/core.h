@@ -9,11 +9,25 @@
 // must be destroyed before the core: the core deletes its tree and then checks
 // that no component is left.
 //
-// One frame of Run: read the clock (microseconds since Run started); process the
-// events (the posted calls, then the due timers); step the tree and let the
-// texture manager unload idle textures; render the tree and swap the buffers. A
-// quit requested while the events are processed ends the loop before that frame
-// is stepped or drawn.
+// One frame of Run (RunFrame): take the frame time (microseconds since Run
+// started); process the events (the SDL events turned into UI events, the
+// pressed buttons recounted, the posted calls, the due timers, the hover and the
+// tooltip); step the tree and let the texture manager unload idle textures;
+// render the tree, the tooltip, a drawn cursor, the fade and the debug text, and
+// swap the buffers. A quit requested while the events are processed ends the
+// loop before that frame is stepped or drawn.
+//
+// Input (core_events.cpp): mouse events go along the chain of the hovered
+// component (itself, then every ancestor); while a button is held the hover is
+// frozen on the pressed component, which so receives the release and the click.
+// Keys go along the chain of the keyboard focus, text to the focus alone. The
+// chain is taken before delivery: a handler may destroy components of it, and
+// the walk passes over them. Alt+Return (fullscreen) and Ctrl+Q (quit) are the
+// core's own; an unhandled Tab moves the focus in post-order, Shift+Tab back.
+//
+// Popups (core_popup.cpp): one at a time, above the application's tree; it
+// closes on another ShowPopup, ClosePopup, Escape, a press outside it that starts
+// a press sequence, and a window resize.
 //
 // Posted calls run once, in the order posted, in the next frame's events; a call
 // posted while a batch runs waits for the frame after. Timers run in the order
@@ -25,7 +39,7 @@
 // Misuse (a second core, components left over, a second or null delegate or
 // root, running without them, an empty or duplicate id or tag, removing an id or
 // tag not registered to that component) is an assertion failure. Exceptions from
-// timers and posted calls leave Run.
+// handlers, timers and posted calls leave Run.
 
 #include "lib/core/mat.h"
 #include "lib/ui/style/stylesheetrep.h"
@@ -43,6 +57,13 @@
 
 class TextureManager;
 class UIRenderer;
+
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_TextInputEvent;
+union SDL_Event;
 
 namespace audio {
 class BufferCache;
@@ -99,11 +120,21 @@ class CCore {
   // Not owned.
   void SetTextureManager(TextureManager* textureManager) { m_textureManager = textureManager; }
   // The counter that Run's clock reads: the system's monotonic one unless a test
-  // hands in its own.
+  // hands in its own. Widgets with clocks of their own (the text field's blink)
+  // read it too.
   void SetClockCounter(CClock::Counter counter) { m_clockCounter = counter; }
+  CClock::Counter GetClockCounter() const { return m_clockCounter; }
+  // The mouse button mask (SDL_BUTTON_LMASK ...) that the recount after the
+  // events reads: SDL_GetMouseState's unless a test hands in its own, since
+  // pushed button events leave SDL's own state alone.
+  using MouseButtonReader = std::uint32_t (*)();
+  void SetMouseButtonReader(MouseButtonReader reader) { m_mouseButtonReader = reader; }
 
   // Runs frames until an exit code is set; true for a restart.
   bool Run(UIRenderer* renderer);
+  // One frame at the given frame time, which must not be before the last one;
+  // false when an exit code was set before it was drawn.
+  bool RunFrame(std::int64_t time, UIRenderer* renderer);
   void ProcessEvents();
   void Step(std::int64_t dt);
   void Render(UIRenderer* renderer);
@@ -159,8 +190,35 @@ class CCore {
   // Clamped to [0, 1]; below 1 darkens the frame.
   void SetFade(float fade);
   float GetFade() const { return m_fade; }
+  // On: a mouse move goes to the hovered chain before the hover is updated, so a
+  // component dragged by the mouse (a window by its title) gets every move.
   void SetMotionFirst(bool motionFirst) { m_motionFirst = motionFirst; }
   bool IsMotionFirst() const { return m_motionFirst; }
+  // Drawn in the window's bottom-right corner, white on dark red; empty: nothing.
+  void SetDebugText(const std::string& text) { m_debugText = text; }
+
+  // Popups. Closes the open popup, then shows content (null: only closes) wrapped
+  // in a ContentView of style class "popup" at (x, y) by placement, for the
+  // popup's preferred size w x h (halves truncated): 1 left of the point (x - w,
+  // y - h/2), 2 right of it (x, y - h/2), 3 below (x - w/2, y), 4 above (x - w/2,
+  // y - h), any other the top-left corner at the point. The popup is not kept
+  // inside the window. It takes the keyboard focus; Escape closes it.
+  void ShowPopup(CComponent* content, int x, int y, int placement);
+  // Removes and deletes the open popup with its content, if any.
+  void ClosePopup();
+  // Posts the closing of the popup open now, owned by it: the call does nothing
+  // to a popup opened later. Nothing when none is open. Widgets close their popup
+  // this way from their own handlers.
+  void QueueClosePopup();
+  // The open popup (the ContentView around the content), or null.
+  CComponent* GetPopup() const { return m_pPopupComp; }
+
+  // Hover and capture: the hovered component (frozen on the pressed one while a
+  // button is held) and the component that took the press, or null.
+  CComponent* GetHoveredComponent() const { return m_pHoverComp; }
+  CComponent* GetPressedComponent() const { return m_pPressedComp; }
+  // How many of the left, middle and right buttons the button reader says are down.
+  int GetNumPressedButtons() const;
 
   TextureManager* GetTextureManager() const { return m_textureManager; }
   // The UI's sound buffers (other players may share them) and its effect player.
@@ -188,6 +246,11 @@ class CCore {
   static bool CanTakeFocus(const CComponent* comp);
   // The first of comp and its ancestors that can take the focus, or null.
   static CComponent* FindFocusable(CComponent* comp);
+  // Steps from start through the tree in post-order (a container after its
+  // children), cyclic, forward or back, to the first component that can take the
+  // focus; start itself when no other can, null when not even start can. Any
+  // depth.
+  static CComponent* GetNextFocusable(CComponent* start, bool forward);
 
   // Called by the component base.
   void OnComponentAdded(CComponent* comp);
@@ -211,6 +274,9 @@ class CCore {
   struct MouseState {
     int x = 0;
     int y = 0;
+    bool left = false;
+    bool middle = false;
+    bool right = false;
   };
 
   // Moves comp to the top of the focus history.
@@ -218,7 +284,36 @@ class CCore {
   void EraseFromFocusHistory(CComponent* comp);
   void EraseRemovedTimers();
 
+  // The event pump's parts.
+  void ProcessEvent(const SDL_Event& event);
+  void ProcessWindowEvent(const SDL_Event& event);
+  void ProcessMouseButtonEvent(const SDL_MouseButtonEvent& event);
+  void ProcessMouseMotionEvent(const SDL_MouseMotionEvent& event);
+  void ProcessMouseWheelEvent(const SDL_MouseWheelEvent& event);
+  void HandleKeyboardEvent(const SDL_KeyboardEvent& event);
+  void HandleTextInputEvent(const SDL_TextInputEvent& event);
+  void UpdateHover(int x, int y, int dx, int dy);
+  // The capture, the focus and the popup closing of the first press of a sequence.
+  void StartPressSequence(int x, int y);
+  // Records a press of the SDL button; true when it completes a double click.
+  bool RegisterPress(int button, int x, int y);
+  // The focus moved up to the first component that can take it; false without one.
+  bool RevalidateFocus();
+  // Hands the event to target and then to every ancestor (one record, so the
+  // handled flag carries over), passing over components destroyed meanwhile.
+  template <class E>
+  void DeliverAlongChain(CComponent* target, E& event, void (CComponent::*handle)(E&));
+  void DeliverMouseEvent(CComponent* target, int type, int x, int y, int dx, int dy);
+
+  // The tooltip timing at the end of the events.
+  void UpdateTooltip();
+  void HideTooltip();
+  // The hovered component's cursor: set as the SDL cursor, or drawn.
+  void RenderCursor(UIRenderer* renderer);
+  void RenderDebugText(UIRenderer* renderer);
+
   PublisherImpl<ICoreListener> m_listeners;
+  std::string m_debugText;
   TextureManager* m_textureManager = nullptr;
   std::unique_ptr<StyleSheetRep> m_styleSheetRep;
   std::unique_ptr<audio::Device> m_audioDevice;
@@ -231,16 +326,30 @@ class CCore {
   float m_fps = 0.0f;
   int m_exitCode = RUNNING;
   std::unique_ptr<Tooltip> m_tooltip;
+  CComponent* m_tooltipComp = nullptr;
+  std::int64_t m_quickTooltipUntil = 0;
   MouseState m_mouse;
+  CVec2i m_pressPos;
+  // By SDL button number.
+  std::vector<std::int64_t> m_lastPressTime;
+  std::vector<CVec2i> m_lastPressPos;
+  std::int64_t m_lastMotionTime = 0;
+  bool m_dragged = false;
+  bool m_mouseInWindow = true;
   float m_fade = 1.0f;
   float m_wheelFactor = 1.0f;
   bool m_systemCursor = true;
   bool m_motionFirst = false;
   CComponent* m_pRootComp = nullptr;
   CComponent* m_pUserRootComp = nullptr;
+  CComponent* m_pHoverComp = nullptr;
   AbsoluteLayout* m_popupLayer = nullptr;
+  CComponent* m_pPopupComp = nullptr;
+  int m_numPressedButtons = 0;
+  CComponent* m_pPressedComp = nullptr;
   CComponent* m_pFocusComp = nullptr;
   std::vector<CComponent*> m_focusHistory;
+  bool m_pressedCompLeft = false;
   bool m_autoUiScale = false;
   float m_uiScale = 1.0f;
   std::unordered_map<std::string, CComponent*> m_id2comp;
@@ -252,8 +361,13 @@ class CCore {
   // Elements keep their place while a timer function adds timers.
   std::deque<Timer> m_timers;
   int m_timerWalks = 0;
+  // The chains being walked by deliveries; a destroyed component's entries become null.
+  std::vector<std::vector<CComponent*>*> m_walkedChains;
   UIRenderer* m_uiRendererHack = nullptr;
+  std::int64_t m_lastFpsTime = 0;
+  int m_framesCounted = 0;
   CClock::Counter m_clockCounter = CClock::Monotonic();
+  MouseButtonReader m_mouseButtonReader;
 };
 
 }  // namespace UI

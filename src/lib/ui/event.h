@@ -7,6 +7,13 @@
 #include <string>
 #include <utility>
 
+struct SDL_DropEvent;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_TextInputEvent;
+
 namespace UI {
 
 class CComponent;
@@ -44,6 +51,12 @@ struct CMouseEvent : Event {
       : Event(target_, type_), x(x_), y(y_), dx(dx_), dy(dy_) {}
   // A MOUSE_WHEEL event.
   CMouseEvent(CComponent* target_, int wheelX, int wheelY) : Event(target_, MOUSE_WHEEL), dx(wheelX), dy(wheelY) {}
+  // MOUSE_PRESS or MOUSE_RELEASE at the event's position, button = SDL number - 1.
+  CMouseEvent(CComponent* target_, const SDL_MouseButtonEvent& event);
+  // MOUSE_MOVE at the event's position with its relative motion.
+  CMouseEvent(CComponent* target_, const SDL_MouseMotionEvent& event);
+  // MOUSE_WHEEL with the wheel's amounts.
+  CMouseEvent(CComponent* target_, const SDL_MouseWheelEvent& event);
 
   int x = 0;
   int y = 0;
@@ -57,6 +70,8 @@ struct CMouseEvent : Event {
 struct KeyEvent : Event {
   KeyEvent(CComponent* target_, bool pressed_, int key_, int modifiers_)
       : Event(target_, KEY), pressed(pressed_), key(key_), modifiers(modifiers_) {}
+  // The key code and the modifiers of the event's key symbol.
+  KeyEvent(CComponent* target_, const SDL_KeyboardEvent& event);
 
   bool pressed;
   int key;
@@ -66,6 +81,7 @@ struct KeyEvent : Event {
 // The UTF-8 text of one text input.
 struct TextEvent : Event {
   TextEvent(CComponent* target_, std::string text_) : Event(target_, TEXT), text(std::move(text_)) {}
+  TextEvent(CComponent* target_, const SDL_TextInputEvent& event);
 
   std::string text;
 };
@@ -73,6 +89,9 @@ struct TextEvent : Event {
 // The dropped file's path in UTF-8, with forward slashes.
 struct DropEvent : Event {
   DropEvent(CComponent* target_, std::string path_) : Event(target_, DROP), path(std::move(path_)) {}
+  // The event's file name with every backslash turned into a forward slash; the
+  // SDL string stays the caller's to free.
+  DropEvent(CComponent* target_, const SDL_DropEvent& event);
 
   std::string path;
 };

@@ -28,7 +28,7 @@ class LoggingComponent : public CComponent {
     m_log->push_back(GetName() + ".DoStep");
     if (onStep) onStep();
   }
-  void DoMouseEvent(const CMouseEvent& event) override {
+  void DoMouseEvent(CMouseEvent& event) override {
     m_log->push_back(GetName() + ".DoMouseEvent" + std::to_string(event.type));
   }
 

@@ -1,0 +1,74 @@
+#pragma once
+// What the input tests share: an application root whose components sit at
+// fixed rectangles, and probes that log the events they receive.
+
+#include "lib/ui/absolutelayout.h"
+#include "lib/ui/component.h"
+#include "lib/ui/core.h"
+#include "lib/ui/event.h"
+#include "ui_test_support.h"
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// "name:type" for an event, with "@x,y" for mouse events and " bN" for button events.
+inline std::string Describe(const std::string& name, const UI::CMouseEvent& e) {
+  static const char* const types[] = {"press", "release", "click", "enter", "leave", "move", "wheel", "double"};
+  std::string text = name + ":" + types[e.type] + "@" + std::to_string(e.x) + "," + std::to_string(e.y);
+  if (e.type <= UI::MOUSE_CLICK || e.type == UI::MOUSE_DOUBLE_CLICK) text += " b" + std::to_string(e.button);
+  return text;
+}
+
+class InputTest : public UiTest {
+ protected:
+  InputTest() {
+    m_root = SetRoot(new UI::CComponent("root", ""));
+    m_layout = new UI::AbsoluteLayout();
+    m_root->SetLayout(m_layout);
+  }
+
+  // A component at rect under the root that logs the mouse events it gets
+  // (without handling them) into Log().
+  UI::CComponent* Probe(const std::string& name, const UI::CRect& rect) {
+    UI::CComponent* comp = MakeProbe(name);
+    m_layout->AddItem(comp, rect);
+    return comp;
+  }
+  // The same, taking the keys (logging them, unhandled) and the text; being
+  // focusable when it is added, it becomes the focus.
+  UI::CComponent* KeyProbe(const std::string& name, const UI::CRect& rect) {
+    UI::CComponent* comp = MakeProbe(name);
+    TakeKeys(comp, name);
+    m_layout->AddItem(comp, rect);
+    return comp;
+  }
+  UI::CComponent* MakeProbe(const std::string& name) {
+    auto* comp = new UI::CComponent(name, "");
+    comp->SetMouseHandler([this, name](const UI::CMouseEvent& e) {
+      m_log.push_back(Describe(name, e));
+      return false;
+    });
+    return comp;
+  }
+  void TakeKeys(UI::CComponent* comp, const std::string& name) {
+    comp->SetKeyHandler([this, name](const UI::KeyEvent& e) {
+      m_log.push_back(name + ":key " + std::to_string(e.key) + (e.pressed ? " down" : " up"));
+      return false;
+    });
+    comp->SetTextHandler([this, name](const UI::TextEvent& e) { m_log.push_back(name + ":text " + e.text); });
+  }
+  // The log so far, emptied.
+  std::vector<std::string> TakeLog() {
+    std::vector<std::string> log;
+    log.swap(m_log);
+    return log;
+  }
+
+  UI::CComponent* m_root;
+  UI::AbsoluteLayout* m_layout;
+  std::vector<std::string> m_log;
+};
+
+}  // namespace test_support
