@@ -15,6 +15,7 @@
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -72,6 +73,12 @@ class QuitOnRequest : public UI::ICoreDelegate {
 };
 
 }  // namespace
+
+void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& where, int tolerance) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_LE(std::abs(pixel[i] - expected[i]), tolerance) << where << " channel " << i;
+  }
+}
 
 std::uint32_t TestMouse::Buttons() { return g_testMouseButtons; }
 
@@ -203,8 +210,18 @@ void UiTest::DropFile(const std::string& path) {
   Push(event);
 }
 
+void UiTest::PushWindowEvent(int windowEvent, int data1, int data2) {
+  SDL_Event event = MakeEvent(SDL_WINDOWEVENT);
+  event.window.event = static_cast<Uint8>(windowEvent);
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  Push(event);
+}
+
 void UiTest::DrawFrame() {
   const CVec2i size = engine::GLContext::GetInstance().GetSize();
+  // The old target first: its destructor binds the default framebuffer again.
+  m_target.reset();
   m_target = std::make_unique<PixelTarget>(size.x, size.y);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   m_core->Step(0);

@@ -68,6 +68,10 @@ class TestClock {
   static std::int64_t Get();
 };
 
+using Rgba = std::array<std::uint8_t, 4>;
+// Each channel within tolerance of the expected value.
+void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& where, int tolerance = 2);
+
 // The mouse buttons the core's recount reads (SDL_BUTTON_LMASK, _MMASK, _RMASK).
 class TestMouse {
  public:
@@ -114,6 +118,8 @@ class UiTest : public GLTest {
   // At most 31 bytes, as in one SDL text input event.
   void TypeText(const std::string& utf8);
   void DropFile(const std::string& path);
+  // A window event (SDL_WINDOWEVENT_ENTER, _LEAVE, _RESIZED with the new size).
+  void PushWindowEvent(int windowEvent, int data1 = 0, int data2 = 0);
 
   // Steps the tree (dt 0) and renders one frame into the off-screen target.
   void DrawFrame();

@@ -20,7 +20,8 @@ namespace {
 using UI::AbsoluteLayout;
 using UI::CComponent;
 using UI::CRect;
-using Rgba = std::array<std::uint8_t, 4>;
+using test_support::ExpectPixel;
+using test_support::Rgba;
 
 const CVec4f kRed(1, 0, 0, 1);
 const CVec4f kGreen(0, 1, 0, 1);
@@ -47,11 +48,6 @@ class ComponentRenderTest : public test_support::UiTest {
     style.borderWidths = UI::MakeInt4(borderWidth, borderWidth, borderWidth, borderWidth);
     return box;
   }
-  // Each channel within 2 of the expected value.
-  static void ExpectPixel(const Rgba& pixel, const Rgba& expected, const char* where) {
-    for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(pixel[i] - expected[i]), 2) << where << " channel " << i;
-  }
-
   AbsoluteLayout* m_layer = nullptr;
 };
 

@@ -204,16 +204,11 @@ TEST_F(CoreEventsTest, HoverFlagsFollowTheChainAndTheWindowsEnterAndLeave) {
   EXPECT_FALSE(inner->GetComponentFlag(UI::HOVERED));
   EXPECT_TRUE(outer->GetComponentFlag(UI::DIRECTLY_HOVERED));
 
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_LEAVE;
-  SDL_PushEvent(&event);
+  PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
   Core().ProcessEvents();
   EXPECT_FALSE(outer->GetComponentFlag(UI::HOVERED));
   EXPECT_EQ(Core().GetHoveredComponent(), outer);  // it stays
-  event.window.event = SDL_WINDOWEVENT_ENTER;
-  SDL_PushEvent(&event);
+  PushWindowEvent(SDL_WINDOWEVENT_ENTER);
   Core().ProcessEvents();
   EXPECT_TRUE(outer->GetComponentFlag(UI::HOVERED));
 }
