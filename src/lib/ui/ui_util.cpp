@@ -2,6 +2,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/ui/boxlayout.h"
+#include "lib/ui/contentview.h"
 #include "lib/ui/core.h"
 #include "lib/ui/event.h"
 #include "lib/ui/layoutitem.h"
@@ -38,6 +39,13 @@ CComponent* WrapLayout(ILayout* layout) {
   auto* wrap = new CComponent("wrap", "");
   wrap->SetLayout(layout);
   return wrap;
+}
+
+CComponent* CreatePaddedView(CComponent* content, int top, int right, int bottom, int left) {
+  auto* view = new ContentView(content);
+  view->GetInstanceStyle().padding = MakeInt4(top, right, bottom, left);
+  view->SetHitChildrenOnly(true);
+  return view;
 }
 
 CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* item2, bool spaced) {

@@ -33,6 +33,9 @@ CComponent* CreateSpace(int width, int height);
 CComponent* CreateSpace(int width, int height, bool expandVertically);
 // A plain component named "wrap" that owns the layout.
 CComponent* WrapLayout(ILayout* layout);
+// A ContentView around content with that instance padding (units), transparent
+// to the mouse itself (only its content is hit).
+CComponent* CreatePaddedView(CComponent* content, int top, int right, int bottom, int left);
 // The items in order; spaced puts a stretchable space between each two.
 CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* item2, bool spaced);
 CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* item2, ILayoutItem* item3, bool spaced);

@@ -1,7 +1,7 @@
 #include "lib/ui/core.h"
 
 #include "game/engine/glcontext.h"
-#include "input_test_support.h"
+#include "placed_test_support.h"
 #include "lib/ui/tooltip.h"
 
 #include <SDL_events.h>
@@ -19,7 +19,7 @@ using Log = std::vector<std::string>;
 using UI::CComponent;
 using UI::CRect;
 
-class CoreEventsTest : public test_support::InputTest {};
+class CoreEventsTest : public test_support::PlacedTest {};
 
 TEST_F(CoreEventsTest, AReleaseClicksUnlessTheMouseWasDraggedMoreThanFourPixels) {
   Probe("b", CRect(40, 40, 100, 100));

@@ -1,7 +1,7 @@
 #include "lib/ui/core.h"
 
 #include "game/engine/glcontext.h"
-#include "input_test_support.h"
+#include "placed_test_support.h"
 #include "lib/ui/contentview.h"
 #include "lib/ui/imagemousecursor.h"
 #include "lib/ui/lookandfeel.h"
@@ -24,7 +24,7 @@ using test_support::ExpectPixel;
 using UI::CComponent;
 using UI::CRect;
 
-class CorePopupTest : public test_support::InputTest {
+class CorePopupTest : public test_support::PlacedTest {
  protected:
   // Content that makes a popup of 80 x 41 in the game style (a border of 1 and a
   // padding of 3 on each side).
@@ -158,7 +158,7 @@ TEST_F(CorePopupTest, APostedCloseClosesOnlyThePopupItWasPostedFor) {
   Core().ProcessEvents();
 }
 
-class TooltipTimingTest : public test_support::InputTest {
+class TooltipTimingTest : public test_support::PlacedTest {
  protected:
   TooltipTimingTest() {
     Probe("a", CRect(0, 0, 100, 100))->SetTooltipText("tip of a");
@@ -213,7 +213,7 @@ TEST_F(TooltipTimingTest, AClickHidesTheTooltipUntilTheMouseMovesAgain) {
   EXPECT_FALSE(Core().GetTooltip().IsShown());
 }
 
-class CoreRenderTest : public test_support::InputTest {
+class CoreRenderTest : public test_support::PlacedTest {
  protected:
   CoreRenderTest() {
     m_root->GetInstanceStyle().backgroundColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);

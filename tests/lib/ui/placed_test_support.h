@@ -1,6 +1,6 @@
 #pragma once
-// What the input tests share: an application root whose components sit at
-// fixed rectangles, and probes that log the events they receive.
+// What the input and widget tests share: an application root whose components
+// sit at fixed rectangles, and probes that log the events they receive.
 
 #include "lib/ui/absolutelayout.h"
 #include "lib/ui/component.h"
@@ -21,14 +21,20 @@ inline std::string Describe(const std::string& name, const UI::CMouseEvent& e) {
   return text;
 }
 
-class InputTest : public UiTest {
+class PlacedTest : public UiTest {
  protected:
-  InputTest() {
+  PlacedTest() {
     m_root = SetRoot(new UI::CComponent("root", ""));
     m_layout = new UI::AbsoluteLayout();
     m_root->SetLayout(m_layout);
   }
 
+  // comp at rect under the root (the root's layout owns it).
+  template <class Comp>
+  Comp* Place(Comp* comp, const UI::CRect& rect) {
+    m_layout->AddItem(comp, rect);
+    return comp;
+  }
   // A component at rect under the root that logs the mouse events it gets
   // (without handling them) into Log().
   UI::CComponent* Probe(const std::string& name, const UI::CRect& rect) {
