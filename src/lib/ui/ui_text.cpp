@@ -2,6 +2,7 @@
 
 #include "lib/renderer/uirenderer/fontmanager.h"
 #include "lib/renderer/uirenderer/texturefont.h"
+#include "lib/renderer/uirenderer/uirenderer.h"
 #include "lib/renderer/uirenderer/uitextrenderer.h"
 
 #include <algorithm>
@@ -29,6 +30,10 @@ int DrawComponentText(UITextRenderer& textRenderer, const std::string& text, int
                       const CMat4f& projection) {
   const CRect& content = comp->GetContentRect();
   return textRenderer.Render(text, x + content.x, y + content.y, GetFont(comp), comp->GetStyle().color, projection);
+}
+
+int DrawComponentText(UIRenderer* renderer, const std::string& text, int x, int y, const CComponent* comp) {
+  return DrawComponentText(renderer->GetTextRenderer(), text, x, y, comp, renderer->GetProjection());
 }
 
 }  // namespace UI

@@ -100,6 +100,8 @@ int GetTextWidth(const std::string& text, TextureFont* font);
 // colour; returns the advance.
 int DrawComponentText(UITextRenderer& textRenderer, const std::string& text, int x, int y, const CComponent* comp,
                       const CMat4f& projection);
+// The same through the renderer's text renderer and projection.
+int DrawComponentText(UIRenderer* renderer, const std::string& text, int x, int y, const CComponent* comp);
 
 // Lifetime and press handling.
 // Expires when the component is destroyed.

@@ -2,6 +2,9 @@
 
 #include "lib/core/assert.h"
 #include "lib/ui/component.h"
+#include "lib/ui/imageview.h"
+#include "lib/ui/textinputfield.h"
+#include "lib/ui/textview.h"
 
 #include <cstddef>
 #include <utility>
@@ -29,18 +32,18 @@ const std::type_info& Placeholder(WidgetClass widget, std::index_sequence<I...>)
 const std::type_info& GetWidgetType(WidgetClass widget) {
   switch (widget) {
     case WidgetClass::CComponent: return typeid(CComponent);
-    case WidgetClass::TextView: return typeid(NotBuiltYet<WidgetClass::TextView>);
+    case WidgetClass::TextView: return typeid(TextView);
     case WidgetClass::CLabel: return typeid(NotBuiltYet<WidgetClass::CLabel>);
     case WidgetClass::GradientLegend: return typeid(NotBuiltYet<WidgetClass::GradientLegend>);
-    case WidgetClass::ImageView: return typeid(NotBuiltYet<WidgetClass::ImageView>);
-    case WidgetClass::LayeredImageView: return typeid(NotBuiltYet<WidgetClass::LayeredImageView>);
+    case WidgetClass::ImageView: return typeid(ImageView);
+    case WidgetClass::LayeredImageView: return typeid(LayeredImageView);
     case WidgetClass::Button: return typeid(NotBuiltYet<WidgetClass::Button>);
     case WidgetClass::ToggleButton: return typeid(NotBuiltYet<WidgetClass::ToggleButton>);
     case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
     case WidgetClass::Slider: return typeid(NotBuiltYet<WidgetClass::Slider>);
     case WidgetClass::SpinBox: return typeid(NotBuiltYet<WidgetClass::SpinBox>);
     case WidgetClass::DoubleSpinBox: return typeid(NotBuiltYet<WidgetClass::DoubleSpinBox>);
-    case WidgetClass::CTextInputField: return typeid(NotBuiltYet<WidgetClass::CTextInputField>);
+    case WidgetClass::CTextInputField: return typeid(CTextInputField);
     case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);
     case WidgetClass::ScrollArea: return typeid(NotBuiltYet<WidgetClass::ScrollArea>);
     case WidgetClass::ScrollBar: return typeid(NotBuiltYet<WidgetClass::ScrollBar>);
