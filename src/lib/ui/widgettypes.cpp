@@ -2,7 +2,9 @@
 
 #include "lib/core/assert.h"
 #include "lib/ui/component.h"
+#include "lib/ui/gradientlegend.h"
 #include "lib/ui/imageview.h"
+#include "lib/ui/label.h"
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/textview.h"
 
@@ -33,8 +35,8 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
   switch (widget) {
     case WidgetClass::CComponent: return typeid(CComponent);
     case WidgetClass::TextView: return typeid(TextView);
-    case WidgetClass::CLabel: return typeid(NotBuiltYet<WidgetClass::CLabel>);
-    case WidgetClass::GradientLegend: return typeid(NotBuiltYet<WidgetClass::GradientLegend>);
+    case WidgetClass::CLabel: return typeid(CLabel);
+    case WidgetClass::GradientLegend: return typeid(GradientLegend);
     case WidgetClass::ImageView: return typeid(ImageView);
     case WidgetClass::LayeredImageView: return typeid(LayeredImageView);
     case WidgetClass::Button: return typeid(NotBuiltYet<WidgetClass::Button>);

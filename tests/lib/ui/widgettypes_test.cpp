@@ -11,8 +11,9 @@ using UI::WidgetClass;
 // The widget classes whose own type is in the table. A widget that arrives adds
 // itself here when it replaces its placeholder; once every class is here, no
 // placeholder is left.
-const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,      WidgetClass::TextView,
-                                      WidgetClass::ImageView,       WidgetClass::LayeredImageView,
+const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::TextView,
+                                      WidgetClass::CLabel,         WidgetClass::GradientLegend,
+                                      WidgetClass::ImageView,      WidgetClass::LayeredImageView,
                                       WidgetClass::CTextInputField};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
