@@ -274,9 +274,6 @@ class CCore {
   struct MouseState {
     int x = 0;
     int y = 0;
-    bool left = false;
-    bool middle = false;
-    bool right = false;
   };
 
   // Moves comp to the top of the focus history.

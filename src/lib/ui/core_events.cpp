@@ -198,11 +198,6 @@ void CCore::ProcessMouseButtonEvent(const SDL_MouseButtonEvent& event) {
   VANDRELLE_ASSERT(m_pRootComp != NULL);
   if (!IsHandledButton(event.button)) return;
   const bool pressed = event.state == SDL_PRESSED;
-  switch (event.button) {
-    case SDL_BUTTON_LEFT: m_mouse.left = pressed; break;
-    case SDL_BUTTON_MIDDLE: m_mouse.middle = pressed; break;
-    default: m_mouse.right = pressed; break;
-  }
   bool doubleClick = false;
   if (pressed) {
     if (m_numPressedButtons == 0) StartPressSequence(event.x, event.y);
