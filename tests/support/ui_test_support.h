@@ -21,7 +21,9 @@
 // - Time: the core's frame loop reads TestClock. RunFrames runs the real loop
 //   (CCore::Run) over frames at given times. Outside Run, a test may call
 //   Core().ProcessEvents(), Step() and Render() itself; the frame time then stays
-//   what the last Run left (0 at first).
+//   what the last Run or Frame left (0 at first). Widgets with clocks of their
+//   own (the text field's blink, the labels' scrolling) read TestClock through
+//   the core's counter, so Set moves them without a frame.
 // - Input: the helpers below push real SDL events into the window's queue
 //   (SDL_PushEvent), which the core's next event pump turns into UI events:
 //   Core().ProcessEvents() at the frame time the core has, or Frame(time), one
@@ -31,9 +33,12 @@
 //   reader: PressButton and ReleaseButton keep it in step; a test that sets it
 //   itself (TestMouse::SetButtons(0)) plays a release outside the window. Key
 //   helpers set SDL's modifier state (SDL_SetModState) and the event's modifiers
-//   alike. Results are read back from the components (their handlers, flags and
-//   state) and from Core(): GetFocus, GetHoveredComponent, GetPressedComponent,
-//   GetPopup, GetTooltip.
+//   alike. Events pushed during a pump (the quit that Ctrl+Q pushes) come with
+//   the next pump. Hit tests use the layout of the last step, so a test runs a
+//   frame after building its components and before it points at them. Results
+//   are read back from the components (their handlers, flags and state) and
+//   from Core(): GetFocus, GetHoveredComponent, GetPressedComponent, GetPopup,
+//   GetTooltip.
 // - Pixels: DrawFrame steps the tree once and renders one frame into an
 //   off-screen target of the window's size; Pixel reads it in window coordinates
 //   with the origin at the top left. SaveFrame writes it as a PNG to look at.
