@@ -62,16 +62,18 @@ void CheckLevelFilesAllowed(int numMipMaps, bool scaleDown, bool redGreen, const
 
 using LevelUpload = std::function<void(int level, int width, int height, const unsigned char* rgba)>;
 
-// RGB or RGBA pixels as RGBA with their pyramid, level 0 first.
-void SignedNormalizedTexImage(int width, int height, int channels, const unsigned char* pixels,
+// RGB or RGBA pixels as RGBA, level 0 first, then (when mipmaps is set) the
+// pyramid made from them here.
+void SignedNormalizedTexImage(int width, int height, int channels, const unsigned char* pixels, bool mipmaps,
                               const LevelUpload& upload) {
   std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
     for (int k = 0; k < 4; ++k) rgba[i * 4 + k] = k < channels ? pixels[i * channels + k] : 255;
   }
-  const std::vector<mipmap_util::Img> pyramid = mipmap_util::MakeMipmapPyramid(width, height, rgba);
   UnpackAlignmentScope unpack(4);
   upload(0, width, height, rgba.data());
+  if (!mipmaps) return;
+  const std::vector<mipmap_util::Img> pyramid = mipmap_util::MakeMipmapPyramid(width, height, rgba);
   for (std::size_t k = 0; k < pyramid.size(); ++k) {
     upload(static_cast<int>(k) + 1, pyramid[k].width, pyramid[k].height, pyramid[k].pixels.data());
   }
@@ -95,7 +97,8 @@ bool EndCompression(GLenum target, bool requested, const std::string& name) {
 }
 
 Upload LoadTga2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
-                 bool redGreen, bool scaleDown, bool compress, bool premultiplyAlpha, int numMipMaps, int rotation) {
+                 bool redGreen, bool scaleDown, bool compress, bool premultiplyAlpha, bool mipmaps, int numMipMaps,
+                 int rotation) {
   if (rotation != 0) FailTextureFile(name, "TGA cube faces are not turned");
   LTGA image = ReadTga(name);
   if (scaleDown) HalveTga(image, name);
@@ -120,7 +123,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
     CheckRedGreenSource(image, name);
     internalFormat = compress ? GL_COMPRESSED_RG_RGTC2 : GL_RG8;
     requested = compress;
-    SignedNormalizedTexImage(up.width, up.height, Channels(image), pixels,
+    SignedNormalizedTexImage(up.width, up.height, Channels(image), pixels, mipmaps,
                              [&](int level, int w, int h, const unsigned char* rgba) {
                                glTexImage2D(target, level, internalFormat, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
                              });
@@ -200,7 +203,6 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   std::string base, ext;
   if (!SplitExtension(name, &base, &ext) || ext != ".tga") FailTextureFile(name, "array layers must be TGA images");
   const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
-  if (redGreen && !mipmaps) FailTextureFile(name, "a red-green texture needs a mip chain");
   CheckLevelFilesAllowed(numMipMaps, scaleDown, redGreen, name);
   LTGA image = ReadTga(name);
   if (scaleDown) HalveTga(image, name);
@@ -219,7 +221,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   }
   if (redGreen) {
     CheckRedGreenSource(image, name);
-    SignedNormalizedTexImage(up.width, up.height, Channels(image), image.GetPixels(),
+    SignedNormalizedTexImage(up.width, up.height, Channels(image), image.GetPixels(), mipmaps,
                              [&](int level, int w, int h, const unsigned char* rgba) {
                                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGBA,
                                                GL_UNSIGNED_BYTE, rgba);
@@ -251,11 +253,11 @@ Upload LoadTex2D2(const std::string& name, GLenum target, bool redGreen, bool sc
   std::string base, ext;
   if (!SplitExtension(name, &base, &ext)) FailTextureFile(name, "file name without extension");
   const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
-  if (redGreen && !mipmaps) FailTextureFile(name, "a red-green texture needs a mip chain");
   Upload up;
   if (ext == ".tga") {
     CheckLevelFilesAllowed(numMipMaps, scaleDown, redGreen, name);
-    up = LoadTga2D(name, base, ext, target, redGreen, scaleDown, compress, premultiplyAlpha, numMipMaps, rotation);
+    up = LoadTga2D(name, base, ext, target, redGreen, scaleDown, compress, premultiplyAlpha, mipmaps, numMipMaps,
+                   rotation);
   } else if (ext == ".hdr") {
     up = LoadHdr2D(name, base, ext, target, redGreen, scaleDown, compress, numMipMaps, rotation);
   } else {

@@ -99,6 +99,37 @@ TEST_F(TexLoadFileTest, RedGreenBuildsItsPyramidOnTheProcessor) {
   EXPECT_EQ(t.byteSize, 16 * 2 * 4 / 3);
 }
 
+// A normal map that its material samples without a mip chain, and the unset
+// one that stands for a flat normal (the fallback image), load as one red-green
+// level and print nothing.
+TEST_F(TexLoadFileTest, RedGreenWithoutAMipChainIsOneRedGreenLevel) {
+  WriteTexture("n.tga", SolidTga(4, 4, {200, 7, 90}));
+  WriteTexture("l_0.tga", SolidTga(4, 4, {200, 7, 90}));
+  struct Case {
+    const char* what;
+    std::string fileName;
+    engine::TexType type;
+    engine::MinFilterMode filter;
+    Bytes texel;
+  };
+  const Case cases[] = {
+      {"a map", "n.tga", engine::TexType::TWOD, engine::MinFilterMode::LINEAR, {200, 7, 0, 255}},
+      {"the unset map's fallback", "", engine::TexType::TWOD, engine::MinFilterMode::NEAREST, {128, 128, 0, 255}},
+      {"an array", "l.tga", engine::TexType::TWOD_ARRAY, engine::MinFilterMode::LINEAR, {200, 7, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    engine::TextureDesc desc = Desc(c.fileName, c.type);
+    desc.redGreen = true;
+    desc.minFilter = c.filter;
+    Texture t;
+    EXPECT_EQ(CaptureOutput([&] { t = Load(desc); }), "") << c.what;
+    EXPECT_EQ(LevelParameter(t, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RG8) << c.what;
+    EXPECT_EQ(TextureParameter(t, GL_TEXTURE_MAX_LEVEL), 0) << c.what;
+    EXPECT_EQ(FirstTexel(ReadLevel(t, 0)), c.texel) << c.what;
+    EXPECT_EQ(t.byteSize, 4 * 4 * 2) << c.what;
+  }
+}
+
 // 24 bits count as 32, a mip chain as 4/3 of level 0, in 64 bits.
 TEST_F(TexLoadFileTest, ByteSizesCountAsTheGpuStoresThem) {
   WriteTexture("rgba.tga", SolidTga(256, 256, {1, 2, 3, 4}));
@@ -254,12 +285,6 @@ TEST_F(TexLoadFileTest, UnusableContentLoadsTheFallbackAndNamesTheFile) {
       {"level files with red-green", both(tga("a.tga", 4, 4, {1, 2, 3}), tga("a_mm_1.tga", 2, 2, {1, 2, 3})),
        [](D& d) { d.redGreen = true; }, "res/textures/a.tga"},
       {"red-green from grey", tga("a.tga", 4, 4, {7}), [](D& d) { d.redGreen = true; }, "res/textures/a.tga"},
-      {"red-green without a mip chain", tga("a.tga", 4, 4, {1, 2, 3}),
-       [](D& d) {
-         d.redGreen = true;
-         d.minFilter = engine::MinFilterMode::LINEAR;
-       },
-       "res/textures/a.tga"},
       {"run-length encoded", [=](T& t) { t.WriteTexture("a.tga", rle); }, [](D&) {}, "res/textures/a.tga"},
       {"empty HDR", [](T& t) { t.WriteTexture("a.hdr", "#?RADIANCE\n\n-Y 0 +X 0\n"); },
        [](D& d) { d.fileName = "a.hdr"; }, "res/textures/a.hdr"},

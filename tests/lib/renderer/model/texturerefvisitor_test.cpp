@@ -37,7 +37,11 @@ class TextureRefTest : public test_support::GLTest {
 TEST_F(TextureRefTest, OpeningReferencesEveryMapOfTheModelAndClosingReleasesThem) {
   const int bus = m_samples.Import(SampleModels::kBus);
   std::vector<engine::TextureDesc> opened;
+  // Unset normal maps ("map_dirt_normal") and normal maps without a mip chain
+  // load as red-green textures like the others.
+  testing::internal::CaptureStdout();
   Walk(bus, true, &opened);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   // Every level, every configuration (the worn paint is configuration 1), and
   // the two operation maps that every gloss-only material (the wheels) gets.
   const std::set<std::string> expected = {
@@ -68,7 +72,9 @@ TEST_F(TextureRefTest, OpeningReferencesEveryMapOfTheModelAndClosingReleasesThem
 TEST_F(TextureRefTest, ThePrefixedTramReferencesItsMapsInsideItsMod) {
   const int tram = m_samples.Import(SampleModels::kTram);
   std::vector<engine::TextureDesc> opened;
+  testing::internal::CaptureStdout();
   Walk(tram, true, &opened);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   const std::string prefix = "!mods/vandrelle_tram_pack_1/!vehicle/tram/";
   EXPECT_EQ(Named(opened), (std::set<std::string>{"?player-logo-array", prefix + "tram_1925_body_albedo.tga",
                                                  prefix + "tram_1925_body_normal.tga",
