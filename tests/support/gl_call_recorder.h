@@ -1,14 +1,15 @@
 #pragma once
 // GLCallRecorder: counts, and on request logs, the process's calls of the GL
-// draw entry points and of a few state and buffer calls, by putting forwarding
-// wrappers into libepoxy's function pointers while it lives (as the buffer-name
-// guard does). Header-only, for the GL tests and the benchmarks.
+// draw entry points and of a few state, texture-unit and buffer calls, by
+// putting forwarding wrappers into libepoxy's function pointers while it lives
+// (as the buffer-name guard does). Header-only, for the GL tests and the benchmarks.
 //
 // One recorder at a time; it needs the current context (the real entry points
 // come from SDL_GL_GetProcAddress, so epoxy's own resolvers are never called
 // through a wrapper). The log lines read "name(arg, arg, ...)" with every
 // argument as an integer (enums in decimal, pointers as their address);
-// glBufferData logs its target, size and usage.
+// glBufferData logs its target, size and usage; glPolygonOffset its two values
+// cut to integers.
 
 #include "lib/core/assert.h"
 #include "lib/gl/gl.h"
@@ -45,7 +46,11 @@ namespace test_support {
     ({target, size, usage}), (target, size, data, usage))                                                          \
   X(CULL_FACE, glCullFace, (GLenum mode), ({mode}), (mode))                                                        \
   X(ENABLE, glEnable, (GLenum cap), ({cap}), (cap))                                                                \
-  X(DISABLE, glDisable, (GLenum cap), ({cap}), (cap))
+  X(DISABLE, glDisable, (GLenum cap), ({cap}), (cap))                                                             \
+  X(ACTIVE_TEXTURE, glActiveTexture, (GLenum unit), ({unit}), (unit))                                              \
+  X(DEPTH_MASK, glDepthMask, (GLboolean flag), ({flag}), (flag))                                                   \
+  X(POLYGON_OFFSET, glPolygonOffset, (GLfloat factor, GLfloat units),                                              \
+    ({static_cast<long long>(factor), static_cast<long long>(units)}), (factor, units))
 
 class GLCallRecorder {
  public:

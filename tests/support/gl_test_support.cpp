@@ -92,7 +92,7 @@ GL::ProgramPtr BuildProgram(const std::string& vertexSource, const std::string& 
   return program;
 }
 
-PixelTarget::PixelTarget(int width, int height) : m_width(width), m_height(height) {
+PixelTarget::PixelTarget(int width, int height, bool withDepth) : m_width(width), m_height(height) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
   glGetIntegerv(GL_VIEWPORT, m_previousViewport);
   glGenRenderbuffers(1, &m_colour);
@@ -102,6 +102,13 @@ PixelTarget::PixelTarget(int width, int height) : m_width(width), m_height(heigh
   glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+  if (withDepth) {
+    glGenRenderbuffers(1, &m_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+  }
   glViewport(0, 0, width, height);
 }
 
@@ -110,6 +117,7 @@ PixelTarget::~PixelTarget() {
   glViewport(m_previousViewport[0], m_previousViewport[1], m_previousViewport[2], m_previousViewport[3]);
   glDeleteFramebuffers(1, &m_framebuffer);
   glDeleteRenderbuffers(1, &m_colour);
+  if (m_depth != 0) glDeleteRenderbuffers(1, &m_depth);
 }
 
 std::array<std::uint8_t, 4> PixelTarget::ReadPixel(int x, int y) const {
@@ -119,11 +127,16 @@ std::array<std::uint8_t, 4> PixelTarget::ReadPixel(int x, int y) const {
   return pixel;
 }
 
-void PixelTarget::SavePng(const std::string& fileName) const {
-  const std::size_t row = static_cast<std::size_t>(m_width) * 4;
-  std::vector<unsigned char> pixels(row * static_cast<std::size_t>(m_height));
+std::vector<std::uint8_t> PixelTarget::ReadPixels() const {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(m_width) * m_height * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
   glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void PixelTarget::SavePng(const std::string& fileName) const {
+  const std::size_t row = static_cast<std::size_t>(m_width) * 4;
+  const std::vector<std::uint8_t> pixels = ReadPixels();
   std::vector<unsigned char> flipped(pixels.size());
   for (int y = 0; y < m_height; ++y) {
     std::copy_n(&pixels[static_cast<std::size_t>(m_height - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -55,17 +56,20 @@ extern const char* const kWhiteFragmentSource;
 // A program that draws "attrPosition" (vec2, clip coordinates) in "attrColor" (vec4).
 GL::ProgramPtr BuildColorProgram();
 
-// An RGBA8 framebuffer of width by height pixels, bound with a viewport covering
-// it while the object lives; the previous framebuffer and viewport come back with
-// its end. Pixels count from the bottom left.
+// An RGBA8 framebuffer of width by height pixels (with a 24-bit depth buffer
+// when asked), bound with a viewport covering it while the object lives; the
+// previous framebuffer and viewport come back with its end. Pixels count from
+// the bottom left.
 class PixelTarget {
  public:
-  PixelTarget(int width, int height);
+  PixelTarget(int width, int height, bool withDepth = false);
   ~PixelTarget();
   PixelTarget(const PixelTarget&) = delete;
   PixelTarget& operator=(const PixelTarget&) = delete;
 
   std::array<std::uint8_t, 4> ReadPixel(int x, int y) const;
+  // Every pixel's RGBA, bottom row first.
+  std::vector<std::uint8_t> ReadPixels() const;
   // Writes the target as a PNG, top row first, to look at it.
   void SavePng(const std::string& fileName) const;
 
@@ -74,6 +78,7 @@ class PixelTarget {
   int m_height;
   GLuint m_framebuffer = 0;
   GLuint m_colour = 0;
+  GLuint m_depth = 0;
   GLint m_previousFramebuffer = 0;
   GLint m_previousViewport[4] = {0, 0, 0, 0};
 };

@@ -151,9 +151,14 @@ ModelDrawTest::~ModelDrawTest() = default;
 
 void ModelDrawTest::RenderPass(ITechnique* const* row, bool wireframe, bool disableCulling,
                                DynamicModelRenderer::RenderMode mode) {
+  RenderPass(Helper(), row, wireframe, disableCulling, mode);
+}
+
+void ModelDrawTest::RenderPass(const engine::RenderHelper& helper, ITechnique* const* row, bool wireframe,
+                               bool disableCulling, DynamicModelRenderer::RenderMode mode) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
-  m_renderer.Render(Helper(), row, wireframe, disableCulling, mode);
+  m_renderer.Render(helper, row, wireframe, disableCulling, mode);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
 }

@@ -125,6 +125,10 @@ class ModelDrawTest : public GLTest {
   // One pass as the tool draws it: depth testing and face culling around Render.
   void RenderPass(ITechnique* const* row, bool wireframe = false, bool disableCulling = false,
                   DynamicModelRenderer::RenderMode mode = DynamicModelRenderer::RenderMode::ALL);
+  // The same with another render helper.
+  void RenderPass(const engine::RenderHelper& helper, ITechnique* const* row, bool wireframe = false,
+                  bool disableCulling = false,
+                  DynamicModelRenderer::RenderMode mode = DynamicModelRenderer::RenderMode::ALL);
   // What the tool does when the model closes: the three caches cleared in order.
   void ClearCaches();
   const engine::RenderHelper& Helper() const { return m_helper; }

@@ -1,0 +1,129 @@
+// The vertex stage of the mesh programs, one template for every mesh family and
+// pass; the program's defines (program_table.txt) choose what it is.
+//
+// A pass, exactly one: MAIN, DEPTH, SSAO, COLOR, or CBLEND without MAIN (the
+// colour-blend mask). In MAIN a family: PBR (the physically based opaque
+// materials). The features of a variant:
+//   NRML_MAP  the tangent "attrTangent" (xyz, handedness w)
+//   UV1_AO    the second texture coordinate "attrTexCoord1" (occlusion on it)
+//   CBLEND    the instance's colour-blend colour "instAttrCblendColor" (MAIN)
+//   DIRT      the instance's age "instAttrAge"
+//   LOGO      the instance's logo layer "instAttrLogoLayer", on "attrTexCoord1"
+//
+// The tool requires every attribute that a technique names to be active, so a
+// program declares exactly the attributes of its technique and uses each one.
+// Instance attributes: "instAttrModel" (the model matrix, column-major) in every
+// program. The position is "attrPosAmbient" in MAIN, "attrPosition" otherwise
+// (location 0 either way).
+//
+// To add a family or feature: give it a define, declare its attributes and
+// outputs under it, and fill them in main() beside the others.
+
+#if defined(CBLEND) && !defined(MAIN)
+#define CBLEND_PASS 1
+#endif
+
+#if defined(MAIN)
+in vec3 attrPosAmbient;
+#define POSITION attrPosAmbient
+#else
+in vec3 attrPosition;
+#define POSITION attrPosition
+#endif
+in mat4 instAttrModel;
+
+#if defined(MAIN)
+uniform mat4 projView;
+in vec3 attrNormal;
+in vec2 attrTexCoord;
+out vec3 worldPos;
+out vec3 worldNormal;
+out vec2 texCoord;
+#if defined(NRML_MAP)
+in vec4 attrTangent;
+out vec4 worldTangent;
+#endif
+#if defined(UV1_AO) || defined(LOGO)
+in vec2 attrTexCoord1;
+out vec2 texCoord1;
+#endif
+#if defined(CBLEND)
+in vec3 instAttrCblendColor;
+flat out vec3 cblendColor;
+#endif
+#if defined(DIRT)
+in float instAttrAge;
+flat out float age;
+#endif
+#if defined(LOGO)
+in float instAttrLogoLayer;
+flat out float logoLayer;
+#endif
+
+#elif defined(DEPTH)
+uniform mat4 projView;
+// Clip z, written as the depth unprojected: the light's matrix may warp x and y.
+out float clipZ;
+
+#elif defined(SSAO)
+uniform mat4 proj;
+uniform mat4 view;
+in vec3 attrNormal;
+out vec3 viewPos;
+out vec3 viewNormal;
+
+#elif defined(COLOR)
+uniform mat4 projView;
+in vec4 instAttrColor;
+flat out vec4 color;
+
+#elif defined(CBLEND_PASS)
+uniform mat4 projView;
+in vec2 attrTexCoord;
+out vec2 texCoord;
+
+#else
+#error "a mesh program names its pass"
+#endif
+
+void main() {
+  vec4 world = instAttrModel * vec4(POSITION, 1.0);
+#if defined(MAIN)
+  mat3 model = mat3(instAttrModel);
+  worldPos = world.xyz;
+  worldNormal = model * attrNormal;
+  texCoord = attrTexCoord;
+#if defined(NRML_MAP)
+  // A mirroring matrix turns the texture's frame round.
+  worldTangent = vec4(model * attrTangent.xyz, determinant(model) < 0.0 ? -attrTangent.w : attrTangent.w);
+#endif
+#if defined(UV1_AO) || defined(LOGO)
+  texCoord1 = attrTexCoord1;
+#endif
+#if defined(CBLEND)
+  cblendColor = instAttrCblendColor;
+#endif
+#if defined(DIRT)
+  age = instAttrAge;
+#endif
+#if defined(LOGO)
+  logoLayer = instAttrLogoLayer;
+#endif
+  gl_Position = projView * world;
+#elif defined(DEPTH)
+  vec4 p = projView * world;
+  clipZ = p.z;
+  gl_Position = vec4(p.xy, p.z * p.w, p.w);
+#elif defined(SSAO)
+  vec4 v = view * world;
+  viewPos = v.xyz;
+  viewNormal = mat3(view) * (mat3(instAttrModel) * attrNormal);
+  gl_Position = proj * v;
+#elif defined(COLOR)
+  color = instAttrColor;
+  gl_Position = projView * world;
+#elif defined(CBLEND_PASS)
+  texCoord = attrTexCoord;
+  gl_Position = projView * world;
+#endif
+}
