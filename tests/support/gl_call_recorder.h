@@ -9,7 +9,7 @@
 // through a wrapper). The log lines read "name(arg, arg, ...)" with every
 // argument as an integer (enums in decimal, pointers as their address);
 // glBufferData logs its target, size and usage; glPolygonOffset its two values
-// cut to integers.
+// cut to integers (kNotFinite for a NaN or an infinity).
 
 #include "lib/core/assert.h"
 #include "lib/gl/gl.h"
@@ -17,6 +17,7 @@
 #include <SDL_video.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -50,7 +51,7 @@ namespace test_support {
   X(ACTIVE_TEXTURE, glActiveTexture, (GLenum unit), ({unit}), (unit))                                              \
   X(DEPTH_MASK, glDepthMask, (GLboolean flag), ({flag}), (flag))                                                   \
   X(POLYGON_OFFSET, glPolygonOffset, (GLfloat factor, GLfloat units),                                              \
-    ({static_cast<long long>(factor), static_cast<long long>(units)}), (factor, units))
+    ({Cut(factor), Cut(units)}), (factor, units))
 
 class GLCallRecorder {
  public:
@@ -102,8 +103,10 @@ class GLCallRecorder {
     }
     return line + ")";
   }
+  static constexpr long long kNotFinite = -1000000;
 
  private:
+  static long long Cut(float value) { return std::isfinite(value) ? static_cast<long long>(value) : kNotFinite; }
   static long long Address(const void* pointer) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer)); }
 
   // Whether the call goes on to GL.

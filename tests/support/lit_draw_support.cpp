@@ -103,9 +103,9 @@ void LitDrawTest::DrawFrame(PixelTarget& target, const Rows& rows) {
   }
   m_shadow.End();
 
-  engine::SsaoHelper* ssao = rows.ssao != nullptr ? &m_ssao : nullptr;
-  const engine::RenderHelper helper(m_view, m_lightHelper.get(), &m_fogColor, &m_hdr, &m_shadow, ssao);
-  if (ssao != nullptr) {
+  const bool ssao = rows.ssao != nullptr;
+  const engine::RenderHelper helper = PassHelper(ssao);
+  if (ssao) {
     m_ssao.Prepare(m_view.near, m_view.far);
     RenderPass(helper, rows.ssao);
     m_ssao.Finish(m_view.fovy);
@@ -114,6 +114,10 @@ void LitDrawTest::DrawFrame(PixelTarget& target, const Rows& rows) {
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (rows.main != nullptr) RenderPass(helper, rows.main);
+}
+
+engine::RenderHelper LitDrawTest::PassHelper(bool withSsao) {
+  return engine::RenderHelper(m_view, m_lightHelper.get(), &m_fogColor, &m_hdr, &m_shadow, withSsao ? &m_ssao : nullptr);
 }
 
 engine::RenderHelper LitDrawTest::FlatHelper() const {

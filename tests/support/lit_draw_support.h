@@ -62,6 +62,9 @@ class LitDrawTest : public ModelDrawTest {
   // map (its depth pass, empty without a depth row), the SSAO pass, then the main
   // pass into target (which needs a depth buffer), cleared to (0, 0, 0, 0).
   void DrawFrame(PixelTarget& target, const Rows& rows);
+  // A render helper of the fixture's camera over the light, shadow map, exposure
+  // and, when asked, SSAO (the SSAO pass needs it).
+  engine::RenderHelper PassHelper(bool withSsao);
   // A render helper of the fixture's camera for the flat passes (COLOR, CBLEND).
   engine::RenderHelper FlatHelper() const;
 

@@ -5,43 +5,78 @@
 #include "lib/model/mat_lib.h"
 #include "lib/renderer/model/technique/physicaltechnique.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace physical_test {
 
+// One member with the constants of its instantiation.
+struct Member {
+  RenderPass pass;
+  int variant;
+  std::unique_ptr<ITechnique> technique;  // null: the variant has no member for the pass
+  const char* program = nullptr;
+  const std::vector<const char*>* vertexAttrNames = nullptr;
+  // Positions of "instAttrCblendColor", "instAttrAge", "instAttrLogoLayer", "instAttrColor".
+  std::array<int, 4> indices = {-1, -1, -1, -1};
+};
+
 namespace detail {
 
 template <RenderPass P, std::size_t... V>
-std::unique_ptr<ITechnique> MakeInPass(int variant, TextureManager* textures, std::index_sequence<V...>) {
-  std::unique_ptr<ITechnique> member;
+void MakeInPass(Member& member, TextureManager* textures, std::index_sequence<V...>) {
   const auto make = [&](auto v) {
     constexpr int kV = decltype(v)::value;
-    if constexpr (HasPhysicalMember(P, kV)) member = std::make_unique<PhysicalTechnique<P, kV>>(textures);
+    if constexpr (HasPhysicalMember(P, kV)) {
+      auto technique = std::make_unique<PhysicalTechnique<P, kV>>(textures);
+      member.program = PhysicalTechnique<P, kV>::GetProgramName();
+      member.vertexAttrNames = &PhysicalTechnique<P, kV>::GetVertexAttrNames();
+      member.indices = {technique->GetCblendColorIdx(), technique->GetAgeIdx(), technique->GetLogoLayerIdx(),
+                        technique->GetColorIdx()};
+      member.technique = std::move(technique);
+    }
   };
-  ((variant == static_cast<int>(V) ? make(std::integral_constant<int, static_cast<int>(V)>()) : void()), ...);
-  return member;
+  ((member.variant == static_cast<int>(V) ? make(std::integral_constant<int, static_cast<int>(V)>()) : void()), ...);
 }
 
 }  // namespace detail
 
-// The member of the pass and variant; null for a CBLEND member the variant lacks.
-inline std::unique_ptr<ITechnique> MakeMember(RenderPass pass, int variant, TextureManager* textures) {
+// The member of the pass and variant (built: its program is compiled).
+inline Member MakeMember(RenderPass pass, int variant, TextureManager* textures) {
+  Member member{pass, variant, nullptr};
   const auto variants = std::make_index_sequence<kNumPhysicalVariants>();
   switch (pass) {
     case RenderPass::MAIN:
-      return detail::MakeInPass<RenderPass::MAIN>(variant, textures, variants);
+      detail::MakeInPass<RenderPass::MAIN>(member, textures, variants);
+      break;
     case RenderPass::DEPTH:
-      return detail::MakeInPass<RenderPass::DEPTH>(variant, textures, variants);
+      detail::MakeInPass<RenderPass::DEPTH>(member, textures, variants);
+      break;
     case RenderPass::SSAO:
-      return detail::MakeInPass<RenderPass::SSAO>(variant, textures, variants);
+      detail::MakeInPass<RenderPass::SSAO>(member, textures, variants);
+      break;
     case RenderPass::COLOR:
-      return detail::MakeInPass<RenderPass::COLOR>(variant, textures, variants);
+      detail::MakeInPass<RenderPass::COLOR>(member, textures, variants);
+      break;
     case RenderPass::CBLEND:
-      return detail::MakeInPass<RenderPass::CBLEND>(variant, textures, variants);
+      detail::MakeInPass<RenderPass::CBLEND>(member, textures, variants);
+      break;
   }
-  return nullptr;
+  return member;
+}
+
+// All 52 members, pass after pass.
+inline std::vector<Member> MakeAllMembers(TextureManager* textures) {
+  std::vector<Member> members;
+  for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
+    for (int v = 0; v < kNumPhysicalVariants; ++v) {
+      Member member = MakeMember(pass, v, textures);
+      if (member.technique != nullptr) members.push_back(std::move(member));
+    }
+  }
+  return members;
 }
 
 // Every member of one pass in a row indexed by material type, as the technique
@@ -50,7 +85,7 @@ class PassRow {
  public:
   PassRow(RenderPass pass, TextureManager* textures) : m_row(kNumMaterialTypes, nullptr) {
     for (int v = 0; v < kNumPhysicalVariants; ++v) {
-      std::unique_ptr<ITechnique> member = MakeMember(pass, v, textures);
+      std::unique_ptr<ITechnique> member = MakeMember(pass, v, textures).technique;
       if (member == nullptr) continue;
       m_row[static_cast<int>(kPhysicalVariants[v].type)] = member.get();
       m_members.push_back(std::move(member));
