@@ -13,15 +13,31 @@
 //
 //   build/release/bench/model_renderer_bench
 //
-// Runs in a copy of the game's scripts and the sample models with their
-// generated blobs in the system's temporary folder.
+// The same buses with their physically based materials only (body, worn body,
+// wheels: the physically based family's rows, which leave the glass, lights and
+// driver out) through the shadow depth, SSAO and main passes with the real
+// render helper (light, shadow map, SSAO, exposure), with the textures at the
+// settings' anisotropy (4) and at 1: the frame time and each pass's, and per
+// pass the BindMaterial calls next to the runs of one material in the sorted
+// draw calls, which they must equal. BM_ProgramFirstRequest gives the compile
+// and link time of each of the family's 16 programs at its first request, in
+// the order the rows ask for them (the first one also compiles the shared
+// lighting library).
+//
+// Runs in a copy of the game's scripts, the sample models with their generated
+// blobs, shaders and textures in the system's temporary folder.
 
 #include "gl_call_recorder.h"
+#include "physical_members.h"
 #include "test_technique.h"
 
 #include "game/engine/glcontext.h"
+#include "game/engine/hdrhelper.h"
+#include "game/engine/lighthelper.h"
 #include "game/engine/programmanager.h"
 #include "game/engine/renderhelper.h"
+#include "game/engine/shadowmap.h"
+#include "game/engine/ssaohelper.h"
 #include "lib/lua/loader.h"
 #include "lib/model/io/importer.h"
 #include "lib/model/model.h"
@@ -31,7 +47,9 @@
 #include "lib/renderer/model/instancevisitors.h"
 #include "lib/renderer/model/meshbuffermanager.h"
 #include "lib/renderer/model/meshvbomanager.h"
+#include "lib/renderer/model/texturerefvisitor.h"
 #include "lib/renderer/model/vaomanager.h"
+#include "lib/renderer/texturemanager.h"
 #include "lib/util/filesystem.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +59,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,8 +73,92 @@ void CopyTree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// Seconds of one call of fn.
+template <class Fn>
+double Seconds(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Forwards everything to a technique and counts its BindMaterial calls.
+class CountingTechnique : public ITechnique {
+ public:
+  explicit CountingTechnique(ITechnique* technique) : m_technique(technique) {}
+
+  int GetNumVertexAttrs() const override { return m_technique->GetNumVertexAttrs(); }
+  int GetVertexAttrId(int i) const override { return m_technique->GetVertexAttrId(i); }
+  int GetVertexAttrSize(int i) const override { return m_technique->GetVertexAttrSize(i); }
+  int GetVertexAttrArrSize(int i) const override { return m_technique->GetVertexAttrArrSize(i); }
+  int GetVertexAttrLocation(int i) const override { return m_technique->GetVertexAttrLocation(i); }
+  int GetNumInstAttrs() const override { return m_technique->GetNumInstAttrs(); }
+  VertexAttr GetInstAttr(int i) const override { return m_technique->GetInstAttr(i); }
+  bool IsSingleInstanceBindNeeded() const override { return m_technique->IsSingleInstanceBindNeeded(); }
+  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override {
+    ++binds;
+    m_technique->BindMaterial(rh, material);
+  }
+  void Begin(const engine::RenderHelper& rh) override { m_technique->Begin(rh); }
+  bool IsMaterialRendered(const Material* material) override { return m_technique->IsMaterialRendered(material); }
+  void BindInstance(const CMat4f* transfs, int count, const float* attr, const int* attrPos,
+                    int attrCount) const override {
+    m_technique->BindInstance(transfs, count, attr, attrPos, attrCount);
+  }
+  GLenum GetPrimitiveMode() override { return m_technique->GetPrimitiveMode(); }
+  void End(const engine::RenderHelper& rh) override { m_technique->End(rh); }
+  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override {
+    m_technique->UnbindMaterial(rh, material);
+  }
+  void SetDefaultInstAttrs(const Material* material) override { m_technique->SetDefaultInstAttrs(material); }
+  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
+                        const std::vector<float*>& dstBufs) override {
+    m_technique->InstAttrGetAttrs(transfs, count, attr, attrPos, attrCount, dstBufs);
+  }
+
+  int binds = 0;
+
+ private:
+  ITechnique* m_technique;
+};
+
+// The physically based family's row of one pass, each member behind a counter.
+class CountedRow {
+ public:
+  CountedRow(RenderPass pass, TextureManager* textures) : m_members(pass, textures), m_row(kNumMaterialTypes, nullptr) {
+    for (int type = 0; type < kNumMaterialTypes; ++type) {
+      ITechnique* member = m_members[static_cast<MaterialType>(type)];
+      if (member == nullptr) continue;
+      m_counters.push_back(std::make_unique<CountingTechnique>(member));
+      m_row[static_cast<std::size_t>(type)] = m_counters.back().get();
+    }
+  }
+  ITechnique* const* Get() const { return m_row.data(); }
+  int TakeBinds() {
+    int binds = 0;
+    for (auto& counter : m_counters) binds += std::exchange(counter->binds, 0);
+    return binds;
+  }
+  // The runs of one material among the draw calls that the row draws.
+  int CountRuns(const DynamicModelRenderer& renderer) const {
+    int runs = 0;
+    const Material* previous = nullptr;
+    for (const DynamicModelRenderer::DrawCall& call : renderer.GetDrawCalls()) {
+      ITechnique* technique = m_row[static_cast<std::size_t>(call.material->GetType())];
+      if (technique == nullptr || !technique->IsMaterialRendered(call.material)) continue;
+      if (call.material != previous) ++runs;
+      previous = call.material;
+    }
+    return runs;
+  }
+
+ private:
+  physical_test::PassRow m_members;
+  std::vector<ITechnique*> m_row;
+  std::vector<std::unique_ptr<CountingTechnique>> m_counters;
+};
+
 // The window and context, the sample bus, the renderer with its caches and the
-// technique row, made on first use and released at exit.
+// technique rows, made on first use and released at exit.
 class Scene {
  public:
   // From above the middle of the grid of 10,000 buses (1,200 by 400 m).
@@ -71,11 +174,18 @@ class Scene {
     CopyTree(fs::path(VANDRELLE_GAME_DIR) / "res/scripts", m_root / "res/scripts");
     CopyTree(fs::path(VANDRELLE_GAME_DIR) / "res/models", m_root / "res/models");
     CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / "res/models", m_root / "res/models");
-    fs::create_directories(m_root / "shaders");
+    CopyTree(fs::path(VANDRELLE_GAME_DIR) / "res/textures", m_root / "res/textures");
+    CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / "res/textures", m_root / "res/textures");
     fs::current_path(m_root);
-    test_support::WriteProgramList((m_root / "shaders").string() + "/", test_support::TestTechniquePrograms());
-    engine::ProgramManager::GetInstance().Init((m_root / "shaders").string() + "/",
-                                               (m_root / "shaders/shaders.txt").string());
+    // The tests' programs under a list of their own beside the game's.
+    const std::string shaders = (m_root / "res/shaders").string() + "/";
+    fs::create_directories(shaders);
+    test_support::WriteProgramList(shaders, test_support::TestTechniquePrograms());
+    fs::rename(shaders + "shaders.txt", shaders + "test_shaders.txt");
+    CopyTree(fs::path(VANDRELLE_GAME_DIR) / "res/shaders", shaders);
+    CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / "res/shaders", shaders);
+    engine::ProgramManager::GetInstance().Init(shaders, shaders + "test_shaders.txt");
+    engine::ProgramManager::GetInstance().Init(shaders, shaders + "shaders.txt");
 
     const FileSystem fileSystem(nullptr, {}, {}, {});
     const lua::Loader loader;
@@ -104,9 +214,17 @@ class Scene {
     }
     Collect(1);
     m_drawsOneInstance = CountDraws();
+    SetUpPhysical();
   }
 
   ~Scene() {
+    m_rows.clear();
+    render_util::CreateTextureRefVisitor(&m_data, m_textures.get(), false, nullptr).VisitModel(m_bus);
+    m_ssao.reset();
+    m_shadow.reset();
+    m_hdr.reset();
+    m_lightHelper.reset();
+    m_textures.reset();
     m_renderer.reset();
     m_vaos.reset();
     m_vbos.reset();
@@ -160,10 +278,91 @@ class Scene {
     return recorder.DrawCount();
   }
 
+  // The frame's collection through the physically based rows: shadow depth, SSAO,
+  // main; with passSeconds, each pass waited for and timed.
+  void RenderPhysical(double* passSeconds = nullptr) {
+    auto passEnd = [&](int pass, std::chrono::steady_clock::time_point& start) {
+      if (passSeconds == nullptr) return;
+      glFinish();
+      const auto now = std::chrono::steady_clock::now();
+      passSeconds[pass] += std::chrono::duration<double>(now - start).count();
+      start = now;
+    };
+    auto start = std::chrono::steady_clock::now();
+    CVec3f corners[8];
+    const CVec2f nearFar = CalcFrustumCorners(CVec3f(-10, -10, -1), CVec3f(1200, 410, 5), 0.0f, m_camera.near,
+                                              m_camera.view, m_camera.fovy, m_camera.width, m_camera.height, corners);
+    CCamera lightCamera = m_camera;
+    m_shadow->Prepare(lightCamera, m_light, corners, nearFar.x, nearFar.y, true, m_camera);
+    m_renderer->Render(engine::RenderHelper(lightCamera, m_lightHelper.get(), &m_fogColor, m_hdr.get(), m_shadow.get(),
+                                            nullptr),
+                       m_rows[0]->Get(), false, false, DynamicModelRenderer::RenderMode::ALL);
+    m_shadow->End();
+    passEnd(0, start);
+    const engine::RenderHelper helper(m_camera, m_lightHelper.get(), &m_fogColor, m_hdr.get(), m_shadow.get(),
+                                      m_ssao.get());
+    m_ssao->Prepare(m_camera.near, m_camera.far);
+    m_renderer->Render(helper, m_rows[1]->Get(), false, false, DynamicModelRenderer::RenderMode::ALL);
+    m_ssao->Finish(m_camera.fovy);
+    glDisable(GL_SCISSOR_TEST);
+    passEnd(1, start);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    m_renderer->Render(helper, m_rows[2]->Get(), false, false, DynamicModelRenderer::RenderMode::ALL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFinish();
+    passEnd(2, start);
+  }
+
+  // The anisotropy of the bus's textures (loaded with the settings' 4).
+  void SetAnisotropy(float degree) const {
+    for (const engine::TextureDesc& td : m_busTextures) {
+      const Texture& texture = m_textures->Get(td);
+      glBindTexture(texture.target, texture.id);
+      glTexParameterf(texture.target, GL_TEXTURE_MAX_ANISOTROPY_EXT, degree);
+      glBindTexture(texture.target, 0);
+    }
+  }
+
+  // DEPTH, SSAO and MAIN.
+  CountedRow& PhysicalRow(int i) { return *m_rows[static_cast<std::size_t>(i)]; }
+  const std::vector<std::pair<std::string, double>>& ProgramSeconds() const { return m_programSeconds; }
+
   DynamicModelRenderer& Renderer() { return *m_renderer; }
   int DrawsOneInstance() const { return m_drawsOneInstance; }
 
  private:
+  // The light of the editor's sample folder, the render passes at the window's
+  // size, the bus's textures, and the family's rows after timing the first
+  // request of each of their programs.
+  void SetUpPhysical() {
+    m_textures = std::make_unique<TextureManager>();
+    render_util::CreateTextureRefVisitor(&m_data, m_textures.get(), true, &m_busTextures).VisitModel(m_bus);
+    m_light.lightDir = CVec3f(0.3213938f, 0.5566704f, 0.7660444f);
+    m_light.lightTex0 = "env/shadow.hdr";
+    m_light.lightTex1 = "env/sun.hdr";
+    m_lightHelper = std::make_unique<engine::LightHelper>(m_textures.get(), &m_light);
+    m_hdr = std::make_unique<engine::CHdrHelper>();
+    m_hdr->ChangeSize(m_camera.width, m_camera.height);
+    m_hdr->SetExposure(1.0f);
+    m_shadow = std::make_unique<engine::ShadowMap>();
+    m_shadow->ChangeSize(m_camera.width, m_camera.height, 1);
+    m_ssao = std::make_unique<engine::SsaoHelper>(nullptr);
+    m_ssao->ChangeSize(m_camera.width, m_camera.height);
+
+    std::vector<std::string> programs;
+    for (int v = 0; v < kNumPhysicalVariants; ++v) programs.push_back(kPhysicalVariants[v].mainProgram);
+    for (const char* shared : {"reflDepth", "reflSsao", "reflColor", "cblend"}) programs.push_back(shared);
+    for (const std::string& name : programs) {
+      m_programSeconds.emplace_back(name, Seconds([&] { engine::ProgramManager::GetInstance().GetProgram(name); }));
+    }
+    for (RenderPass pass : {RenderPass::DEPTH, RenderPass::SSAO, RenderPass::MAIN}) {
+      m_rows.push_back(std::make_unique<CountedRow>(pass, m_textures.get()));
+    }
+  }
+
   fs::path m_root;
   engine::View m_camera;
   CVec3f m_fogColor = CVec3f(0.5f, 0.5f, 0.5f);
@@ -179,19 +378,21 @@ class Scene {
   std::vector<ITechnique*> m_row;
   std::vector<ModelInstance> m_instances;
   int m_drawsOneInstance = 0;
+
+  std::unique_ptr<TextureManager> m_textures;
+  std::vector<engine::TextureDesc> m_busTextures;
+  engine::LightSettings m_light;
+  std::unique_ptr<engine::LightHelper> m_lightHelper;
+  std::unique_ptr<engine::CHdrHelper> m_hdr;
+  std::unique_ptr<engine::ShadowMap> m_shadow;
+  std::unique_ptr<engine::SsaoHelper> m_ssao;
+  std::vector<std::pair<std::string, double>> m_programSeconds;
+  std::vector<std::unique_ptr<CountedRow>> m_rows;
 };
 
 Scene& TheScene() {
   static Scene scene;
   return scene;
-}
-
-// Seconds of one call of fn.
-template <class Fn>
-double Seconds(Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A frame of state.range(0) buses: Clear, Add, Sort, Render, then Render without
@@ -227,6 +428,53 @@ void BM_Frame(benchmark::State& state) {
   state.counters["draws_one_instance"] = scene.DrawsOneInstance();
 }
 
+// A frame of state.range(0) buses through the physically based rows, with the
+// textures sampled at the anisotropy state.range(1) (llvmpipe's anisotropic
+// filtering is slow), after one frame that lets the driver compile its shader
+// variants. The benchmark's time is that of RenderPhysical; <pass>_ms the time
+// of each pass in a frame waited for pass by pass; bind_<pass> and runs_<pass>
+// are per frame.
+void BM_PhysicalFrame(benchmark::State& state) {
+  Scene& scene = TheScene();
+  scene.Collect(static_cast<int>(state.range(0)));
+  scene.SetAnisotropy(static_cast<float>(state.range(1)));
+  const char* const passes[] = {"depth", "ssao", "main"};
+  double passSeconds[3] = {0, 0, 0};
+  scene.RenderPhysical(passSeconds);
+  passSeconds[0] = passSeconds[1] = passSeconds[2] = 0;
+  scene.RenderPhysical(passSeconds);
+  for (int i = 0; i < 3; ++i) {
+    state.counters[std::string(passes[i]) + "_ms"] = passSeconds[i] * 1e3;
+    scene.PhysicalRow(i).TakeBinds();
+  }
+  for (auto _ : state) scene.RenderPhysical();
+  for (int i = 0; i < 3; ++i) {
+    CountedRow& row = scene.PhysicalRow(i);
+    state.counters[std::string("bind_") + passes[i]] =
+        static_cast<double>(row.TakeBinds()) / static_cast<double>(state.iterations());
+    state.counters[std::string("runs_") + passes[i]] = row.CountRuns(scene.Renderer());
+  }
+}
+
+// The compile and link time of each program at its first request, in
+// milliseconds, measured once when the scene is made.
+void BM_ProgramFirstRequest(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+  }
+  double total = 0;
+  for (const auto& program : scene.ProgramSeconds()) {
+    state.counters[program.first + "_ms"] = program.second * 1e3;
+    total += program.second * 1e3;
+  }
+  state.counters["all_ms"] = total;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicalFrame)
+    ->ArgsProduct({{1, 100, 10000}, {4, 1}})
+    ->ArgNames({"buses", "anisotropy"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramFirstRequest)->Iterations(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The 52 members of the physically based family made by pass and variant at run
-// time, and materials of every variant's type, for the technique tests.
+// time, rows of them as the technique table gives them, and materials of every
+// variant's type, for the technique tests and benchmarks (header-only).
 
 #include "lib/model/mat_lib.h"
 #include "lib/renderer/model/technique/physicaltechnique.h"
