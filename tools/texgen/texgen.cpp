@@ -46,6 +46,11 @@
 //                           the image of KIND, and two grooved rails along x at
 //                           v = 0.5 +- OFFSET (a fraction of the height): heads of C,
 //                           WIDTH pixels wide, with a dark groove on the inner side
+//   frame WIDTH C1 C2       C1 within WIDTH pixels of each edge, C2 inside
+//   disc C1 C2              C1 inside the largest centred circle, C2 around it
+//   triangle-up C1 C2       C1 inside the triangle on the bottom edge with its apex
+//                           in the middle of the top row, C2 around it
+//   triangle-down C1 C2     the same upside down
 // Positions count from the bottom row.
 //
 // Parent folders are created; the file is written beside its target and renamed
@@ -528,6 +533,41 @@ void Rails(Image& image, Params& p) {
   }
 }
 
+void Frame(Image& image, Params& p) {
+  const int width = p.IntAt(0);
+  const Colour a = p.ColourAt(1), b = p.ColourAt(2);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const int edge = std::min({x, y, image.width - 1 - x, image.height - 1 - y});
+    Put(out, edge < width ? a : b);
+  });
+}
+
+void Disc(Image& image, Params& p) {
+  const Colour a = p.ColourAt(0), b = p.ColourAt(1);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  const float cx = 0.5f * image.width, cy = 0.5f * image.height, radius = std::min(cx, cy);
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    Put(out, std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius ? a : b);
+  });
+}
+
+// A triangle as wide as the image, its base on the bottom row (up) or the top row.
+void Triangle(Image& image, Params& p, bool up) {
+  const Colour a = p.ColourAt(0), b = p.ColourAt(1);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const float height = up ? y + 0.5f : h - (y + 0.5f);  // from the base
+    const float half = 0.5f * w * (1.0f - height / h);
+    Put(out, std::fabs(x + 0.5f - 0.5f * w) <= half ? a : b);
+  });
+}
+
+void TriangleUp(Image& image, Params& p) { Triangle(image, p, true); }
+
+void TriangleDown(Image& image, Params& p) { Triangle(image, p, false); }
+
 struct Kind {
   const char* name;
   bool hdr;
@@ -543,6 +583,8 @@ const Kind kKinds[] = {
     {"streaks", false, Streaks},   {"slats", false, Slats},           {"leaves", false, Leaves},
     {"tree-atlas", false, TreeAtlas}, {"gravel", false, Gravel},      {"pavers", false, Pavers},
     {"dashes", false, Dashes},     {"rails", false, Rails},
+    {"frame", false, Frame},       {"disc", false, Disc},
+    {"triangle-up", false, TriangleUp}, {"triangle-down", false, TriangleDown},
 };
 
 const Kind* FindKind(const std::string& name) {

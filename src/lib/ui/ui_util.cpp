@@ -8,6 +8,7 @@
 #include "lib/ui/layoutitem.h"
 #include "lib/ui/style/stylesheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -187,6 +188,15 @@ CRect AlignRect(const CVec2i& size, const CVec2f& alignment, const CRect& cell) 
 
 CRect AlignItem(const ILayoutItem* item, const CRect& cell) {
   return AlignRect(item->GetPreferredSize(), item->GetAlignment(), cell);
+}
+
+int MapRange(int a, int from0, int from1, int to0, int to1) {
+  if (from0 == from1) return to0;
+  const double t = (static_cast<double>(a) - from0) / (static_cast<double>(from1) - from0);
+  const double x = t * (static_cast<double>(to1) - to0) + to0;
+  const double low = std::min<double>(to0, to1);
+  const double high = std::max<double>(to0, to1);
+  return static_cast<int>(std::floor(std::clamp(x, low, high) + 0.5));
 }
 
 bool IsColorUnset(const CVec3f& rgb) { return rgb.x < 0.0f || rgb.y < 0.0f || rgb.z < 0.0f; }

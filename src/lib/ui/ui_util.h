@@ -78,6 +78,11 @@ CVec2i ComputePreferredSizeNow(CComponent* comp);
 // floor((cell length - size) x alignment + cell origin + 0.5), not clipped.
 CRect AlignRect(const CVec2i& size, const CVec2f& alignment, const CRect& cell);
 CRect AlignItem(const ILayoutItem* item, const CRect& cell);
+// a mapped linearly from [from0, from1] onto [to0, to1] in double precision,
+// clamped between to0 and to1 (either may be the larger), then floor(x + 0.5);
+// to0 when from0 equals from1. The sliders and the scroll bar place their
+// handles and read their values with it.
+int MapRange(int a, int from0, int from1, int to0, int to1);
 
 // Colours: a channel below 0 means no colour.
 bool IsColorUnset(const CVec3f& rgb);

@@ -1,12 +1,14 @@
 #include "lib/ui/widgettypes.h"
 
 #include "lib/core/assert.h"
+#include "lib/ui/button.h"
 #include "lib/ui/component.h"
 #include "lib/ui/gradientlegend.h"
 #include "lib/ui/imageview.h"
 #include "lib/ui/label.h"
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/textview.h"
+#include "lib/ui/togglebutton.h"
 
 #include <cstddef>
 #include <utility>
@@ -39,8 +41,8 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::GradientLegend: return typeid(GradientLegend);
     case WidgetClass::ImageView: return typeid(ImageView);
     case WidgetClass::LayeredImageView: return typeid(LayeredImageView);
-    case WidgetClass::Button: return typeid(NotBuiltYet<WidgetClass::Button>);
-    case WidgetClass::ToggleButton: return typeid(NotBuiltYet<WidgetClass::ToggleButton>);
+    case WidgetClass::Button: return typeid(Button);
+    case WidgetClass::ToggleButton: return typeid(ToggleButton);
     case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
     case WidgetClass::Slider: return typeid(NotBuiltYet<WidgetClass::Slider>);
     case WidgetClass::SpinBox: return typeid(NotBuiltYet<WidgetClass::SpinBox>);

@@ -8,8 +8,19 @@
 #include "lib/ui/event.h"
 #include "ui_test_support.h"
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace UI {
+
+// Rectangles in test messages.
+inline void PrintTo(const CRect& r, std::ostream* out) {
+  *out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+}
+
+}  // namespace UI
 
 namespace test_support {
 
@@ -65,6 +76,22 @@ class PlacedTest : public UiTest {
     });
     comp->SetTextHandler([this, name](const UI::TextEvent& e) { m_log.push_back(name + ":text " + e.text); });
   }
+  // Points at (x, y), then presses and releases the button there: pushed for the
+  // next pump.
+  void ClickAt(int x, int y, int button = 1) {
+    MoveMouse(x, y);
+    Click(x, y, button);
+  }
+  // A left drag from one point to another in one move: pushed for the next pump.
+  void DragFromTo(int x0, int y0, int x1, int y1) {
+    MoveMouse(x0, y0);
+    PressButton(x0, y0);
+    MoveMouse(x1, y1);
+    ReleaseButton(x1, y1);
+  }
+  // One frame a second after the last one, so that presses in two such frames
+  // never make a double click.
+  void NextFrame() { Frame(m_frameTime += 1000000); }
   // The log so far, emptied.
   std::vector<std::string> TakeLog() {
     std::vector<std::string> log;
@@ -75,6 +102,7 @@ class PlacedTest : public UiTest {
   UI::CComponent* m_root;
   UI::AbsoluteLayout* m_layout;
   std::vector<std::string> m_log;
+  std::int64_t m_frameTime = 0;
 };
 
 }  // namespace test_support

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,6 +33,26 @@ TEST(UiUtilTest, AlignRectSpansTheCellWhereNegativeAndPlacesTheSizeElsewhere) {
                         Case{{50, 4}, {0.5f, 0.0f}, {10, 5, 30, 10}, {0, 5, 50, 4}},
                         Case{{5, 5}, {0.0f, -1.0f}, {3, 4, 20, 20}, {3, 4, 5, 20}}}) {
     EXPECT_EQ(UI::AlignRect(c.size, c.alignment, c.cell), c.result) << c.cell.x << " " << c.alignment.x;
+  }
+}
+
+TEST(UiUtilTest, MapRangeMapsLinearlyClampsBetweenTheTargetsAndRoundsHalfUp) {
+  struct Case {
+    int a, from0, from1, to0, to1, result;
+  };
+  const Case cases[] = {
+      {50, 0, 100, 10, 109, 60},     // 59.5 rounds up
+      {0, 0, 100, 10, 109, 10},      {100, 0, 100, 10, 109, 109},
+      {-20, 0, 100, 10, 109, 10},    {300, 0, 100, 10, 109, 109},   // clamped
+      {25, 0, 100, 100, 0, 75},      {-5, 0, 100, 100, 0, 100},     // reversed targets
+      {15, 10, 20, -100, 100, 0},    {3, 0, 2, 0, 1, 1},            // 1.5 rounds up
+      {7, 5, 5, 30, 40, 30},         {5, 5, 5, -3, 40, -3},         // an empty source range: to0
+      {INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX},
+      {0, INT_MIN, INT_MAX, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UI::MapRange(c.a, c.from0, c.from1, c.to0, c.to1), c.result)
+        << c.a << " in " << c.from0 << ".." << c.from1 << " onto " << c.to0 << ".." << c.to1;
   }
 }
 

@@ -14,7 +14,8 @@ using UI::WidgetClass;
 const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::TextView,
                                       WidgetClass::CLabel,         WidgetClass::GradientLegend,
                                       WidgetClass::ImageView,      WidgetClass::LayeredImageView,
-                                      WidgetClass::CTextInputField};
+                                      WidgetClass::CTextInputField, WidgetClass::Button,
+                                      WidgetClass::ToggleButton};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;

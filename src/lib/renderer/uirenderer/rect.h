@@ -13,6 +13,9 @@ struct CRect {
 
   CRect() = default;
   CRect(int x_, int y_, int width_, int height_) : x(x_), y(y_), width(width_), height(height_) {}
+
+  // The left and top edges belong to the rectangle, the right and bottom ones not.
+  bool Contains(int px, int py) const { return x <= px && px < x + width && y <= py && py < y + height; }
 };
 
 inline bool operator==(const CRect& a, const CRect& b) {
