@@ -15,7 +15,7 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::CLabel,         WidgetClass::GradientLegend,
                                       WidgetClass::ImageView,      WidgetClass::LayeredImageView,
                                       WidgetClass::CTextInputField, WidgetClass::Button,
-                                      WidgetClass::ToggleButton};
+                                      WidgetClass::ToggleButton,   WidgetClass::Slider};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
