@@ -7,6 +7,7 @@
 #include "lib/ui/imageview.h"
 #include "lib/ui/label.h"
 #include "lib/ui/slider.h"
+#include "lib/ui/spinbox.h"
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
@@ -46,7 +47,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::ToggleButton: return typeid(ToggleButton);
     case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
     case WidgetClass::Slider: return typeid(Slider);
-    case WidgetClass::SpinBox: return typeid(NotBuiltYet<WidgetClass::SpinBox>);
+    case WidgetClass::SpinBox: return typeid(SpinBox);
     case WidgetClass::DoubleSpinBox: return typeid(NotBuiltYet<WidgetClass::DoubleSpinBox>);
     case WidgetClass::CTextInputField: return typeid(CTextInputField);
     case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);

@@ -29,12 +29,7 @@ using UI::ToggleButton;
 
 class ButtonTest : public test_support::PlacedTest {
  protected:
-  ButtonTest() {
-    m_root->SetMouseHandler([this](const UI::CMouseEvent& e) {
-      m_log.push_back(test_support::Describe("root", e));
-      return false;
-    });
-  }
+  ButtonTest() { LogMouseEvents(m_root, "root"); }
   // The button at (20, 20, 100, 30), counting its clicks; a frame lays it out.
   Button* PlaceCounted(Button* button) {
     Place(button, CRect(20, 20, 100, 30));

@@ -63,11 +63,15 @@ class PlacedTest : public UiTest {
   }
   UI::CComponent* MakeProbe(const std::string& name) {
     auto* comp = new UI::CComponent(name, "");
+    LogMouseEvents(comp, name);
+    return comp;
+  }
+  // comp logs the mouse events it gets, without handling them.
+  void LogMouseEvents(UI::CComponent* comp, const std::string& name) {
     comp->SetMouseHandler([this, name](const UI::CMouseEvent& e) {
       m_log.push_back(Describe(name, e));
       return false;
     });
-    return comp;
   }
   void TakeKeys(UI::CComponent* comp, const std::string& name) {
     comp->SetKeyHandler([this, name](const UI::KeyEvent& e) {

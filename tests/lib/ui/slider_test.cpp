@@ -24,12 +24,7 @@ const char* const kOddHandle = "ui/l1_small_button_empty.tga";
 
 class SliderTest : public test_support::PlacedTest {
  protected:
-  SliderTest() {
-    m_root->SetMouseHandler([this](const UI::CMouseEvent& e) {
-      m_log.push_back(test_support::Describe("root", e));
-      return false;
-    });
-  }
+  SliderTest() { LogMouseEvents(m_root, "root"); }
   template <class S>
   S* Logged(S* slider) {
     slider->ConnectValueChanged([this](const auto& value) { m_values.push_back(ToString(value)); });

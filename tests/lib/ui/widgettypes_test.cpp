@@ -15,7 +15,8 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::CLabel,         WidgetClass::GradientLegend,
                                       WidgetClass::ImageView,      WidgetClass::LayeredImageView,
                                       WidgetClass::CTextInputField, WidgetClass::Button,
-                                      WidgetClass::ToggleButton,   WidgetClass::Slider};
+                                      WidgetClass::ToggleButton,   WidgetClass::Slider,
+                                      WidgetClass::SpinBox};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
