@@ -3,6 +3,7 @@
 #include "lib/core/assert.h"
 #include "lib/ui/button.h"
 #include "lib/ui/component.h"
+#include "lib/ui/doublespinbox.h"
 #include "lib/ui/gradientlegend.h"
 #include "lib/ui/imageview.h"
 #include "lib/ui/label.h"
@@ -48,7 +49,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
     case WidgetClass::Slider: return typeid(Slider);
     case WidgetClass::SpinBox: return typeid(SpinBox);
-    case WidgetClass::DoubleSpinBox: return typeid(NotBuiltYet<WidgetClass::DoubleSpinBox>);
+    case WidgetClass::DoubleSpinBox: return typeid(DoubleSpinBox);
     case WidgetClass::CTextInputField: return typeid(CTextInputField);
     case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);
     case WidgetClass::ScrollArea: return typeid(NotBuiltYet<WidgetClass::ScrollArea>);

@@ -16,7 +16,7 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::ImageView,      WidgetClass::LayeredImageView,
                                       WidgetClass::CTextInputField, WidgetClass::Button,
                                       WidgetClass::ToggleButton,   WidgetClass::Slider,
-                                      WidgetClass::SpinBox};
+                                      WidgetClass::SpinBox,        WidgetClass::DoubleSpinBox};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
