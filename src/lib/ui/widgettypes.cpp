@@ -2,6 +2,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/ui/button.h"
+#include "lib/ui/checkbox.h"
 #include "lib/ui/component.h"
 #include "lib/ui/doublespinbox.h"
 #include "lib/ui/gradientlegend.h"
@@ -46,7 +47,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::LayeredImageView: return typeid(LayeredImageView);
     case WidgetClass::Button: return typeid(Button);
     case WidgetClass::ToggleButton: return typeid(ToggleButton);
-    case WidgetClass::CheckBox: return typeid(NotBuiltYet<WidgetClass::CheckBox>);
+    case WidgetClass::CheckBox: return typeid(CheckBox);
     case WidgetClass::Slider: return typeid(Slider);
     case WidgetClass::SpinBox: return typeid(SpinBox);
     case WidgetClass::DoubleSpinBox: return typeid(DoubleSpinBox);

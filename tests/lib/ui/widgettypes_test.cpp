@@ -15,8 +15,9 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::CLabel,         WidgetClass::GradientLegend,
                                       WidgetClass::ImageView,      WidgetClass::LayeredImageView,
                                       WidgetClass::CTextInputField, WidgetClass::Button,
-                                      WidgetClass::ToggleButton,   WidgetClass::Slider,
-                                      WidgetClass::SpinBox,        WidgetClass::DoubleSpinBox};
+                                      WidgetClass::ToggleButton,   WidgetClass::CheckBox,
+                                      WidgetClass::Slider,         WidgetClass::SpinBox,
+                                      WidgetClass::DoubleSpinBox};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
