@@ -1,9 +1,8 @@
 #include "lib/ui/checkbox.h"
 
-#include "lib/core/assert.h"
-#include "lib/renderer/texturemanager.h"
 #include "lib/renderer/uirenderer/uirenderer.h"
 #include "lib/ui/event.h"
+#include "lib/ui/imageview.h"
 #include "lib/ui/ui_util.h"
 
 #include <algorithm>
@@ -11,31 +10,17 @@
 
 namespace UI {
 
-namespace {
-
-TextureManager& Textures(const CComponent* comp) {
-  TextureManager* textures = comp->GetTextureManager();
-  VANDRELLE_ASSERT(textures != nullptr);
-  return *textures;
-}
-
-}  // namespace
-
 CheckBox::CheckBox(std::string label, std::string uncheckedImage, std::string checkedImage)
     : CComponent("CheckBox", ""), m_label(std::move(label)), m_images{std::move(uncheckedImage), std::move(checkedImage)} {
   SetComponentFlag(SHOW_HOVER, true);
   ConnectFlagChanged([this](ComponentFlag flag, bool value) {
     if (flag == HOVERED && m_pressed) SetComponentFlag(ACTIVE, m_checked != value);
   });
-  for (std::size_t i = 0; i < m_images.size(); ++i) {
-    const engine::TextureDesc desc = MakeUiTextureDesc(m_images[i]);
-    Textures(this).AddRef(desc);
-    m_textures[i] = Textures(this).Get(desc);
-  }
+  for (std::size_t i = 0; i < m_images.size(); ++i) m_textures[i] = AcquireUiTexture(this, m_images[i]);
 }
 
 CheckBox::~CheckBox() {
-  for (const std::string& image : m_images) Textures(this).RemoveRef(MakeUiTextureDesc(image));
+  for (const std::string& image : m_images) ReleaseUiTexture(this, image);
 }
 
 void CheckBox::SetChecked(bool checked, bool notify) {
@@ -69,14 +54,7 @@ void CheckBox::DoRender(UIRenderer* renderer) {
   const int x = r.x;
   const int y = r.y + (r.height - size.y) / 2;
   const Texture& texture = m_textures[m_checked ? 1 : 0];
-  const CVec4f& colour = GetStyle().secondaryColor;
-  const CVec2i min(x, y + size.y);
-  const CVec2i max(x + size.x, y);
-  if (texture.bytesPerPixel == 1) {
-    renderer->DrawMaskedTexture(texture.id, colour, min, max, CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f));
-  } else {
-    renderer->DrawTexture(texture.id, colour, min, max, CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f));
-  }
+  DrawImage(renderer, texture, CRect(x, y, size.x, size.y), GetStyle().secondaryColor);
   if (!m_label.empty()) DrawComponentText(renderer, m_label, size.x + 5, (r.height - m_lineHeight) / 2, this);
 }
 

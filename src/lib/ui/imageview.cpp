@@ -14,14 +14,8 @@ namespace {
 
 const LayeredImageView::Slices kUncut{-1, -1, -1, -1};
 
-TextureManager& Textures(const CComponent* comp) {
-  TextureManager* textures = comp->GetTextureManager();
-  VANDRELLE_ASSERT(textures != nullptr);
-  return *textures;
-}
+}  // namespace
 
-// The texture over rect, its first stored row (the image's bottom) at the
-// rectangle's bottom; a one-byte texture as a mask of the colour.
 void DrawImage(UIRenderer* renderer, const Texture& texture, const CRect& r, const CVec4f& colour,
                const ImageTexCoords& tc) {
   const CVec2i min(r.x, r.y + r.height);
@@ -32,8 +26,6 @@ void DrawImage(UIRenderer* renderer, const Texture& texture, const CRect& r, con
     renderer->DrawTexture(texture.id, colour, min, max, tc.low, tc.high);
   }
 }
-
-}  // namespace
 
 ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile) {
   ImageTexCoords tc{CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f)};
@@ -65,8 +57,8 @@ ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& re
 ImageView::ImageView(std::string file, bool fit, bool tile, bool repeat)
     : CComponent("ImageView", ""), m_file(std::move(file)), m_repeat(repeat), m_fit(fit), m_tile(tile) {
   const engine::TextureDesc desc = MakeDesc();
-  Textures(this).AddRef(desc);
-  m_texture = Textures(this).Get(desc);
+  GetTextures(this).AddRef(desc);
+  m_texture = GetTextures(this).Get(desc);
   if (m_texture.bytesPerPixel != 1) AddStyleClass("color-image");
   if (fit || tile) {
     SetAlignment(CVec2f(-1.0f, -1.0f));
@@ -75,7 +67,7 @@ ImageView::ImageView(std::string file, bool fit, bool tile, bool repeat)
   }
 }
 
-ImageView::~ImageView() { Textures(this).RemoveRef(MakeDesc()); }
+ImageView::~ImageView() { GetTextures(this).RemoveRef(MakeDesc()); }
 
 engine::TextureDesc ImageView::MakeDesc() const {
   engine::TextureDesc desc = MakeUiTextureDesc(m_file);
@@ -88,11 +80,11 @@ engine::TextureDesc ImageView::MakeDesc() const {
 
 void ImageView::SetImage(const std::string& file) {
   if (file == m_file) return;
-  Textures(this).RemoveRef(MakeDesc());
+  GetTextures(this).RemoveRef(MakeDesc());
   m_file = file;
   const engine::TextureDesc desc = MakeDesc();
-  Textures(this).AddRef(desc);
-  m_texture = Textures(this).Get(desc);
+  GetTextures(this).AddRef(desc);
+  m_texture = GetTextures(this).Get(desc);
   InvalidateUpward(this);
 }
 
@@ -144,15 +136,13 @@ void LayeredImageView::AcquireLayer(int layer) {
   std::vector<Texture>& textures = m_textures[static_cast<std::size_t>(layer)];
   textures.clear();
   for (const NinePatch& patch : m_layers[static_cast<std::size_t>(layer)]) {
-    const engine::TextureDesc desc = MakeUiTextureDesc(patch.image);
-    Textures(this).AddRef(desc);
-    textures.push_back(Textures(this).Get(desc));
+    textures.push_back(AcquireUiTexture(this, patch.image));
   }
 }
 
 void LayeredImageView::ReleaseLayer(int layer) {
   for (const NinePatch& patch : m_layers[static_cast<std::size_t>(layer)]) {
-    Textures(this).RemoveRef(MakeUiTextureDesc(patch.image));
+    ReleaseUiTexture(this, patch.image);
   }
 }
 
@@ -193,7 +183,7 @@ void LayeredImageView::DoRender(UIRenderer* renderer) {
     if (patches[image].x[0] != -1) {
       renderer->DrawNinePatch(texture, r, patches[image], *tints[k]);
     } else if (r.width > 0 && r.height > 0) {
-      DrawImage(renderer, texture, r, *tints[k], ImageTexCoords{CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f)});
+      DrawImage(renderer, texture, r, *tints[k]);
     }
   }
 }

@@ -41,6 +41,11 @@ struct ImageTexCoords {
   CVec2f high;
 };
 ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile);
+// The texture over rect, its first stored row (the image's bottom) at the
+// rectangle's bottom, tinted by the colour: a one-byte texture as a mask of it,
+// any other multiplied by it. The image views and the check box draw so.
+void DrawImage(UIRenderer* renderer, const Texture& texture, const CRect& r, const CVec4f& colour,
+               const ImageTexCoords& tc = ImageTexCoords{CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f)});
 
 class ImageView : public CComponent {
  public:

@@ -1,7 +1,5 @@
 #include "lib/ui/slider.h"
 
-#include "lib/core/assert.h"
-#include "lib/renderer/texturemanager.h"
 #include "lib/renderer/uirenderer/uirenderer.h"
 #include "lib/ui/event.h"
 #include "lib/ui/ui_util.h"
@@ -16,18 +14,6 @@ namespace {
 const char* const kHandleImage = "ui/slider_handle.tga";
 const CVec4f kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-TextureManager& Textures(const CComponent* comp) {
-  TextureManager* textures = comp->GetTextureManager();
-  VANDRELLE_ASSERT(textures != nullptr);
-  return *textures;
-}
-
-Texture Acquire(const CComponent* comp, const std::string& file) {
-  const engine::TextureDesc desc = MakeUiTextureDesc(file);
-  Textures(comp).AddRef(desc);
-  return Textures(comp).Get(desc);
-}
-
 NinePatch SliderGroove(bool horizontal) {
   const std::array<int, 4> along{0, 4, 5, 9};
   const std::array<int, 4> across{0, 3, 4, 7};
@@ -41,20 +27,20 @@ CVec2i Centre(const CRect& r) { return CVec2i(r.x + r.width / 2, r.y + r.height 
 
 SliderImages::SliderImages(const CComponent* owner, std::string handle, NinePatch groove)
     : m_owner(owner), m_handle(std::move(handle)), m_groove(std::move(groove)) {
-  m_handleTexture = Acquire(m_owner, m_handle);
-  m_grooveTexture = Acquire(m_owner, m_groove.image);
+  m_handleTexture = AcquireUiTexture(m_owner, m_handle);
+  m_grooveTexture = AcquireUiTexture(m_owner, m_groove.image);
 }
 
 SliderImages::~SliderImages() {
-  Textures(m_owner).RemoveRef(MakeUiTextureDesc(m_handle));
-  Textures(m_owner).RemoveRef(MakeUiTextureDesc(m_groove.image));
+  ReleaseUiTexture(m_owner, m_handle);
+  ReleaseUiTexture(m_owner, m_groove.image);
 }
 
 bool SliderImages::SetHandle(const std::string& file) {
   if (file == m_handle) return false;
-  Textures(m_owner).RemoveRef(MakeUiTextureDesc(m_handle));
+  ReleaseUiTexture(m_owner, m_handle);
   m_handle = file;
-  m_handleTexture = Acquire(m_owner, m_handle);
+  m_handleTexture = AcquireUiTexture(m_owner, m_handle);
   return true;
 }
 

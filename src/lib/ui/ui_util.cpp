@@ -1,6 +1,7 @@
 #include "lib/ui/ui_util.h"
 
 #include "lib/core/assert.h"
+#include "lib/renderer/texturemanager.h"
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/contentview.h"
 #include "lib/ui/core.h"
@@ -209,6 +210,22 @@ std::string ColorComponentToString(float x) {
 }
 
 engine::TextureDesc MakeUiTextureDesc(std::string file) { return engine::MakeTextureDesc(std::move(file), false); }
+
+TextureManager& GetTextures(const CComponent* comp) {
+  TextureManager* textures = comp->GetTextureManager();
+  VANDRELLE_ASSERT(textures != nullptr);
+  return *textures;
+}
+
+Texture AcquireUiTexture(const CComponent* comp, const std::string& file) {
+  const engine::TextureDesc desc = MakeUiTextureDesc(file);
+  GetTextures(comp).AddRef(desc);
+  return GetTextures(comp).Get(desc);
+}
+
+void ReleaseUiTexture(const CComponent* comp, const std::string& file) {
+  GetTextures(comp).RemoveRef(MakeUiTextureDesc(file));
+}
 
 std::weak_ptr<int> GetLifetimeToken(CComponent* comp) {
   auto token = std::make_shared<int>(0);

@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 
+class TextureManager;
 class UITextRenderer;
+struct Texture;
 
 namespace UI {
 
@@ -93,6 +95,12 @@ std::string ColorComponentToString(float x);
 
 // A mipmapped, uncompressed 2D texture description of the file.
 engine::TextureDesc MakeUiTextureDesc(std::string file);
+// The texture manager of comp's core, which must have one.
+TextureManager& GetTextures(const CComponent* comp);
+// Takes a reference on the UI image of the file (MakeUiTextureDesc) and returns
+// its record; ReleaseUiTexture drops such a reference.
+Texture AcquireUiTexture(const CComponent* comp, const std::string& file);
+void ReleaseUiTexture(const CComponent* comp, const std::string& file);
 
 // Fonts and text.
 // The font and size of the component's current style, from the font manager.
