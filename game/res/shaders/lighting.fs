@@ -1,7 +1,8 @@
 #version 150 core
 // The shared lighting of the model programs' main pass: a library linked with
-// every MAIN mesh program (program_table.txt), compiled once for all of them.
-// It reads the render helper's main-pass uniforms and nothing of a material.
+// every MAIN mesh program (program_table.txt), compiled once for all of them,
+// and with the cut-out DEPTH and SSAO programs for FadeAt alone. It reads the
+// render helper's main-pass uniforms and nothing of a material.
 //
 // Colours. Colour maps (albedo, colour, emissive, logo, dirt, rust) and the
 // colours of materials and instances are display values: DecodeColor turns them
@@ -27,6 +28,14 @@
 // Checks: a white dielectric (m 0, g 0) in shadow under a uniform sky of
 // radiance L gives L (the diffuse weight is 1 - E); a metal reflects the sky
 // tinted by its albedo (F0 = albedo); more gloss narrows the sun's highlight.
+//
+// Classic shading (ShadeClassic), for the families whose materials give
+// matCoeff = (ambient, diffuse, specular, exponent) (reflective, transparent,
+// skinned, leaf cards, billboards), with sun and sky as above:
+//   L = albedo (ambient sky(n) + diffuse sun (n.l)) + specular sun (n.h)^exponent
+// the sun's terms only where n.l > 0, SSAO scaling the sky, both times
+// lightScale. A white surface of coefficients (0, 1, 0, e) facing the sun thus
+// shows the sun's colour, as the physically based matte one does.
 //
 // Environment maps are RGBA8 with an exponent byte:
 //   L = rgb * 255 / 256 * 2^((a * 255 - 128) / 4).
@@ -85,10 +94,12 @@ vec3 PerturbNormal(vec3 n, vec4 tangent, vec4 texel, float scale) {
   return normalize(xy.x * t + xy.y * b + sqrt(max(1.0 - dot(xy, xy), 0.0)) * n);
 }
 
-float FadeFactor(vec3 worldPos, vec2 fadeOutDist) {
-  float d = distance(worldPos, EyePosition());
+// The fade-out at eye distance d; FadeFactor measures it from the main pass's eye.
+float FadeAt(float d, vec2 fadeOutDist) {
   return d < fadeOutDist.x ? clamp((fadeOutDist.x - d) * fadeOutDist.y, 0.0, 1.0) : 0.0;
 }
+
+float FadeFactor(vec3 worldPos, vec2 fadeOutDist) { return FadeAt(distance(worldPos, EyePosition()), fadeOutDist); }
 
 float Dither4x4() {
   const float kBayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0,
@@ -186,4 +197,17 @@ vec4 EncodeOutput(vec3 radiance, vec3 worldPos, float alpha) {
   float d = distance(worldPos, EyePosition());
   float fog = fogDensity * clamp((d - fogDist.x) / fogDist.y, 0.0, 1.0);
   return vec4(mix(c, fogColor, fog), alpha);
+}
+
+vec3 ShadeClassic(vec3 albedo, vec4 coeff, vec3 n, vec3 worldPos) {
+  vec3 sky = DecodeEnv(textureLod(lightTex0, n, CoarsestLevel(lightTex0))) * SsaoOcclusion();
+  vec3 result = coeff.x * sky * albedo;
+  vec3 l = normalize(lightDir);
+  float nl = dot(n, l);
+  if (nl > 0.0) {
+    vec3 sun = DecodeEnv(textureLod(lightTex1, l, CoarsestLevel(lightTex1))) * SunShadow(worldPos, nl);
+    vec3 h = normalize(l + normalize(EyePosition() - worldPos));
+    result += coeff.y * sun * nl * albedo + coeff.z * sun * pow(max(dot(n, h), 1e-6), coeff.w);
+  }
+  return result * lightScale;
 }

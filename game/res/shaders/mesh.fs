@@ -3,7 +3,8 @@
 // header documents the shading, the output encoding and the fade-out.
 //
 // What each pass writes:
-//   MAIN    the display colour of EncodeOutput, alpha 1 (opaque families)
+//   MAIN    the display colour of EncodeOutput, alpha 1 (opaque families) or
+//           the material alpha (ALPHA)
 //   DEPTH   depth only: 0.5 * clip z + 0.5
 //   SSAO    rgb 0.5 * the view-space normal + 0.5, a (-view z - near) / (far - near)
 //   COLOR   "instAttrColor" as it is
@@ -28,6 +29,24 @@
 //   surface, as rough dielectrics.
 //   NRML_MAP: normalTex (red-green) times normalScale.
 //   UV1_AO: aoTex r at texCoord1 multiplies the occlusion.
+//
+// Material conventions of CLASSIC (ShadeClassic of lighting.fs with matCoeff):
+//   the colour map's rgb is the albedo (a colour map): colorReflectTex (ENV),
+//   colorAlphaTex (ALPHA) or colorTex (SKINNED).
+//   ENV: the environment cube map envTex (RGBA8 with an exponent byte, as the
+//   light's), looked up along the reflection of the eye, replaces the shaded
+//   colour by colorReflectTex a: L = mix(shaded, env, a).
+//   ALPHA: the material's alpha a = colorAlphaTex a * alphaScale * fade; a
+//   fragment with a below alphaThreshold is cut out (0 under alpha to coverage
+//   and blending), in DEPTH and SSAO too; MAIN writes a as its alpha, and the
+//   fade-out goes into a instead of the dither.
+//   DETAIL: detailTex at texCoordDetail multiplies the colour map's rgb.
+//   NRML_MAP: normalTex (red-green), scale 1.
+//   OP: one texture operation on the albedo, opTex (opSettings, opScale,
+//   opOpacity).
+//   SKINNED: no fade-out (the skinned materials have no range).
+// UNLIT: L = emissiveTex rgb (a colour map) * lightScale (the material's), no
+// light, shadow or SSAO; fade-out by the dither; alpha 1.
 
 #if defined(CBLEND) && !defined(MAIN)
 #define CBLEND_PASS 1
@@ -52,6 +71,25 @@ uniform vec2 fadeOutDist;
 in vec3 worldPos;
 in vec3 worldNormal;
 in vec2 texCoord;
+#endif
+
+#if defined(ALPHA)
+uniform sampler2D colorAlphaTex;
+uniform float alphaScale;
+uniform float alphaThreshold;
+#if !defined(MAIN)
+float FadeAt(float d, vec2 fadeOutDist);
+uniform vec2 fadeOutDist;
+in vec2 texCoord;
+#endif
+
+// The material's alpha of a colour-map alpha and a fade-out factor; a fragment
+// below the threshold is cut out.
+float MaterialAlpha(float mapAlpha, float fade) {
+  float a = mapAlpha * alphaScale * fade;
+  if (a < alphaThreshold) discard;
+  return a;
+}
 #endif
 
 #if defined(MAIN) && defined(PBR)
@@ -179,10 +217,97 @@ void main() {
   fragColor = EncodeOutput(ShadePhysical(albedo, metal, gloss, occlusion, n, worldPos), worldPos, 1.0);
 }
 
+#elif defined(MAIN) && defined(CLASSIC)
+vec3 ShadeClassic(vec3 albedo, vec4 coeff, vec3 n, vec3 worldPos);
+uniform vec4 matCoeff;
+#if defined(ENV)
+vec3 DecodeEnv(vec4 e);
+uniform sampler2D colorReflectTex;
+uniform samplerCube envTex;
+#define COLOR_MAP colorReflectTex
+#elif defined(ALPHA)
+#define COLOR_MAP colorAlphaTex
+#else
+uniform sampler2D colorTex;
+#define COLOR_MAP colorTex
+#endif
+#if defined(NRML_MAP)
+uniform sampler2D normalTex;
+in vec4 worldTangent;
+#endif
+#if defined(DETAIL)
+uniform sampler2D detailTex;
+in vec2 texCoordDetail;
+#endif
+#if defined(OP)
+uniform sampler2D opTex;
+uniform ivec2 opSettings;
+uniform vec2 opScale;
+uniform float opOpacity;
+#endif
+
+void main() {
+#if defined(SKINNED)
+  float fade = 1.0;
+#else
+  float fade = FadeFactor(worldPos, fadeOutDist);
+#endif
+#if !defined(ALPHA)
+  if (fade < Dither4x4()) discard;
+#endif
+  vec3 n = normalize(worldNormal);
+  if (flipNormal != 0) n = FaceEye(n, worldPos);
+
+  vec4 color = texture(COLOR_MAP, texCoord);
+#if defined(ALPHA)
+  float alpha = MaterialAlpha(color.a, fade);
+#else
+  float alpha = 1.0;
+#endif
+#if defined(DETAIL)
+  color.rgb *= texture(detailTex, texCoordDetail).rgb;
+#endif
+  vec3 albedo = DecodeColor(color.rgb);
+#if defined(OP)
+  if (opSettings.x != 0) {
+    vec4 t = texture(opTex, OperationCoord(opSettings.y, texCoord, worldPos, n, opScale));
+    albedo = ApplyOperation(albedo, t, opSettings.x, opOpacity);
+  }
+#endif
+#if defined(NRML_MAP)
+  n = PerturbNormal(n, worldTangent, texture(normalTex, texCoord), 1.0);
+#endif
+
+  vec3 radiance = ShadeClassic(albedo, matCoeff, n, worldPos);
+#if defined(ENV)
+  vec3 eye = normalize(EyePosition() - worldPos);
+  radiance = mix(radiance, DecodeEnv(texture(envTex, reflect(-eye, n))), color.a);
+#endif
+  fragColor = EncodeOutput(radiance, worldPos, alpha);
+}
+
+#elif defined(MAIN) && defined(UNLIT)
+uniform sampler2D emissiveTex;
+uniform float lightScale;
+
+void main() {
+  if (FadeFactor(worldPos, fadeOutDist) < Dither4x4()) discard;
+  fragColor = EncodeOutput(DecodeColor(texture(emissiveTex, texCoord).rgb) * lightScale, worldPos, 1.0);
+}
+
 #elif defined(DEPTH)
 in float clipZ;
+#if defined(ALPHA)
+uniform vec3 camPos;
+in vec3 worldPos;
+#endif
 
-void main() { gl_FragDepth = 0.5 * clipZ + 0.5; }
+void main() {
+#if defined(ALPHA)
+  MaterialAlpha(texture(colorAlphaTex, texCoord).a, FadeAt(distance(worldPos, camPos), fadeOutDist));
+#endif
+  gl_FragDepth = 0.5 * clipZ + 0.5;
+}
 
 #elif defined(SSAO)
 uniform vec2 nearFar;
@@ -190,6 +315,9 @@ in vec3 viewPos;
 in vec3 viewNormal;
 
 void main() {
+#if defined(ALPHA)
+  MaterialAlpha(texture(colorAlphaTex, texCoord).a, FadeAt(length(viewPos), fadeOutDist));
+#endif
   vec3 n = normalize(viewNormal);
   if (flipNormal != 0 && dot(n, viewPos) > 0.0) n = -n;
   fragColor = vec4(0.5 * n + 0.5, (-viewPos.z - nearFar.x) * nearFar.y);

@@ -3,18 +3,24 @@
 //
 // A pass, exactly one: MAIN, DEPTH, SSAO, COLOR, or CBLEND without MAIN (the
 // colour-blend mask). In MAIN a family: PBR (the physically based opaque
-// materials). The features of a variant:
+// materials), CLASSIC (the matCoeff shading of lighting.fs: with ENV the
+// reflective materials, with ALPHA the transparent ones, with SKINNED the
+// skinned ones), UNLIT (the emissive materials). The features of a variant:
 //   NRML_MAP  the tangent "attrTangent" (xyz, handedness w)
 //   UV1_AO    the second texture coordinate "attrTexCoord1" (occlusion on it)
 //   CBLEND    the instance's colour-blend colour "instAttrCblendColor" (MAIN)
 //   DIRT      the instance's age "instAttrAge"
 //   LOGO      the instance's logo layer "instAttrLogoLayer", on "attrTexCoord1"
+//   DETAIL    the detail map's texture coordinate "attrTexCoordDetail"
+//   ALPHA     in DEPTH and SSAO: "attrTexCoord" for the cut-out alpha
+//   SKINNED   no "instAttrModel": the vertex follows the joints of the
+//             instance's palette "joints" by "attrInfluence" (any pass)
 //
 // The tool requires every attribute that a technique names to be active, so a
 // program declares exactly the attributes of its technique and uses each one.
 // Instance attributes: "instAttrModel" (the model matrix, column-major) in every
-// program. The position is "attrPosAmbient" in MAIN, "attrPosition" otherwise
-// (location 0 either way).
+// program but the skinned ones. The position is "attrPosAmbient" in MAIN but
+// SKINNED, "attrPosition" otherwise (location 0 either way).
 //
 // To add a family or feature: give it a define, declare its attributes and
 // outputs under it, and fill them in main() beside the others.
@@ -23,14 +29,28 @@
 #define CBLEND_PASS 1
 #endif
 
-#if defined(MAIN)
+#if defined(MAIN) && !defined(SKINNED)
 in vec3 attrPosAmbient;
 #define POSITION attrPosAmbient
 #else
 in vec3 attrPosition;
 #define POSITION attrPosition
 #endif
+#if defined(SKINNED)
+// Each vertex follows two joints of the palette: attrInfluence = (joint a,
+// weight a, joint b, weight b), the joints rounded and clamped to 0 to 39. The
+// blended matrix stands for the model matrix in the code below.
+in vec4 attrInfluence;
+uniform mat4 joints[40];
+mat4 SkinMatrix() {
+  int a = clamp(int(attrInfluence.x + 0.5), 0, 39);
+  int b = clamp(int(attrInfluence.z + 0.5), 0, 39);
+  return joints[a] * attrInfluence.y + joints[b] * attrInfluence.w;
+}
+#define instAttrModel SkinMatrix()
+#else
 in mat4 instAttrModel;
+#endif
 
 #if defined(MAIN)
 uniform mat4 projView;
@@ -86,6 +106,19 @@ out vec2 texCoord;
 #error "a mesh program names its pass"
 #endif
 
+#if defined(DETAIL)
+in vec2 attrTexCoordDetail;
+out vec2 texCoordDetail;
+#endif
+#if defined(ALPHA) && (defined(DEPTH) || defined(SSAO))
+in vec2 attrTexCoord;
+out vec2 texCoord;
+#endif
+#if defined(ALPHA) && defined(DEPTH)
+// For the fade-out's distance from the eye.
+out vec3 worldPos;
+#endif
+
 void main() {
   vec4 world = instAttrModel * vec4(POSITION, 1.0);
 #if defined(MAIN)
@@ -125,5 +158,14 @@ void main() {
 #elif defined(CBLEND_PASS)
   texCoord = attrTexCoord;
   gl_Position = projView * world;
+#endif
+#if defined(DETAIL)
+  texCoordDetail = attrTexCoordDetail;
+#endif
+#if defined(ALPHA) && (defined(DEPTH) || defined(SSAO))
+  texCoord = attrTexCoord;
+#endif
+#if defined(ALPHA) && defined(DEPTH)
+  worldPos = world.xyz;
 #endif
 }

@@ -5,6 +5,8 @@
 #include "lib/renderer/model/technique/lod_scale.h"
 #include "lib/renderer/texturemanager.h"
 
+#include <algorithm>
+
 void BindTwoSidedness(engine::Program& program, const prop::TwoSidedNess& twoSided) {
   if (twoSided.twoSided) glDisable(GL_CULL_FACE);
   glUniform1i(program.GetUniformLocation("flipNormal"), twoSided.twoSided || twoSided.flipNormal ? 1 : 0);
@@ -193,10 +195,33 @@ void SetDirtRustInstAttr(const prop::DirtRust& dirtRust, ModelInstance& instance
   instance.SetInstAttr(1, &dirtRust.age, 1);
 }
 
+void BindColorBlendScales(engine::Program& program, const prop::ColorBlend& colorBlend, const std::vector<int>& slots) {
+  const GLint location = program.GetUniformLocation("cblendScales");
+  // -1 + i would land on other uniforms of the program.
+  if (location < 0) return;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const float scale = i < colorBlend.albedoScales.size() ? colorBlend.albedoScales[i] : 1.0f;
+    glUniform1f(location + static_cast<GLint>(i), scale);
+  }
+}
+
+void SetColorBlendInstAttrs(const prop::ColorBlend& colorBlend, const std::vector<int>& slots,
+                            ModelInstance& instance) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const CVec3f color = i < colorBlend.colors.size() ? colorBlend.colors[i] : CVec3f(-1.0f, -1.0f, -1.0f);
+    instance.SetInstAttr(slots[i], &color.x, 3);
+  }
+}
+
 const float* GetAttr(const float* attr, const int* attrPos, int attrCount, int posIdx) {
   VANDRELLE_ASSERT(posIdx < attrCount);
   VANDRELLE_ASSERT(attrPos[posIdx] >= 0);
   return attr + attrPos[posIdx];
+}
+
+void CopyFlatColor(const float* attr, const int* attrPos, int attrCount, float* dst) {
+  const float* color = GetAttr(attr, attrPos, attrCount, 0);
+  std::copy(color, color + 4, dst);
 }
 
 const float* GetAttrOrDefault(const float* attr, const int* attrPos, int attrCount, int posIdx,

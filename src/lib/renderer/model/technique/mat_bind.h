@@ -119,10 +119,23 @@ void BindDirtRust(engine::Program& program, const prop::DirtRust& dirtRust);
 void SetColorBlendInstAttr(const prop::ColorBlend& colorBlend, ModelInstance& instance);
 // Instance slot 1 := the age (1 float).
 void SetDirtRustInstAttr(const prop::DirtRust& dirtRust, ModelInstance& instance);
+// The colour-blend layers of the skinning family, one per entry of slots (the
+// instance slots of the layers' colours):
+// float array "cblendScales", element i = albedo scale i, 1 for a layer without
+// one; scales beyond the layers are ignored. The elements are the consecutive
+// locations from the array's first; a program without the array gets no upload.
+void BindColorBlendScales(engine::Program& program, const prop::ColorBlend& colorBlend, const std::vector<int>& slots);
+// Instance slot slots[i] := colour i (3 floats), or (-1, -1, -1), "no colour",
+// for a layer the material gives no colour.
+void SetColorBlendInstAttrs(const prop::ColorBlend& colorBlend, const std::vector<int>& slots,
+                            ModelInstance& instance);
 
 // The floats of instance slot posIdx: attr + attrPos[posIdx]. The slot must lie
 // in the list and be set (assertions "posIdx < attrCount", "attrPos[posIdx] >= 0").
 const float* GetAttr(const float* attr, const int* attrPos, int attrCount, int posIdx);
+// The COLOR pass's flat colour: the 4 floats of instance slot 0 (GetAttr: no
+// default) copied to dst.
+void CopyFlatColor(const float* attr, const int* attrPos, int attrCount, float* dst);
 // The instance's own floats of the slot when it set the slot; otherwise those of
 // the same slot of the default instance, which must have it (GetAttr).
 const float* GetAttrOrDefault(const float* attr, const int* attrPos, int attrCount, int posIdx,

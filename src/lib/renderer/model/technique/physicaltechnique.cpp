@@ -297,10 +297,7 @@ void PhysicalTechnique<P, V>::InstAttrGetAttrs(const CMat4f* transfs, int count,
   if (m_logoLayerIdx >= 0) {
     dstBufs[m_logoLayerIdx][0] = GetAttrOrDefault(attr, attrPos, attrCount, 2, m_defaultInstance)[0];
   }
-  if (m_colorIdx >= 0) {
-    const float* v = GetAttr(attr, attrPos, attrCount, 0);
-    std::copy(v, v + 4, dstBufs[m_colorIdx]);
-  }
+  if (m_colorIdx >= 0) CopyFlatColor(attr, attrPos, attrCount, dstBufs[m_colorIdx]);
 }
 
 // The 52 members.

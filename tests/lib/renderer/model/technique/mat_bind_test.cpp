@@ -50,6 +50,7 @@ const char* const kFragment =
     "uniform float normalScale, cblendScale;\n"
     "uniform vec3 dirtColor, rustColor;\n"
     "uniform float dirtScale, rustScale, dirtOpacity, rustOpacity;\n"
+    "uniform float cblendScales[4];\n"
     "uniform sampler2D tex;\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
@@ -62,6 +63,7 @@ const char* const kFragment =
     "  s += float(opSettings.x + opSettings1.x + opSettings2.x) + opScale.x + opScale1.x + opScale2.x;\n"
     "  s += opOpacity + opOpacity1 + opOpacity2 + normalScale + cblendScale + dirtColor.x + rustColor.x;\n"
     "  s += dirtScale + rustScale + dirtOpacity + rustOpacity;\n"
+    "  for (int i = 0; i < 4; ++i) s += cblendScales[i];\n"
     "  fragColor = texture(tex, vec2(0.5)) * s;\n"
     "}\n";
 
@@ -303,6 +305,45 @@ TEST_F(MatBindTest, RecordsBecomeTheirUniforms) {
   EXPECT_EQ(Float("rustOpacity"), 0.7f);
 }
 
+// One scale per layer, 1 where the material gives none, the rest ignored.
+TEST_F(MatBindTest, ColourBlendScalesFillEveryLayer) {
+  const std::vector<int> layers = {0, 3, 4, 5};
+  struct Case {
+    std::vector<float> scales;
+    Values expected;
+  };
+  const Case cases[] = {{{}, {1, 1, 1, 1}},
+                        {{0.5f, 0.25f}, {0.5f, 0.25f, 1, 1}},
+                        {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {0.1f, 0.2f, 0.3f, 0.4f}}};
+  for (const Case& c : cases) {
+    BindColorBlendScales(m_program, prop::ColorBlend{c.scales, {}}, layers);
+    Values uploaded;
+    for (int i = 0; i < 4; ++i) uploaded.push_back(Float("cblendScales[" + std::to_string(i) + "]"));
+    EXPECT_EQ(uploaded, c.expected) << c.scales.size() << " scales";
+  }
+}
+
+// A program without "cblendScales" gets nothing: the uploads would land on the
+// locations from 0, which are other uniforms.
+TEST_F(MatBindTest, ColourBlendScalesWithoutTheArrayTouchNoOtherUniform) {
+  engine::Program other(test_support::BuildProgram(
+      kVertex,
+      "#version 150 core\n"
+      "uniform float a, b, c, d;\n"
+      "out vec4 fragColor;\n"
+      "void main() { fragColor = vec4(a, b, c, d); }\n"));
+  glUseProgram(other.GetId());
+  for (GLint location = 0; location < 4; ++location) glUniform1f(location, -7.0f);
+  BindColorBlendScales(other, prop::ColorBlend{{0.5f}, {}}, {0, 3, 4, 5});
+  for (GLint location = 0; location < 4; ++location) {
+    float value = 0;
+    glGetUniformfv(other.GetId(), location, &value);
+    EXPECT_EQ(value, -7.0f) << "location " << location;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  glUseProgram(m_program.GetId());
+}
+
 TEST_F(MatBindTest, BillboardsFillTheirStructArray) {
   prop::Billboard first;
   first.dimension = CVec2f(3, 4);
@@ -369,6 +410,20 @@ TEST(MatBindInstanceTest, DefaultColourAndAgeGoToTheirSlots) {
   SetDirtRustInstAttr(dirt, instance);
   ASSERT_EQ(instance.attrPos.size(), 2u);
   EXPECT_EQ(instance.attr[instance.attrPos[1]], 0.6f);
+}
+
+// The layers' colours go to their slots, (-1, -1, -1) for a layer without one.
+TEST(MatBindInstanceTest, LayerColoursGoToTheirSlots) {
+  ModelInstance instance;
+  SetColorBlendInstAttrs(prop::ColorBlend{{}, {CVec3f(0.1f, 0.2f, 0.3f)}}, {0, 3, 4, 5}, instance);
+  ASSERT_EQ(instance.attrPos.size(), 6u);
+  const auto slot = [&](int s) {
+    return Values(instance.attr.begin() + instance.attrPos[s], instance.attr.begin() + instance.attrPos[s] + 3);
+  };
+  EXPECT_EQ(slot(0), Values({0.1f, 0.2f, 0.3f}));
+  for (int s : {3, 4, 5}) EXPECT_EQ(slot(s), Values({-1, -1, -1})) << s;
+  EXPECT_EQ(instance.attrPos[1], -1);
+  EXPECT_EQ(instance.attrPos[2], -1);
 }
 
 TEST(MatBindInstanceTest, AttributeFetchersPreferTheInstancesOwnSlot) {

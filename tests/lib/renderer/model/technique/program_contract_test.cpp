@@ -17,6 +17,7 @@
 // draws.
 #include "lit_draw_support.h"
 #include "physical_members.h"
+#include "family_members.h"
 
 #include "game/engine/programmanager.h"
 #include "lib/model/mat_lib.h"
@@ -66,6 +67,20 @@ const std::string kDirt =
 const std::string kLogo = ", logoTex sampler2DArray 12";
 const std::string kAo = ", aoTex sampler2D 3";
 
+// The classic families: reflective, transparent, emissive and skinned.
+const std::string kClassicAttrs = "attrPosAmbient vec3, attrNormal vec3, attrTexCoord vec2, instAttrModel mat4";
+const std::string kDetailAttr = ", attrTexCoordDetail vec2";
+const std::string kOp = ", opSettings ivec2, opScale vec2, opOpacity float";
+const std::string kRefl =
+    "matCoeff vec4, fadeOutDist vec2, flipNormal int, colorReflectTex sampler2D 0, envTex samplerCube 1";
+const std::string kTranspAlpha = "fadeOutDist vec2, flipNormal int, alphaScale float, alphaThreshold float, "
+                                 "colorAlphaTex sampler2D 0";
+const std::string kTransp = "matCoeff vec4, " + kTranspAlpha;
+const char* const kEmissivePass =
+    "projView mat4, viewInverse mat4, exposure float, fogColor vec3, fogDensity float, fogDist vec2";
+const std::string kSkinnedAttrs = "attrPosition vec3, attrInfluence vec4";
+const std::string kJoints = "joints mat4, flipNormal int";
+
 struct ProgramContract {
   std::string name;
   std::string attributes;  // "name type, ..."
@@ -93,6 +108,26 @@ const std::vector<ProgramContract>& Contracts() {
       {"reflColor", "attrPosition vec3, instAttrModel mat4, instAttrColor vec4", kColorPass, "flipNormal int"},
       {"cblend", "attrPosition vec3, attrTexCoord vec2, instAttrModel mat4", kCblendPass,
        "cblendTex sampler2D 0, flipNormal int"},
+      {"refl", kClassicAttrs, kMainPass, kRefl},
+      {"reflNrmlMap", kClassicAttrs + kTangent, kMainPass, kRefl + ", normalTex sampler2D 2"},
+      {"reflOp", kClassicAttrs, kMainPass, kRefl + ", opTex sampler2D 2" + kOp},
+      {"reflNrmlMapOp", kClassicAttrs + kTangent, kMainPass, kRefl + ", normalTex sampler2D 2, opTex sampler2D 3" + kOp},
+      {"transp", kClassicAttrs, kMainPass, kTransp},
+      {"transpDetail", kClassicAttrs + kDetailAttr, kMainPass, kTransp + ", detailTex sampler2D 1"},
+      {"transpNrmlMap", kClassicAttrs + kTangent, kMainPass, kTransp + ", normalTex sampler2D 1"},
+      {"transpOp", kClassicAttrs, kMainPass, kTransp + ", opTex sampler2D 1" + kOp},
+      {"transpNrmlMapOp", kClassicAttrs + kTangent, kMainPass,
+       kTransp + ", normalTex sampler2D 1, opTex sampler2D 2" + kOp},
+      {"transpDepth", "attrPosition vec3, attrTexCoord vec2, instAttrModel mat4", kDepthPass, kTranspAlpha},
+      {"transpSsao", "attrPosition vec3, attrNormal vec3, attrTexCoord vec2, instAttrModel mat4", kSsaoPass,
+       kTranspAlpha},
+      {"emissive", "attrPosAmbient vec3, attrTexCoord vec2, instAttrModel mat4", kEmissivePass,
+       "lightScale float, fadeOutDist vec2, flipNormal int, emissiveTex sampler2D 0"},
+      {"skinning", kSkinnedAttrs + ", attrNormal vec3, attrTexCoord vec2", kMainPass,
+       kJoints + ", matCoeff vec4, colorTex sampler2D 0"},
+      {"skinningDepth", kSkinnedAttrs, kDepthPass, kJoints},
+      {"skinningSsao", kSkinnedAttrs + ", attrNormal vec3", kSsaoPass, kJoints},
+      {"skinningColor", kSkinnedAttrs + ", instAttrColor vec4", kColorPass, kJoints},
   };
   return contracts;
 }
@@ -117,6 +152,17 @@ std::vector<TechniqueCase> TechniqueCases() {
       cases.push_back({"PhysicalTechnique<" + std::to_string(static_cast<int>(pass)) + ", " + std::to_string(v) + ">",
                        [pass, v](TextureManager* textures) { return physical_test::MakeMember(pass, v, textures).technique; },
                        kPhysicalVariants[v].type});
+    }
+  }
+  for (technique_test::Family family : technique_test::kFamilies) {
+    for (RenderPass pass : technique_test::kPasses) {
+      for (int v = 0; v < technique_test::TableVariantsOf(family); ++v) {
+        cases.push_back({technique_test::Member::Name(family, pass, v),
+                         [family, pass, v](TextureManager* textures) {
+                           return technique_test::MakeMember(family, pass, v, textures).technique;
+                         },
+                         technique_test::TypesOf(family)[static_cast<std::size_t>(v)]});
+      }
     }
   }
   return cases;
