@@ -50,7 +50,8 @@ const std::vector<TestProgram>& TestTechniquePrograms() {
   return programs;
 }
 
-void WriteProgramList(const std::string& folder, const std::vector<TestProgram>& programs) {
+void WriteProgramList(const std::string& folder, const std::vector<TestProgram>& programs,
+                      const std::string& listName) {
   const auto write = [&folder](const std::string& name, const std::string& text) {
     std::ofstream out(folder + name, std::ios::binary);
     out << text;
@@ -62,7 +63,7 @@ void WriteProgramList(const std::string& folder, const std::vector<TestProgram>&
     write(program.name + ".fs", program.fragmentSource);
     list += program.name + "\t" + program.name + ".vs\t" + program.name + ".fs\n";
   }
-  write("shaders.txt", list);
+  write(listName, list);
 }
 
 TestTechnique::TestTechnique() : TestTechnique(Options()) {}

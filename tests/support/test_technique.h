@@ -29,10 +29,11 @@ struct TestProgram {
 //   instance colour.
 const std::vector<TestProgram>& TestTechniquePrograms();
 
-// Writes each program's two files and the program list "shaders.txt" that names
+// Writes each program's two files and the program list listName that names
 // them into folder (which must exist, ending in "/"); the program manager reads
-// them with Init(folder, folder + "shaders.txt").
-void WriteProgramList(const std::string& folder, const std::vector<TestProgram>& programs);
+// them with Init(folder, folder + listName), also beside another list there.
+void WriteProgramList(const std::string& folder, const std::vector<TestProgram>& programs,
+                      const std::string& listName = "shaders.txt");
 
 // A technique of the tests: an instanced flat colour over the program's vertex
 // attributes, with the instance attributes "instAttrModel" (the instance's
