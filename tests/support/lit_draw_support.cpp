@@ -81,6 +81,14 @@ engine::TextureDesc LitDrawTest::AddTexture(const std::string& name, const std::
   return desc;
 }
 
+engine::TextureDesc LitDrawTest::Solid(const std::vector<unsigned char>& colour) {
+  std::string name = "test/solid";
+  for (unsigned char c : colour) name += "_" + std::to_string(c);
+  return AddTexture(name + ".tga", SolidTga(4, 4, colour));
+}
+
+float LitDrawTest::Linear(int value) { return std::pow(value / 255.0f, 2.2f); }
+
 void LitDrawTest::ReferenceMaps(const Material& material) {
   for (const auto& property : material.GetProperties()) {
     if (const prop::Map* map = boost::get<prop::Map>(&property.second)) {

@@ -47,6 +47,11 @@ class LitDrawTest : public ModelDrawTest {
   // A TGA (bytes of test_support::TgaBytes) written as res/textures/<name>,
   // described as a material map (linear filters, mipmapped, repeating).
   engine::TextureDesc AddTexture(const std::string& name, const std::string& tga);
+  // A solid 4 x 4 texture of the colour (RGB or RGBA) under AddTexture, named
+  // test/solid_<r>_<g>_<b>[_<a>].tga.
+  engine::TextureDesc Solid(const std::vector<unsigned char>& colour);
+  // Linear from a display value of 0..255, as the programs decode colour maps.
+  static float Linear(int value);
   // Takes a texture reference on every map of the material, as opening a model
   // does (an unset map gets the fallback image); given back at the end.
   void ReferenceMaps(const Material& material);

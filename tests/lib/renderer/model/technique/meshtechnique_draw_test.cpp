@@ -30,9 +30,6 @@ using test_support::SolidTga;
 using test_support::TgaBytes;
 typedef std::vector<unsigned char> Bytes;
 
-// Linear from a display value of 0..255, as the programs decode colour maps.
-float Linear(int value) { return std::pow(value / 255.0f, 2.2f); }
-
 // A quad mesh whose group q follows joint joints[q] with weight 1.
 int AddSkinnedQuadMesh(ModelData& data, const std::string& name, const std::vector<Quad>& quads,
                        const std::vector<int>& joints) {
@@ -101,12 +98,6 @@ class MeshFamilyDrawTest : public LitDrawTest {
         m_color(::RenderPass::COLOR, &m_textures),
         m_blackEnv(EnvMap(CVec3f(0, 0, 0))) {}
 
-  // A solid texture res/textures/test/<r>_<g>_<b>[_<a>].tga.
-  engine::TextureDesc Solid(const Bytes& colour) {
-    std::string name = "test/solid";
-    for (unsigned char c : colour) name += "_" + std::to_string(c);
-    return AddTexture(name + ".tga", SolidTga(4, 4, colour));
-  }
   // An 8 x 1 RGBA texture of the texels, sampled nearest.
   engine::TextureDesc Strip(const std::string& name, const std::vector<Bytes>& texels) {
     Bytes pixels;

@@ -30,9 +30,6 @@ using test_support::SolidTga;
 using test_support::TgaBytes;
 typedef std::vector<unsigned char> Bytes;
 
-// Linear from a display value of 0..255, as the programs decode colour maps.
-float Linear(int value) { return std::pow(value / 255.0f, 2.2f); }
-
 class PhysicalDrawTest : public LitDrawTest {
  protected:
   PhysicalDrawTest()
@@ -42,12 +39,6 @@ class PhysicalDrawTest : public LitDrawTest {
         m_color(RenderPass::COLOR, &m_textures),
         m_cblend(RenderPass::CBLEND, &m_textures) {}
 
-  // A solid texture res/textures/test/<r>_<g>_<b>[_<a>].tga.
-  engine::TextureDesc Solid(const Bytes& colour) {
-    std::string name = "test/solid";
-    for (unsigned char c : colour) name += "_" + std::to_string(c);
-    return AddTexture(name + ".tga", SolidTga(4, 4, colour));
-  }
   // An 8 x 1 texture, the left half of one colour and the right of the other.
   engine::TextureDesc Halves(const std::string& name, const Bytes& left, const Bytes& right) {
     Bytes pixels;
