@@ -10,6 +10,9 @@
 #include "texture_files.h"
 
 #include "game/engine/lighthelper.h"
+#include "lib/model/model_util.h"
+#include "lib/renderer/model/instancevisitors.h"
+#include "lib/renderer/model/texturerefvisitor.h"
 
 #include <gtest/gtest.h>
 
@@ -499,3 +502,68 @@ TEST_F(MeshFamilyDrawTest, EmissiveLooksTheSameWhateverTheLight) {
 }
 
 }  // namespace
+
+// The sample bus's near level through the depth, SSAO and main passes with the
+// table's rows of these families and the physically based one: the headlights
+// glow (emissive), brighter than any lit surface, and the driver (skinned)
+// waves when the bus greets, so that, seen from inside the bus (whose walls
+// face outwards and are culled), the pixels of the raised arm and hand differ
+// between 0 and 500 ms. The glass has no technique here and is left out.
+TEST_F(MeshFamilyDrawTest, SampleBusDriverWavesAndItsLightsGlow) {
+  SetLight(CVec3f(0.35f, 0.4f, 0.5f), CVec3f(1.2f, 1.1f, 1.0f), CVec3f(0.3f, -0.6f, 0.75f));
+  test_support::SampleModels samples(&m_data);
+  const int bus = samples.Import(test_support::SampleModels::kBus);
+  std::vector<engine::TextureDesc> textures;
+  render_util::CreateTextureRefVisitor(&m_data, &m_textures, true, &textures).VisitModel(bus);
+  // The levels are sorted by their far distance, largest first: the near one is last.
+  const int nearLevel = static_cast<int>(m_data.models.Get(bus)->lods.size()) - 1;
+  ASSERT_EQ(m_data.models.Get(bus)->lods[static_cast<std::size_t>(nearLevel)].visibleFrom, 0.0f);
+  const auto draw = [&](std::int64_t time, const engine::View& view, const std::string& name) {
+    m_view = view;
+    ModelInstance instance;
+    instance.modelId = bus;
+    instance.event = "greet";
+    instance.time = time;
+    model_util::ApplyColorConfig(m_data.models, instance, 0);
+    m_renderer.Clear();
+    render_util::ModelInstanceAdderDynamic(-1, &m_data, nullptr, &m_renderer).Add(instance, nearLevel);
+    m_renderer.Sort();
+    PixelTarget target(kSize, kSize, true);
+    Rows rows;
+    rows.main = m_main.Get();
+    rows.depth = m_depth.Get();
+    rows.ssao = m_ssaoRow.Get();
+    DrawFrame(target, rows);
+    test_support::SavePicture(target, "family_sample_bus_" + name);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+    return target.ReadPixels();
+  };
+  const std::vector<std::uint8_t> front = draw(
+      0, engine::View(kSize, kSize, DegToRad(40.0f), 1.0f, 100.0f, CVec3f(16, -4, 2.5f), CVec3f(5.9f, 0, 1), CVec3f(0, 0, 1)),
+      "front");
+  int glowing = 0;
+  for (std::size_t i = 0; i < front.size(); i += 4) {
+    const Pixel p = {front[i], front[i + 1], front[i + 2], front[i + 3]};
+    glowing += Radiance(p).x > 2.5f ? 1 : 0;
+  }
+  EXPECT_GT(glowing, 10) << "the headlights";
+
+  const engine::View inside(kSize, kSize, DegToRad(60.0f), 0.1f, 100.0f, CVec3f(2.5f, -0.9f, 2.2f),
+                            CVec3f(4.9f, 0.5f, 1.5f), CVec3f(0, 0, 1));
+  const std::vector<std::uint8_t> still = draw(0, inside, "driver_0");
+  const std::vector<std::uint8_t> waving = draw(500000, inside, "driver_500");
+  int drawn = 0;
+  int moved = 0;
+  for (std::size_t i = 0; i < still.size(); i += 4) {
+    drawn += still[i + 3] != 0 ? 1 : 0;
+    moved += still[i] != waving[i] || still[i + 3] != waving[i + 3] ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 200);
+  // The driver's front, below the waist, which joint 0 holds still.
+  const CVec2f waist = PixelOf(CVec3f(4.9f, 0.35f, 1.0f));
+  const std::size_t at = (static_cast<std::size_t>(waist.y) * kSize + static_cast<std::size_t>(waist.x)) * 4;
+  EXPECT_EQ(still[at + 3], 255) << "the driver";
+  EXPECT_EQ(waving[at + 3], 255) << "the driver";
+  EXPECT_GT(moved, 100) << "the head and arm move";
+  for (const engine::TextureDesc& td : textures) m_textures.RemoveRef(td);
+}
