@@ -24,10 +24,17 @@
 // the order the rows ask for them (the first one also compiles the shared
 // lighting library).
 //
+// The bus's driver, skinned, at 1, 10 and 100 instances through the main pass of
+// the skinning family, one draw per instance with its palette of two joints,
+// next to the same mesh drawn instanced with the reflective family's main
+// member (a copy of the skin under a reflective material): the time per
+// instance of Render with a glFinish, with the real render helper.
+//
 // Runs in a copy of the game's scripts, the sample models with their generated
 // blobs, shaders and textures in the system's temporary folder.
 
 #include "gl_call_recorder.h"
+#include "family_members.h"
 #include "physical_members.h"
 #include "test_technique.h"
 
@@ -40,6 +47,8 @@
 #include "game/engine/ssaohelper.h"
 #include "lib/lua/loader.h"
 #include "lib/model/io/importer.h"
+#include "lib/model/mat_lib.h"
+#include "lib/model/mesh.h"
 #include "lib/model/model.h"
 #include "lib/model/model_util.h"
 #include "lib/model/modeldata.h"
@@ -215,10 +224,13 @@ class Scene {
     Collect(1);
     m_drawsOneInstance = CountDraws();
     SetUpPhysical();
+    SetUpDrivers();
   }
 
   ~Scene() {
     m_rows.clear();
+    m_driverMembers.clear();
+    for (const engine::TextureDesc& td : m_driverTextures) m_textures->RemoveRef(td);
     render_util::CreateTextureRefVisitor(&m_data, m_textures.get(), false, nullptr).VisitModel(m_bus);
     m_ssao.reset();
     m_shadow.reset();
@@ -316,6 +328,40 @@ class Scene {
     passEnd(2, start);
   }
 
+  // A main pass of count drivers, skinned or instanced, 12 m apart along x and
+  // 4 m along y, waited for; its seconds and draws. With skipDraws the draws are
+  // not passed on to GL (the technique's and renderer's own work).
+  std::pair<double, int> RenderDrivers(int count, bool skinned, bool skipDraws = false) {
+    m_palettes.assign(static_cast<std::size_t>(count), {});
+    m_renderer->Clear();
+    for (int i = 0; i < count; ++i) {
+      CMat4f place = CMat4f::Identity();
+      place.m[12] = 12.0f * static_cast<float>(i % 10);
+      place.m[13] = 4.0f * static_cast<float>(i / 10);
+      std::vector<CMat4f>& palette = m_palettes[static_cast<std::size_t>(i)];
+      palette = {place, place};
+      if (skinned) {
+        m_renderer->Add(m_skin, 0, palette.data(), 2, nullptr, nullptr);
+      } else {
+        m_renderer->Add(m_instancedSkin, 0, palette.data(), nullptr, nullptr);
+      }
+    }
+    m_renderer->Sort();
+    const engine::RenderHelper helper(m_camera, m_lightHelper.get(), &m_fogColor, m_hdr.get(), m_shadow.get(),
+                                      nullptr);
+    test_support::GLCallRecorder recorder;
+    recorder.SetSkipDraws(skipDraws);
+    const double seconds = Seconds([&] {
+      glEnable(GL_DEPTH_TEST);
+      glEnable(GL_CULL_FACE);
+      m_renderer->Render(helper, m_driverRow.data(), false, false, DynamicModelRenderer::RenderMode::ALL);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_DEPTH_TEST);
+      glFinish();
+    });
+    return {seconds, recorder.DrawCount()};
+  }
+
   // The anisotropy of the bus's textures (loaded with the settings' 4).
   void SetAnisotropy(float degree) const {
     for (const engine::TextureDesc& td : m_busTextures) {
@@ -363,6 +409,29 @@ class Scene {
     }
   }
 
+  // The driver's skin, a copy of it under a reflective material, and the main
+  // row of the skinning and reflective families for them.
+  void SetUpDrivers() {
+    m_skin = m_data.meshes.GetId("vehicle/bus/driver_skin.msh");
+    Material* reflective = mat_lib::CreateMaterial(MaterialType::REFLECTIVE, 0);
+    for (const auto& property : reflective->GetProperties()) {
+      if (const prop::Map* map = boost::get<prop::Map>(&property.second)) {
+        m_textures->AddRef(map->td);
+        m_driverTextures.push_back(map->td);
+      }
+    }
+    const int material = m_data.materials.Add("bench/driver_reflective.mtl", reflective);
+    Mesh* copy = new Mesh(*m_data.meshes.Get(m_skin));
+    for (MeshGroup& group : copy->groups) group.materials = {material};
+    m_instancedSkin = m_data.meshes.Add("bench/driver_instanced.msh", copy);
+    m_driverRow.assign(kNumMaterialTypes, nullptr);
+    for (technique_test::Family family : {technique_test::Family::SKINNING, technique_test::Family::REFLECTIVE}) {
+      technique_test::Member member = technique_test::MakeMember(family, RenderPass::MAIN, 0, m_textures.get());
+      m_driverRow[static_cast<std::size_t>(member.type)] = member.technique.get();
+      m_driverMembers.push_back(std::move(member.technique));
+    }
+  }
+
   fs::path m_root;
   engine::View m_camera;
   CVec3f m_fogColor = CVec3f(0.5f, 0.5f, 0.5f);
@@ -388,6 +457,13 @@ class Scene {
   std::unique_ptr<engine::SsaoHelper> m_ssao;
   std::vector<std::pair<std::string, double>> m_programSeconds;
   std::vector<std::unique_ptr<CountedRow>> m_rows;
+
+  int m_skin = -1;
+  int m_instancedSkin = -1;
+  std::vector<engine::TextureDesc> m_driverTextures;
+  std::vector<std::unique_ptr<ITechnique>> m_driverMembers;
+  std::vector<ITechnique*> m_driverRow;
+  std::vector<std::vector<CMat4f>> m_palettes;
 };
 
 Scene& TheScene() {
@@ -456,6 +532,42 @@ void BM_PhysicalFrame(benchmark::State& state) {
   }
 }
 
+// state.range(0) drivers through the main pass, skinned (one draw each) and the
+// same mesh instanced, after one frame of each that builds the vertex arrays and
+// lets the driver compile its shader variants. skinned_us and instanced_us are
+// the microseconds per instance, averaged over the iterations, and *_nodraw_us
+// the same without the draws passed on to GL; the benchmark's time is the sum
+// of the four frames.
+void BM_SkinnedDriver(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const int count = static_cast<int>(state.range(0));
+  scene.RenderDrivers(count, true);
+  scene.RenderDrivers(count, false);
+  double skinned = 0;
+  double instanced = 0;
+  double skinnedNoDraw = 0;
+  double instancedNoDraw = 0;
+  int skinnedDraws = 0;
+  int instancedDraws = 0;
+  for (auto _ : state) {
+    std::pair<double, int> frame = scene.RenderDrivers(count, true);
+    skinned += frame.first;
+    skinnedDraws = frame.second;
+    frame = scene.RenderDrivers(count, false);
+    instanced += frame.first;
+    instancedDraws = frame.second;
+    skinnedNoDraw += scene.RenderDrivers(count, true, true).first;
+    instancedNoDraw += scene.RenderDrivers(count, false, true).first;
+  }
+  const double perInstance = 1e6 / static_cast<double>(count) / static_cast<double>(state.iterations());
+  state.counters["skinned_us"] = skinned * perInstance;
+  state.counters["instanced_us"] = instanced * perInstance;
+  state.counters["skinned_nodraw_us"] = skinnedNoDraw * perInstance;
+  state.counters["instanced_nodraw_us"] = instancedNoDraw * perInstance;
+  state.counters["skinned_draws"] = skinnedDraws;
+  state.counters["instanced_draws"] = instancedDraws;
+}
+
 // The compile and link time of each program at its first request, in
 // milliseconds, measured once when the scene is made.
 void BM_ProgramFirstRequest(benchmark::State& state) {
@@ -477,4 +589,5 @@ BENCHMARK(BM_PhysicalFrame)
     ->ArgsProduct({{1, 100, 10000}, {4, 1}})
     ->ArgNames({"buses", "anisotropy"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinnedDriver)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramFirstRequest)->Iterations(1);

@@ -140,4 +140,14 @@ class GLCallRecorder {
   bool m_skipDraws = false;
 };
 
+// The lines of the recorded calls that fn makes.
+template <class Fn>
+std::vector<std::string> RecordedCalls(Fn fn) {
+  std::vector<std::string> log;
+  GLCallRecorder recorder;
+  recorder.SetLog(&log);
+  fn();
+  return log;
+}
+
 }  // namespace test_support

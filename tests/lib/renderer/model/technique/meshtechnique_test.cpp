@@ -278,12 +278,8 @@ TEST_F(MeshTechniqueTest, MapsAreBoundInDescendingUnitOrder) {
   for (const Member& m : m_members) {
     const Material* material = MaterialOf(m);
     m.technique->Begin(helper);
-    std::vector<std::string> log;
-    {
-      GLCallRecorder recorder;
-      recorder.SetLog(&log);
-      m.technique->BindMaterial(helper, material);
-    }
+    const std::vector<std::string> log =
+        test_support::RecordedCalls([&] { m.technique->BindMaterial(helper, material); });
     std::vector<int> units;
     if (m.pass == RenderPass::MAIN) {
       units = mainUnits(m.family, m.variant);

@@ -180,12 +180,8 @@ TEST_F(PhysicalTechniqueTest, GlStateFromBeginToEnd) {
       EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, blends) << NameOf(m);
       m.technique->BindMaterial(helper, material);
       EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_TRUE, c.offset.units != 0) << NameOf(m);
-      std::vector<std::string> unbind;
-      {
-        GLCallRecorder recorder;
-        recorder.SetLog(&unbind);
-        m.technique->UnbindMaterial(helper, material);
-      }
+      const std::vector<std::string> unbind =
+          test_support::RecordedCalls([&] { m.technique->UnbindMaterial(helper, material); });
       EXPECT_EQ(unbind, c.unbind) << NameOf(m) << " two-sided " << c.twoSided << " units " << c.offset.units;
       EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, c.twoSided) << NameOf(m) << ": off before, on after two sides";
       m.technique->End(helper);
@@ -223,12 +219,8 @@ TEST_F(PhysicalTechniqueTest, BindMaterialBindsMapsInDescendingUnitOrder) {
   for (const Member& m : m_members) {
     const Material* material = MaterialOf(m);
     m.technique->Begin(helper);
-    std::vector<std::string> log;
-    {
-      GLCallRecorder recorder;
-      recorder.SetLog(&log);
-      m.technique->BindMaterial(helper, material);
-    }
+    const std::vector<std::string> log =
+        test_support::RecordedCalls([&] { m.technique->BindMaterial(helper, material); });
     std::vector<std::string> expected;
     const std::vector<int> units =
         m.pass == RenderPass::MAIN ? mainUnits[m.variant] : m.pass == RenderPass::CBLEND ? std::vector<int>{0} : std::vector<int>{};

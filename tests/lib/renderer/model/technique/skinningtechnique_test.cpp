@@ -153,12 +153,8 @@ TEST_F(SkinningTechniqueTest, PhysicalVariantsBindTheirMapsAndScales) {
       if (c.variant == 2) mat.GetProperty<prop::NormalScale>("normal_scale").normalScale = 0.7f;
     });
     m.technique->Begin(helper);
-    std::vector<std::string> log;
-    {
-      GLCallRecorder recorder;
-      recorder.SetLog(&log);
-      m.technique->BindMaterial(helper, material);
-    }
+    const std::vector<std::string> log =
+        test_support::RecordedCalls([&] { m.technique->BindMaterial(helper, material); });
     std::vector<std::string> expected;
     for (int unit : c.units) expected.push_back(GLCallRecorder::Line("glActiveTexture", {GL_TEXTURE0 + unit}));
     EXPECT_EQ(log, expected) << c.variant << ": maps only, no offset";
