@@ -148,7 +148,7 @@ TEST_F(MeshTechniqueTest, InstanceAttributeIndexBeyondTheListIsAnAssertion) {
 enum class AlphaMode {
   COVERAGE_MULTISAMPLED,  // prefers alpha to coverage, on a multisampled framebuffer
   COVERAGE_SINGLE,        // prefers it, without multisampling: the threshold
-  BLEND,                  // does not prefer it (and its ignored `blend` set)
+  BLEND,                  // does not prefer it
 };
 
 // The switches a material may change, as GL reports them.
@@ -211,7 +211,7 @@ TEST_F(MeshTechniqueTest, MaterialCasesAgainstTheGlState) {
             prop::AlphaTest& test = mat.GetProperty<prop::AlphaTest>("alpha_test");
             test.preferAlphaToCoverage = mode != AlphaMode::BLEND;
             test.alphaThreshold = 0.3f;
-            test.blend = mode == AlphaMode::BLEND;
+            test.blend = mode != AlphaMode::BLEND;  // which the techniques do not read
           }
         });
         const std::string what = m.Name() + " mode " + std::to_string(static_cast<int>(mode)) + " two-sided " +
