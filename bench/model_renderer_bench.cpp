@@ -27,8 +27,9 @@
 // The bus's driver, skinned, at 1, 10 and 100 instances through the main pass of
 // the skinning family, one draw per instance with its palette of two joints,
 // next to the same mesh drawn instanced with the reflective family's main
-// member (a copy of the skin under a reflective material): the time per
-// instance of Render with a glFinish, with the real render helper.
+// member (a copy of the skin under a reflective material with the driver's
+// colour map): the time per instance of Render with a glFinish, with the real
+// render helper, at the settings' anisotropy (4) and at 1.
 //
 // Runs in a copy of the game's scripts, the sample models with their generated
 // blobs, shaders and textures in the system's temporary folder.
@@ -413,7 +414,11 @@ class Scene {
   // row of the skinning and reflective families for them.
   void SetUpDrivers() {
     m_skin = m_data.meshes.GetId("vehicle/bus/driver_skin.msh");
+    // The driver's colour map as the reflective one's, so that both sample the same texture.
     Material* reflective = mat_lib::CreateMaterial(MaterialType::REFLECTIVE, 0);
+    const Mesh& skin = *m_data.meshes.Get(m_skin);
+    reflective->GetProperty<prop::Map>("map_color_reflect").td =
+        m_data.materials.Get(skin.groups[0].materials[0])->GetProperty<prop::Map>("map_color").td;
     for (const auto& property : reflective->GetProperties()) {
       if (const prop::Map* map = boost::get<prop::Map>(&property.second)) {
         m_textures->AddRef(map->td);
@@ -421,7 +426,7 @@ class Scene {
       }
     }
     const int material = m_data.materials.Add("bench/driver_reflective.mtl", reflective);
-    Mesh* copy = new Mesh(*m_data.meshes.Get(m_skin));
+    Mesh* copy = new Mesh(skin);
     for (MeshGroup& group : copy->groups) group.materials = {material};
     m_instancedSkin = m_data.meshes.Add("bench/driver_instanced.msh", copy);
     m_driverRow.assign(kNumMaterialTypes, nullptr);
@@ -533,7 +538,9 @@ void BM_PhysicalFrame(benchmark::State& state) {
 }
 
 // state.range(0) drivers through the main pass, skinned (one draw each) and the
-// same mesh instanced, after one frame of each that builds the vertex arrays and
+// same mesh instanced, both sampling the driver's colour map at the anisotropy
+// state.range(1), after a frame of the bus through the three passes and one
+// frame of each that builds the vertex arrays and
 // lets the driver compile its shader variants. skinned_us and instanced_us are
 // the microseconds per instance, averaged over the iterations, and *_nodraw_us
 // the same without the draws passed on to GL; the benchmark's time is the sum
@@ -541,6 +548,12 @@ void BM_PhysicalFrame(benchmark::State& state) {
 void BM_SkinnedDriver(benchmark::State& state) {
   Scene& scene = TheScene();
   const int count = static_cast<int>(state.range(0));
+  // A frame of the passes first, as the editor draws the shadow map and the SSAO
+  // input before the main pass: llvmpipe is many times slower per draw while
+  // the shadow map has never been drawn.
+  scene.Collect(1);
+  scene.RenderPhysical();
+  scene.SetAnisotropy(static_cast<float>(state.range(1)));
   scene.RenderDrivers(count, true);
   scene.RenderDrivers(count, false);
   double skinned = 0;
@@ -589,5 +602,8 @@ BENCHMARK(BM_PhysicalFrame)
     ->ArgsProduct({{1, 100, 10000}, {4, 1}})
     ->ArgNames({"buses", "anisotropy"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SkinnedDriver)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinnedDriver)
+    ->ArgsProduct({{1, 10, 100}, {4, 1}})
+    ->ArgNames({"drivers", "anisotropy"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramFirstRequest)->Iterations(1);
