@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-std::vector<const char*> VertexAttrNamesOf(const MemberSpec& spec) {
+std::vector<const char*> VertexAttrNamesOf(const MemberSpec& member) {
   std::vector<const char*> names;
-  for (int i = 0; i < spec.numAttrs; ++i) names.push_back(spec.attrs[i].name);
+  for (int i = 0; i < member.numAttrs; ++i) names.push_back(member.attrs[i].name);
   return names;
 }
 
@@ -18,8 +18,8 @@ bool IsDrawnInPass(RenderPass pass, const Material* material) {
          IsDrawnInDepthPasses(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
 }
 
-MeshTechnique::MeshTechnique(const MemberSpec& spec, TextureManager* textureManager)
-    : m_textureManager(textureManager), m_spec(spec) {
+MeshTechnique::MeshTechnique(const MemberSpec& member, TextureManager* textureManager)
+    : m_textureManager(textureManager), m_spec(member) {
   GetProgram();
 }
 
@@ -70,9 +70,9 @@ int MeshTechnique::AppendInstAttr(const char* name, int size, int arrSize) {
   return static_cast<int>(m_vertexAttrs.size()) - 1;
 }
 
-InstancedMeshTechnique::InstancedMeshTechnique(const MemberSpec& spec, TextureManager* textureManager,
+InstancedMeshTechnique::InstancedMeshTechnique(const MemberSpec& member, TextureManager* textureManager,
                                                RenderPass pass)
-    : MeshTechnique(spec, textureManager) {
+    : MeshTechnique(member, textureManager) {
   AppendInstAttr("instAttrModel", 4, 4);
   if (pass == RenderPass::COLOR) m_colorIdx = AppendInstAttr("instAttrColor", 4, 1);
 }

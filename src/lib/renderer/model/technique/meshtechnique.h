@@ -64,8 +64,8 @@ constexpr MemberSpec SharedPassSpec(RenderPass pass) {
                                     : MakeMemberSpec("reflColor", kSharedPositionAttrs, 1);
 }
 
-// The names of the spec's vertex attributes, in order.
-std::vector<const char*> VertexAttrNamesOf(const MemberSpec& spec);
+// The names of the member's vertex attributes, in order.
+std::vector<const char*> VertexAttrNamesOf(const MemberSpec& member);
 
 // The polygon-offset rule of the passes: MAIN draws every material, DEPTH, SSAO
 // and COLOR only those without an offset or forcing depth writes.
@@ -76,7 +76,7 @@ class MeshTechnique : public ITechnique {
   ~MeshTechnique() override;
 
   int GetNumVertexAttrs() const override;
-  // Attribute i of the spec (asserted to be one of its numAttrs).
+  // Attribute i of the member (asserted to be one of its numAttrs).
   int GetVertexAttrId(int i) const override;
   int GetVertexAttrSize(int i) const override;
   int GetVertexAttrArrSize(int i) const override;
@@ -87,9 +87,9 @@ class MeshTechnique : public ITechnique {
   void End(const engine::RenderHelper& rh) override;
 
  protected:
-  // Fetches the program (which compiles it on the first request). spec must
+  // Fetches the program (which compiles it on the first request). member must
   // outlive the technique (a static table); the texture manager is kept, not owned.
-  MeshTechnique(const MemberSpec& spec, TextureManager* textureManager);
+  MeshTechnique(const MemberSpec& member, TextureManager* textureManager);
 
   engine::Program& GetProgram() const;
   // glUseProgram with the program; the program.
@@ -117,7 +117,7 @@ class InstancedMeshTechnique : public MeshTechnique {
   int GetColorIdx() const { return m_colorIdx; }
 
  protected:
-  InstancedMeshTechnique(const MemberSpec& spec, TextureManager* textureManager, RenderPass pass);
+  InstancedMeshTechnique(const MemberSpec& member, TextureManager* textureManager, RenderPass pass);
 
   int m_colorIdx = -1;
 };
