@@ -51,6 +51,8 @@
 //   triangle-up C1 C2       C1 inside the triangle on the bottom edge with its apex
 //                           in the middle of the top row, C2 around it
 //   triangle-down C1 C2     the same upside down
+//   triangle-left C1 C2     the same with its base on the right column
+//   triangle-right C1 C2    the same with its base on the left column
 // Positions count from the bottom row.
 //
 // Parent folders are created; the file is written beside its target and renamed
@@ -552,21 +554,29 @@ void Disc(Image& image, Params& p) {
   });
 }
 
-// A triangle as wide as the image, its base on the bottom row (up) or the top row.
-void Triangle(Image& image, Params& p, bool up) {
+// A triangle as wide as the image, its base on the bottom row (up) or the top row;
+// sideways as high as the image, its base on the left column (right) or the right.
+void Triangle(Image& image, Params& p, bool up, bool sideways) {
   const Colour a = p.ColourAt(0), b = p.ColourAt(1);
   if (!p.error.empty() || !SameArity(p, a, b)) return;
-  const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  const float w = static_cast<float>(sideways ? image.height : image.width);
+  const float h = static_cast<float>(sideways ? image.width : image.height);
   Fill(image, a.v.size(), [&](int x, int y, float* out) {
-    const float height = up ? y + 0.5f : h - (y + 0.5f);  // from the base
+    const float across = sideways ? y + 0.5f : x + 0.5f;
+    const float along = sideways ? x + 0.5f : y + 0.5f;
+    const float height = up ? along : h - along;  // from the base
     const float half = 0.5f * w * (1.0f - height / h);
-    Put(out, std::fabs(x + 0.5f - 0.5f * w) <= half ? a : b);
+    Put(out, std::fabs(across - 0.5f * w) <= half ? a : b);
   });
 }
 
-void TriangleUp(Image& image, Params& p) { Triangle(image, p, true); }
+void TriangleUp(Image& image, Params& p) { Triangle(image, p, true, false); }
 
-void TriangleDown(Image& image, Params& p) { Triangle(image, p, false); }
+void TriangleDown(Image& image, Params& p) { Triangle(image, p, false, false); }
+
+void TriangleRight(Image& image, Params& p) { Triangle(image, p, true, true); }
+
+void TriangleLeft(Image& image, Params& p) { Triangle(image, p, false, true); }
 
 struct Kind {
   const char* name;
@@ -585,6 +595,7 @@ const Kind kKinds[] = {
     {"dashes", false, Dashes},     {"rails", false, Rails},
     {"frame", false, Frame},       {"disc", false, Disc},
     {"triangle-up", false, TriangleUp}, {"triangle-down", false, TriangleDown},
+    {"triangle-left", false, TriangleLeft}, {"triangle-right", false, TriangleRight},
 };
 
 const Kind* FindKind(const std::string& name) {

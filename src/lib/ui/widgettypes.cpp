@@ -8,6 +8,8 @@
 #include "lib/ui/gradientlegend.h"
 #include "lib/ui/imageview.h"
 #include "lib/ui/label.h"
+#include "lib/ui/scrollarea.h"
+#include "lib/ui/scrollbar.h"
 #include "lib/ui/slider.h"
 #include "lib/ui/spinbox.h"
 #include "lib/ui/textinputfield.h"
@@ -53,8 +55,8 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::DoubleSpinBox: return typeid(DoubleSpinBox);
     case WidgetClass::CTextInputField: return typeid(CTextInputField);
     case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);
-    case WidgetClass::ScrollArea: return typeid(NotBuiltYet<WidgetClass::ScrollArea>);
-    case WidgetClass::ScrollBar: return typeid(NotBuiltYet<WidgetClass::ScrollBar>);
+    case WidgetClass::ScrollArea: return typeid(ScrollArea);
+    case WidgetClass::ScrollBar: return typeid(ScrollBar);
     case WidgetClass::Table: return typeid(NotBuiltYet<WidgetClass::Table>);
     case WidgetClass::Window: return typeid(NotBuiltYet<WidgetClass::Window>);
   }

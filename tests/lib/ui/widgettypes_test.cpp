@@ -17,7 +17,8 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::CTextInputField, WidgetClass::Button,
                                       WidgetClass::ToggleButton,   WidgetClass::CheckBox,
                                       WidgetClass::Slider,         WidgetClass::SpinBox,
-                                      WidgetClass::DoubleSpinBox};
+                                      WidgetClass::DoubleSpinBox,
+                                      WidgetClass::ScrollArea,     WidgetClass::ScrollBar};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
