@@ -8,6 +8,7 @@
 #include "lib/ui/gradientlegend.h"
 #include "lib/ui/imageview.h"
 #include "lib/ui/label.h"
+#include "lib/ui/list.h"
 #include "lib/ui/scrollarea.h"
 #include "lib/ui/scrollbar.h"
 #include "lib/ui/slider.h"
@@ -54,7 +55,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::SpinBox: return typeid(SpinBox);
     case WidgetClass::DoubleSpinBox: return typeid(DoubleSpinBox);
     case WidgetClass::CTextInputField: return typeid(CTextInputField);
-    case WidgetClass::List: return typeid(NotBuiltYet<WidgetClass::List>);
+    case WidgetClass::List: return typeid(List);
     case WidgetClass::ScrollArea: return typeid(ScrollArea);
     case WidgetClass::ScrollBar: return typeid(ScrollBar);
     case WidgetClass::Table: return typeid(NotBuiltYet<WidgetClass::Table>);

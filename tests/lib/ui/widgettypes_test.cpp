@@ -18,7 +18,8 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::ToggleButton,   WidgetClass::CheckBox,
                                       WidgetClass::Slider,         WidgetClass::SpinBox,
                                       WidgetClass::DoubleSpinBox,
-                                      WidgetClass::ScrollArea,     WidgetClass::ScrollBar};
+                                      WidgetClass::ScrollArea,     WidgetClass::ScrollBar,
+                                      WidgetClass::List};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
