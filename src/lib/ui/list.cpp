@@ -5,10 +5,10 @@
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/core.h"
 #include "lib/ui/event.h"
+#include "lib/ui/navigation.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/ui_util.h"
 #include "lib/util/cast.h"
-#include "lib/util/lang_util.h"
 
 #include <SDL_keycode.h>
 
@@ -157,50 +157,31 @@ void List::Page(bool down) {
 
 bool List::HandleKey(const KeyEvent& event) {
   if (!event.pressed) return false;
-  const bool vertical = m_layout->GetOrientation() != 0;
-  const int previousKey = vertical ? SDLK_UP : SDLK_LEFT;
-  const int nextKey = vertical ? SDLK_DOWN : SDLK_RIGHT;
-  const int key = event.key;
-  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+  if (event.key == SDLK_RETURN || event.key == SDLK_KP_ENTER) {
     if (m_selected >= 0) m_onActivated(m_selected);
     return true;
   }
   if (GetComponentFlag(NO_KEYBOARD_NAVIGATION)) return false;
-  if (key == previousKey) {
-    if (m_selected >= 0) {
-      const int index = FindSelectable(m_selected - 1, 0);
-      if (index >= 0) Select(index, true);
-    }
-  } else if (key == nextKey) {
+  const bool vertical = m_layout->GetOrientation() != 0;
+  NavigationActions actions;
+  actions.previous = [this] {
+    const int index = m_selected >= 0 ? FindSelectable(m_selected - 1, 0) : -1;
+    if (index >= 0) Select(index, true);
+  };
+  actions.next = [this] {
     const int index = FindSelectable(m_selected + 1, NumItems() - 1);
     if (index >= 0) Select(index, true);
-  } else if (key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT) {
-    // The other axis: consumed.
-  } else if (key == SDLK_PAGEUP || key == SDLK_PAGEDOWN) {
-    if (vertical) Page(key == SDLK_PAGEDOWN);
-  } else if (key == SDLK_HOME) {
-    SelectFirst();
-  } else if (key == SDLK_END) {
-    SelectLast();
-  } else {
-    return false;
-  }
-  return true;
+  };
+  actions.page = [this](bool down) { Page(down); };
+  actions.first = [this] { SelectFirst(); };
+  actions.last = [this] { SelectLast(); };
+  return HandleNavigationKey(event.key, vertical, vertical, actions);
 }
 
 void List::HandleText(const TextEvent& event) {
-  const int count = NumItems();
-  const int start = m_selected >= 0 ? m_selected + 1 : 0;
-  const int candidates = m_selected >= 0 ? count - 1 : count;
-  for (int n = 0; n < candidates; ++n) {
-    const int index = (start + n) % count;
-    if (!IsSelectable(index)) continue;
-    const std::string* text = GetItemText(GetItem(index));
-    if (text != nullptr && lang_util::StartsWith(*text, event.text, lang_util::GetLocale())) {
-      Select(index, true);
-      return;
-    }
-  }
+  const int index = FindTypeAhead(NumItems(), m_selected, event.text,
+                                  [this](int i) { return IsSelectable(i) ? GetItemText(GetItem(i)) : nullptr; });
+  if (index >= 0) Select(index, true);
 }
 
 void List::DoRender(UIRenderer* renderer) {

@@ -13,6 +13,7 @@
 #include "lib/ui/scrollbar.h"
 #include "lib/ui/slider.h"
 #include "lib/ui/spinbox.h"
+#include "lib/ui/table.h"
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
@@ -58,7 +59,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::List: return typeid(List);
     case WidgetClass::ScrollArea: return typeid(ScrollArea);
     case WidgetClass::ScrollBar: return typeid(ScrollBar);
-    case WidgetClass::Table: return typeid(NotBuiltYet<WidgetClass::Table>);
+    case WidgetClass::Table: return typeid(Table);
     case WidgetClass::Window: return typeid(NotBuiltYet<WidgetClass::Window>);
   }
   VANDRELLE_ASSERT(false);

@@ -19,7 +19,7 @@ const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::
                                       WidgetClass::Slider,         WidgetClass::SpinBox,
                                       WidgetClass::DoubleSpinBox,
                                       WidgetClass::ScrollArea,     WidgetClass::ScrollBar,
-                                      WidgetClass::List};
+                                      WidgetClass::List,           WidgetClass::Table};
 
 TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
   std::set<const std::type_info*> types;
