@@ -28,6 +28,9 @@ void CComponent::FollowImage(std::string& ref, const NinePatch* image) {
 }
 
 void CComponent::Render(UIRenderer* renderer) {
+  // Outside the clip nothing of it would be drawn: skipped before its style is
+  // read, so that long lists cost little beyond what they show.
+  if (!renderer->CheckClip(m_geometry)) return;
   Validate();
   const ComputedStyle s = GetScaledStyle();
   FollowImage(m_backgroundImageRef, s.backgroundImage);
