@@ -14,28 +14,16 @@
 //
 //   build/release/bench/ui_tree_bench
 
-#include "game/engine/glcontext.h"
-#include "game/engine/programmanager.h"
-#include "lib/renderer/texturemanager.h"
-#include "lib/renderer/uirenderer/fontmanager.h"
-#include "lib/renderer/uirenderer/uirenderer.h"
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/component.h"
 #include "lib/ui/core.h"
-#include "lib/ui/gamestylesheet.h"
-#include "lib/ui/imagemousecursor.h"
-#include "lib/ui/lookandfeel.h"
+#include "ui_bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/filesystem.hpp>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
-
-namespace fs = boost::filesystem;
 
 long g_validations = 0;
 long g_boxesPlaced = 0;
@@ -84,68 +72,19 @@ UI::CComponent* MakeTree(UI::CComponent** someLeaf) {
   return root;
 }
 
-void CopyTree(const fs::path& from, const fs::path& to) {
-  if (!fs::exists(from)) return;
-  fs::create_directories(to);
-  for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
-    const fs::path target = to / fs::relative(it->path(), from);
-    if (fs::is_directory(it->path())) {
-      fs::create_directories(target);
-    } else {
-      fs::create_directories(target.parent_path());
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
-    }
-  }
-}
-
-// The window, a copy of the game folder as the working directory, the UI core
-// with the game's style sheet and the tree as its root, made on first use and
+// The bench application with the tree as its root, made on first use and
 // released at exit.
 class BenchUi {
  public:
-  BenchUi() : m_folder(fs::temp_directory_path() / fs::unique_path("vandrelle-ui-bench-%%%%-%%%%")) {
-    // Made first, so that they go after this object at exit.
-    UI::CFontManager::GetInstance();
-    UI::CLookAndFeel::GetInstance();
-    engine::ProgramManager::GetInstance();
-    for (const char* part : {"res/config", "res/audio", "res/fonts", "res/shaders", "res/textures"}) {
-      CopyTree(fs::path(VANDRELLE_GAME_DIR) / part, m_folder / part);
-      CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / part, m_folder / part);
-    }
-    fs::current_path(m_folder);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GLContextImpl& context = engine::GLContext::GetInstance();
-    context.Init();
-    context.SetVideoMode("ui_tree_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4,
-                         false);
-    engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
-    UI::CLookAndFeel::GetInstance().RegisterMouseCursor(0, new UI::CImageMouseCursor("ui/cursors/default.tga", 2, 24));
-    m_textures = std::make_unique<TextureManager>();
-    m_core = std::make_unique<UI::CCore>(UI::FONT_REGION_LATIN, "res/audio/effects/");
-    BuildGameStyleSheet(m_core->GetStyleSheetRep());
-    m_core->SetTextureManager(m_textures.get());
-    m_renderer = std::make_unique<UIRenderer>();
+  BenchUi() : m_app("ui_tree_bench") {
     m_tree = MakeTree(&m_leaf);
-    m_core->SetDelegate(new Delegate());
-    m_core->SetRootComponent(m_tree);
-    m_core->Step(0);
-    m_firstTreeScans = m_core->GetStyleSheetRep().NumRuleScans();
-  }
-  ~BenchUi() {
-    m_core.reset();
-    m_renderer.reset();
-    m_textures.reset();
-    UI::CLookAndFeel::GetInstance().ClearMouseCursors();
-    UI::CFontManager::GetInstance().Clear();
-    engine::ProgramManager::GetInstance().Clear();
-    engine::GLContext::GetInstance().Release();
-    boost::system::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(m_folder, ignored);
+    m_app.SetRoot(m_tree);
+    Core().Step(0);
+    m_firstTreeScans = Core().GetStyleSheetRep().NumRuleScans();
   }
 
-  UI::CCore& Core() { return *m_core; }
-  UIRenderer& Renderer() { return *m_renderer; }
+  UI::CCore& Core() { return m_app.Core(); }
+  UIRenderer& Renderer() { return m_app.Renderer(); }
   UI::CComponent* Tree() { return m_tree; }
   UI::CComponent* Leaf() { return m_leaf; }
   // The rule scans that styling the first tree took: each class list, type and
@@ -153,15 +92,7 @@ class BenchUi {
   long FirstTreeScans() const { return m_firstTreeScans; }
 
  private:
-  class Delegate : public UI::ICoreDelegate {
-   public:
-    void OnQuitRequested(UI::CCore* core) override { core->Quit(false); }
-  };
-
-  fs::path m_folder;
-  std::unique_ptr<TextureManager> m_textures;
-  std::unique_ptr<UI::CCore> m_core;
-  std::unique_ptr<UIRenderer> m_renderer;
+  bench_support::UiBenchApp m_app;
   UI::CComponent* m_tree = nullptr;
   UI::CComponent* m_leaf = nullptr;
   long m_firstTreeScans = 0;
