@@ -36,7 +36,8 @@ List::List(bool striped, int orientation, bool deselectHidden) : ScrollArea(null
   }
 }
 
-List::~List() = default;
+// The items go first, while the signals their slots reach still exist.
+List::~List() { m_layout->Clear(); }
 
 void List::AddItem(CComponent* item) {
   m_layout->AddItem(item);

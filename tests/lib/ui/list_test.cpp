@@ -184,7 +184,7 @@ TEST_F(ListTest, TypeAheadMatchesEachTextAfterTheSelectionAndWraps) {
   EXPECT_EQ(TakeSelections(), (std::vector<int>{0, 2, 0, 1, 2}));
 }
 
-TEST_F(ListTest, TheWheelScrollsAShortList) {
+TEST_F(ListTest, TheWheelAndTheKeysScrollAShortList) {
   Make(kFruit, 30);
   const int contentHeight = m_list->GetContent()->GetPreferredSize().y;
   ASSERT_GT(contentHeight, 30);
@@ -192,10 +192,18 @@ TEST_F(ListTest, TheWheelScrollsAShortList) {
   TurnWheel(0, -1);
   Frames();
   EXPECT_EQ(m_list->GetScrollPosition().y, std::max(-40, 30 - contentHeight));
-  // Selecting the first item scrolls it back into view.
-  m_list->Select(0, false);
+  // The keys' selection is scrolled into view: Home shows Apple at the top, End
+  // Avocado at the bottom.
+  Keys({SDLK_HOME});
   Frames();
+  EXPECT_EQ(m_list->GetSelected(), 0);
   EXPECT_EQ(m_list->GetScrollPosition().y, 0);
+  Keys({SDLK_END});
+  Frames();
+  EXPECT_EQ(m_list->GetSelected(), 2);
+  EXPECT_EQ(m_list->GetScrollPosition().y, 30 - contentHeight);
+  Keys({SDLK_UP});
+  EXPECT_EQ(TakeSelections(), (std::vector<int>{0, 2, 1}));
 }
 
 TEST_F(ListTest, ADoubleClickActivatesUnlessCtrlIsHeld) {

@@ -171,13 +171,21 @@ TEST_F(TableTest, TypeAheadSelectsTheNextRowStartingWithTheText) {
   EXPECT_EQ(m_table->GetSelected(), 2);
 }
 
-TEST_F(TableTest, TheWheelScrollsAShortTableAndTheHeaderFollowsSideways) {
+TEST_F(TableTest, TheWheelAndTheKeysScrollAShortTableAndTheHeaderFollowsSideways) {
   Make(kFruit, 30);
   const int contentHeight = m_table->GetScrollArea()->GetContent()->GetPreferredSize().y;
   MoveMouse(50, 25);
   TurnWheel(0, -1);
   Frames();
   EXPECT_EQ(m_table->GetScrollArea()->GetScrollPosition().y, std::max(-40, 30 - contentHeight));
+  Keys({SDLK_HOME});
+  Frames();
+  EXPECT_EQ(m_table->GetSelected(), 0);
+  EXPECT_EQ(m_table->GetScrollArea()->GetScrollPosition().y, 0);
+  Keys({SDLK_DOWN, SDLK_DOWN});
+  Frames();
+  EXPECT_EQ(m_table->GetSelected(), 2);
+  EXPECT_EQ(m_table->GetScrollArea()->GetScrollPosition().y, 30 - contentHeight);
   m_table->SetHeader({new TextView("Name"), new TextView("Length")});
   m_table->SetMinColWidth(0, 400);
   Frames();
