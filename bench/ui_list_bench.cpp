@@ -30,10 +30,7 @@ namespace {
 // widget of the current benchmark; made on first use, released at exit.
 class BenchUi {
  public:
-  BenchUi() : m_app("ui_list_bench"), m_root(new UI::ContentView(nullptr)) {
-    m_app.SetRoot(m_root);
-    m_app.Core().Step(0);
-  }
+  BenchUi();
   UI::CCore& Core() { return m_app.Core(); }
   // Replaces (deletes) the widget shown before; null leaves the root empty.
   void Show(UI::CComponent* widget) {
@@ -68,6 +65,15 @@ UI::Table* MakeTable(int rows) {
     table->AddRow({new UI::TextView("Table row " + std::to_string(i)), new UI::TextView(std::to_string(i * 7))});
   }
   return table;
+}
+
+// The glyphs of every row text are made once before the first benchmark, so
+// that none of them pays for it.
+BenchUi::BenchUi() : m_app("ui_list_bench"), m_root(new UI::ContentView(nullptr)) {
+  m_app.SetRoot(m_root);
+  Show(MakeList(20));
+  Show(MakeTable(20));
+  Show(nullptr);
 }
 
 UI::ScrollArea* AreaOf(UI::List* list) { return list; }

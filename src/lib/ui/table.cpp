@@ -208,9 +208,10 @@ void Table::SelectLast() {
   if (entry >= 0) Select(entry, true);
 }
 
-std::vector<Table::Band> Table::GetBands(const CRect& rect) const {
+void Table::ForEachBand(const CRect& rect,
+                        const std::function<void(const Band&, int count, bool last)>& visit) const {
   const ComputedStyle style = GetScaledStyle();
-  std::vector<Band> bands;
+  int count = 0;
   if (m_rowMode) {
     const int gap = style.spacing[1];
     const int half = gap / 2;
@@ -221,7 +222,7 @@ std::vector<Table::Band> Table::GetBands(const CRect& rect) const {
       const int row = order[static_cast<std::size_t>(p)];
       const int h = m_tableLayout->GetRowHeight(row);
       if (h == 0) continue;
-      bands.push_back({row, p == 0 ? y : y - (gap - half), p != last ? y + h + half : y + h});
+      visit(Band{row, p == 0 ? y : y - (gap - half), p != last ? y + h + half : y + h}, count++, p == last);
       y += h + gap;
     }
   } else {
@@ -231,11 +232,10 @@ std::vector<Table::Band> Table::GetBands(const CRect& rect) const {
     int x = rect.x + style.margin[0];
     for (int k = 0; k <= last; ++k) {
       const int width = m_tableLayout->GetColWidth(k);
-      bands.push_back({k, k == 0 ? x : x - (gap - half), k != last ? x + width + half : x + width});
+      visit(Band{k, k == 0 ? x : x - (gap - half), k != last ? x + width + half : x + width}, count++, k == last);
       x += width + gap;
     }
   }
-  return bands;
 }
 
 bool Table::OnMouseEvent(const CMouseEvent& event) {
@@ -252,14 +252,17 @@ bool Table::OnMouseEvent(const CMouseEvent& event) {
   const int to = m_rowMode ? r.x + r.width - style.margin[0] : r.y + r.height - style.margin[1];
   if (across < from || across >= to) return true;
   const int along = m_rowMode ? event.y : event.x;
-  for (const Band& band : GetBands(r)) {
-    if (along < band.lo || along > band.hi) continue;
+  std::vector<int> hit;
+  ForEachBand(r, [&](const Band& band, int, bool) {
+    if (along >= band.lo && along <= band.hi) hit.push_back(band.entry);
+  });
+  for (const int entry : hit) {
     if (event.type == MOUSE_DOUBLE_CLICK) {
-      m_onActivated(band.entry);
+      m_onActivated(entry);
     } else if (event.type == MOUSE_PRESS) {
-      Select(band.entry, true);
+      Select(entry, true);
     } else {
-      Hover(band.entry, true);
+      Hover(entry, true);
     }
   }
   return true;
@@ -327,15 +330,11 @@ void Table::DoRender(UIRenderer* renderer) {
     return entry == m_selected ? selected : entry == m_hover ? hover : normal;
   };
   const CRect& r = m_scrollArea->GetContent()->GetContentRect();
-  const std::vector<Band> bands = GetBands(r);
-  const int lastEntry = bands.empty() ? -1 : bands.back().entry;
   // One clip for every band: the scroll area's content rectangle; bands outside
   // it are skipped, so the draw calls do not grow with the rows.
   renderer->PushClip();
   if (renderer->IntersectClip(m_scrollArea->GetContentRect())) {
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      const Band& band = bands[i];
-      const bool last = band.entry == lastEntry;
+    ForEachBand(r, [&](const Band& band, int count, bool last) {
       CVec2i min, max;
       if (m_rowMode) {
         min = CVec2i(r.x + style.margin[0], band.lo);
@@ -344,18 +343,17 @@ void Table::DoRender(UIRenderer* renderer) {
         min = CVec2i(band.lo, r.y + style.margin[1]);
         max = CVec2i(band.hi, r.y + r.height - style.margin[1]);
       }
-      if (!renderer->CheckClip(min, max)) continue;
-      // Row mode counts the drawn rows, column mode the column index.
-      const int parity = m_rowMode ? static_cast<int>(i % 2) : band.entry % 2;
+      if (!renderer->CheckClip(min, max)) return;
+      // Row mode counts the rows with a band, column mode the column index.
+      const int parity = m_rowMode ? count % 2 : band.entry % 2;
       renderer->FillRect(pairOf(band.entry)[parity], min, max);
-      if (m_showSeparators && !last) {
-        if (m_rowMode) {
-          renderer->FillRect(kSeparatorColor, CVec2i(min.x, max.y - 1), max);
-        } else {
-          renderer->FillRect(kSeparatorColor, CVec2i(max.x - 1, min.y), max);
-        }
+      if (!m_showSeparators || last) return;
+      if (m_rowMode) {
+        renderer->FillRect(kSeparatorColor, CVec2i(min.x, max.y - 1), max);
+      } else {
+        renderer->FillRect(kSeparatorColor, CVec2i(max.x - 1, min.y), max);
       }
-    }
+    });
   }
   renderer->PopClip();
   renderer->ApplyClip();

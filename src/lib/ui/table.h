@@ -87,8 +87,10 @@ class Table : public CComponent {
     int lo;
     int hi;
   };
-  // The bands in display order (row mode) or column order, laid over rect.
-  std::vector<Band> GetBands(const CRect& rect) const;
+  // Calls visit for each band in display order (row mode) or column order, laid
+  // over rect, with the band's count among the bands and whether its entry is
+  // at the last position; no list is built, which a frame of many rows would pay.
+  void ForEachBand(const CRect& rect, const std::function<void(const Band&, int count, bool last)>& visit) const;
   // The entries in the order the keys walk them.
   std::vector<int> GetPositions() const;
   int PositionInOrder(int index) const;
