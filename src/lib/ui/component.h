@@ -245,6 +245,9 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   int GetState() const { return m_state; }
   // Resolves the four states now.
   void ComputeStyles();
+  // Resolves the four states now but changes only what copy takes from each
+  // fresh style (to: the kept style, from: the fresh one); nothing is invalidated.
+  void RefreshStyleFields(const std::function<void(ComputedStyle& to, const ComputedStyle& from)>& copy);
   void UpdateStyle() { ComputeStyles(); }
   // The sheet of the first instance rule, made (classless, empty) on first use. It
   // overrides every class rule in every state; changing it invalidates nothing.

@@ -104,6 +104,15 @@ void CComponent::ComputeStyles() {
   }
 }
 
+void CComponent::RefreshStyleFields(const std::function<void(ComputedStyle& to, const ComputedStyle& from)>& copy) {
+  const StyleSheetRep& store = m_pCore->GetStyleSheetRep();
+  for (int state = 0; state < kNumStyleStates; ++state) {
+    m_styleClasses.emplace_back(GetStyleStateName(state));
+    copy(m_computedStyles[static_cast<std::size_t>(state)], ComputedStyle(this, store));
+    m_styleClasses.pop_back();
+  }
+}
+
 StyleSheet& CComponent::GetInstanceStyle() {
   if (m_instanceRules.empty()) m_instanceRules.push_back(InstanceRule{{}, std::make_unique<StyleSheet>()});
   return *m_instanceRules.front().sheet;

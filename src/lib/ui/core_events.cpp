@@ -5,6 +5,7 @@
 #include "lib/ui/component.h"
 #include "lib/ui/event.h"
 #include "lib/ui/tooltip.h"
+#include "lib/ui/window.h"
 
 #include <SDL_events.h>
 #include <SDL_keyboard.h>
@@ -170,6 +171,10 @@ void CCore::StartPressSequence(int x, int y) {
     m_pPressedComp = m_pHoverComp;
     m_pressedCompLeft = false;
     if (CComponent* focus = FindFocusable(m_pHoverComp)) SetFocus(focus);
+    // A pressed window, and every window around it, rises above its siblings.
+    for (CComponent* comp = m_pHoverComp; comp->GetParent() != nullptr; comp = comp->GetParent()) {
+      if (dynamic_cast<Window*>(comp) != nullptr) comp->GetParent()->MoveToFront(comp);
+    }
   }
   if (m_pPopupComp != nullptr && !m_pPopupComp->HitTest(x, y)) ClosePopup();
 }

@@ -17,6 +17,7 @@
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
+#include "lib/ui/window.h"
 
 #include <cstddef>
 #include <utility>
@@ -60,7 +61,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::ScrollArea: return typeid(ScrollArea);
     case WidgetClass::ScrollBar: return typeid(ScrollBar);
     case WidgetClass::Table: return typeid(Table);
-    case WidgetClass::Window: return typeid(NotBuiltYet<WidgetClass::Window>);
+    case WidgetClass::Window: return typeid(Window);
   }
   VANDRELLE_ASSERT(false);
 }

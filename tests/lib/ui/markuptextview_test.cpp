@@ -31,7 +31,7 @@ class MarkupTextViewTest : public test_support::PlacedTest {
     auto* view = static_cast<TextView*>(UI::CreateMarkupTextView(
         markup, width, [this](const std::string& target) { m_clicked.push_back(target); }, linkTextFn, ""));
     Place(view, CRect(0, 0, 600, 300));
-    Frame(m_time);
+    Frame(m_frameTime);
     return view;
   }
   // The link rectangles a view with exactly these lines and ranges has: what the
@@ -39,7 +39,7 @@ class MarkupTextViewTest : public test_support::PlacedTest {
   std::vector<TextView::LinkRect> ExpectedRects(const std::vector<std::string>& lines, const TextView::Links& links) {
     auto* expected = Place(new TextView(""), CRect(0, 300, 600, 300));
     expected->SetTextLines(lines, links);
-    Frame(m_time);
+    Frame(m_frameTime);
     return expected->GetLinkRects();
   }
   void ClickLink(const TextView* view, int index) {
@@ -48,7 +48,7 @@ class MarkupTextViewTest : public test_support::PlacedTest {
     const int y = r.y + r.height / 2;
     MoveMouse(x, y);
     Click(x, y);
-    Frame(m_time += 1000000);
+    Frame(m_frameTime += 1000000);
   }
   // A width (units, at scale 1) that holds text but not one more character.
   int WidthFor(const std::string& text) {
@@ -57,7 +57,6 @@ class MarkupTextViewTest : public test_support::PlacedTest {
     return static_cast<int>(std::ceil(UI::GetFont(&probe)->Advance(text))) + 1;
   }
 
-  std::int64_t m_time = 0;
   std::vector<std::string> m_clicked;
 };
 
@@ -76,7 +75,7 @@ TEST_F(MarkupTextViewTest, TextWithoutElementsIsWrappedWithoutLinks) {
   EXPECT_EQ(view->GetLines(), (std::vector<std::string>{"one two", "three", "four"}));
   EXPECT_TRUE(view->GetLinkRects().empty());
   Click(5, 5);
-  Frame(m_time += 1000000);
+  Frame(m_frameTime += 1000000);
   EXPECT_TRUE(m_clicked.empty());
 }
 

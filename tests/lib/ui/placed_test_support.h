@@ -86,6 +86,12 @@ class PlacedTest : public UiTest {
     MoveMouse(x, y);
     Click(x, y, button);
   }
+  // Clicks the middle of comp's rectangle, then runs NextFrame.
+  void ClickOn(const UI::CComponent* comp) {
+    const UI::CRect& r = comp->GetRect();
+    ClickAt(r.x + r.width / 2, r.y + r.height / 2);
+    NextFrame();
+  }
   // A left drag from one point to another in one move: pushed for the next pump.
   void DragFromTo(int x0, int y0, int x1, int y1) {
     MoveMouse(x0, y0);

@@ -8,25 +8,13 @@ namespace {
 
 using UI::WidgetClass;
 
-// The widget classes whose own type is in the table. A widget that arrives adds
-// itself here when it replaces its placeholder; once every class is here, no
-// placeholder is left.
-const std::set<WidgetClass> kBuilt = {WidgetClass::CComponent,     WidgetClass::TextView,
-                                      WidgetClass::CLabel,         WidgetClass::GradientLegend,
-                                      WidgetClass::ImageView,      WidgetClass::LayeredImageView,
-                                      WidgetClass::CTextInputField, WidgetClass::Button,
-                                      WidgetClass::ToggleButton,   WidgetClass::CheckBox,
-                                      WidgetClass::Slider,         WidgetClass::SpinBox,
-                                      WidgetClass::DoubleSpinBox,
-                                      WidgetClass::ScrollArea,     WidgetClass::ScrollBar,
-                                      WidgetClass::List,           WidgetClass::Table};
-
-TEST(WidgetTypes, EveryClassHasATypeOfItsOwn) {
+// Every widget class of the style sheet exists now: no placeholder is left.
+TEST(WidgetTypes, EveryClassHasATypeOfItsOwnAndNoneIsAPlaceholder) {
   std::set<const std::type_info*> types;
   for (int i = 0; i < UI::kNumWidgetClasses; ++i) {
     const WidgetClass widget = static_cast<WidgetClass>(i);
     EXPECT_TRUE(types.insert(&UI::GetWidgetType(widget)).second) << i;
-    EXPECT_EQ(UI::IsWidgetTypePlaceholder(widget), kBuilt.count(widget) == 0) << i;
+    EXPECT_FALSE(UI::IsWidgetTypePlaceholder(widget)) << i;
   }
 }
 

@@ -18,7 +18,7 @@ class WindowContainerTest : public test_support::PlacedTest {
  protected:
   WindowContainer* MakeContainer(const CRect& rect) {
     auto* container = Place(new WindowContainer(), rect);
-    Frame(m_time);
+    Frame(m_frameTime);
     return container;
   }
   // A stand-in window: a plain component of that minimum size.
@@ -29,7 +29,7 @@ class WindowContainerTest : public test_support::PlacedTest {
   }
   void PutMouse(int x, int y) {
     MoveMouse(x, y);
-    Frame(m_time += 1000);
+    Frame(m_frameTime += 1000);
   }
   static CVec2i PositionOf(const WindowContainer* container, const CComponent* window) {
     const auto* layout = static_cast<const UI::AbsoluteLayout*>(container->GetLayout());
@@ -37,7 +37,6 @@ class WindowContainerTest : public test_support::PlacedTest {
     return CVec2i(r.x, r.y);
   }
 
-  std::int64_t m_time = 0;
 };
 
 TEST_F(WindowContainerTest, AWindowGoesNearTheMouseOrToTheNearestFreeGridCell) {
@@ -65,7 +64,7 @@ TEST_F(WindowContainerTest, OtherVisibleWindowsAreAvoidedAndOfferPlacesBesideThe
   WindowContainer* container = MakeContainer(CRect(0, 0, 1024, 768));
   CComponent* other = MakeWindow(200, 100);
   container->AddWindow(other, 400, 300);
-  Frame(m_time += 1000);
+  Frame(m_frameTime += 1000);
   PutMouse(500, 350);
   CComponent* window = MakeWindow(200, 100);
   // Below and above are equally near; the earlier candidate, below, wins.
@@ -92,7 +91,7 @@ TEST_F(WindowContainerTest, AnAutomaticallyPlacedWindowIsPlacedAgainWhenShown) {
   CComponent* fixed = MakeWindow(100, 50);
   container->AddWindow(automatic);
   container->AddWindow(fixed, 700, 50);
-  Frame(m_time += 1000);
+  Frame(m_frameTime += 1000);
   EXPECT_EQ(PositionOf(container, automatic), CVec2i(400, 292));
   EXPECT_EQ(automatic->GetRect(), CRect(400, 292, 200, 100));
   automatic->SetVisible(false, true);
@@ -108,7 +107,7 @@ TEST_F(WindowContainerTest, OnlyItsWindowsTakeTheMouse) {
   WindowContainer* container = MakeContainer(CRect(0, 0, 1024, 768));
   CComponent* window = MakeWindow(200, 100);
   container->AddWindow(window, 100, 100);
-  Frame(m_time += 1000);
+  Frame(m_frameTime += 1000);
   EXPECT_EQ(m_root->GetComponentAt(150, 150), window);
   EXPECT_EQ(m_root->GetComponentAt(500, 500), m_root);
 }
@@ -132,9 +131,9 @@ TEST_F(WindowContainerTest, AResizeKeepsTheDistanceToTheNearerEdgesAndSixteenPix
     WindowContainer* container = MakeContainer(CRect(0, 0, c.oldSize.x, c.oldSize.y));
     CComponent* window = MakeWindow(c.window.width, c.window.height);
     container->AddWindow(window, c.window);
-    Frame(m_time += 1000);
+    Frame(m_frameTime += 1000);
     m_layout->SetItemRect(UI::FindItemIndex(m_layout, container), CRect(0, 0, c.newSize.x, c.newSize.y));
-    Frame(m_time += 1000);
+    Frame(m_frameTime += 1000);
     EXPECT_EQ(PositionOf(container, window), c.expected) << c.window.x << "," << c.window.y;
     delete container;
   }

@@ -1,0 +1,90 @@
+#include "lib/ui/compositefactory.h"
+
+#include "lib/ui/boxlayout.h"
+#include "lib/ui/button.h"
+#include "lib/ui/textview.h"
+#include "lib/ui/togglebutton.h"
+#include "lib/ui/window.h"
+#include "lib/ui/windowcontainer.h"
+#include "placed_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using UI::CComponent;
+using UI::CRect;
+
+class CompositeFactoryTest : public test_support::PlacedTest {
+ protected:
+  // The message window's buttons, in order.
+  static std::vector<CComponent*> Buttons(UI::Window* window) {
+    auto* content = static_cast<UI::CBoxLayout*>(window->GetContent());
+    auto* row = static_cast<UI::CBoxLayout*>(content->GetItem(1));
+    std::vector<CComponent*> buttons;
+    for (int i = 1; i < row->NumItems(); ++i) buttons.push_back(static_cast<CComponent*>(row->GetItem(i)));
+    return buttons;
+  }
+
+};
+
+TEST_F(CompositeFactoryTest, AMessageWindowButtonRunsItsFunctionThenHidesTheWindow) {
+  auto* container = Place(new UI::WindowContainer(), CRect(0, 0, 1024, 768));
+  std::vector<std::string> log;
+  UI::Window* window = nullptr;
+  window = UI::CreateMessageWindow(
+      "Save", "Save the model?", "Yes", "No", "Cancel",
+      [&] { log.push_back(std::string("yes, visible ") + (window->IsVisible() ? "1" : "0")); },
+      [&] { log.push_back("no"); }, nullptr);
+  container->AddWindow(window, 200, 200);
+  Frame(m_frameTime);
+  EXPECT_EQ(window->GetTitle()->GetText(), "Save");
+  const std::vector<CComponent*> buttons = Buttons(window);
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0]->GetRect().x + buttons[0]->GetRect().width <= buttons[1]->GetRect().x, true);
+  ClickOn(buttons[0]);
+  EXPECT_EQ(log, (std::vector<std::string>{"yes, visible 1"}));
+  EXPECT_FALSE(window->IsVisible());
+  // Kept, and shown again it works again; a button without a function only hides.
+  window->SetVisible(true, true);
+  Frame(m_frameTime += 1000);
+  ClickOn(buttons[2]);
+  EXPECT_FALSE(window->IsVisible());
+  window->SetVisible(true, true);
+  Frame(m_frameTime += 1000);
+  ClickOn(buttons[1]);
+  EXPECT_EQ(log, (std::vector<std::string>{"yes, visible 1", "no"}));
+  EXPECT_FALSE(window->IsVisible());
+
+  UI::Window* two = UI::CreateMessageWindow("Two", "Two buttons", "A", "B", nullptr, nullptr);
+  container->AddWindow(two, 10, 400);
+  EXPECT_EQ(Buttons(two).size(), 2u);
+}
+
+TEST_F(CompositeFactoryTest, AToggleGroupChecksItsFirstButtonSilentlyAndKeepsOneChecked) {
+  UI::ToggleButtonGroup* group = Place(UI::CreateToggleGroup("Day", "Night"), CRect(10, 10, 300, 40));
+  std::vector<std::string> toggled;
+  for (int i = 0; i < group->NumButtons(); ++i) {
+    group->GetButton(i)->ConnectToggled([&toggled, i](bool on) { toggled.push_back(std::to_string(i) + (on ? "+" : "-")); });
+  }
+  Frame(m_frameTime);
+  EXPECT_EQ(group->NumButtons(), 2);
+  EXPECT_EQ(group->GetCheckedIndex(), 0);
+  EXPECT_TRUE(group->GetKeepOneChecked());
+  ClickOn(group->GetButton(0));
+  EXPECT_EQ(group->GetCheckedIndex(), 0);
+  toggled.clear();
+  ClickOn(group->GetButton(1));
+  EXPECT_EQ(group->GetCheckedIndex(), 1);
+  EXPECT_FALSE(group->GetButton(0)->IsChecked());
+  EXPECT_EQ(toggled, (std::vector<std::string>{"0-", "1+"}));
+
+  UI::ToggleButtonGroup* six = Place(UI::CreateToggleGroup("1", "2", "3", "4", "5", "6"), CRect(10, 60, 600, 40));
+  EXPECT_EQ(six->NumButtons(), 6);
+  EXPECT_EQ(six->GetCheckedIndex(), 0);
+}
+
+}  // namespace
