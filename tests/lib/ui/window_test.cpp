@@ -273,6 +273,24 @@ TEST_F(WindowTest, APressAnywhereInAWindowRaisesItButAButtonStartsNoDrag) {
   EXPECT_EQ(m_container->GetChildren().back(), front);
 }
 
+TEST_F(WindowTest, APressRaisesEveryWindowOnTheWayUp) {
+  auto* inner = new UI::WindowContainer();
+  inner->SetMinimumSize(CVec2i(300, 200));
+  auto* outer = new Window("Outer", inner, false);
+  m_container->AddWindow(outer, 50, 50);
+  Window* other = AddWindow(500, 50);
+  auto* back = new Window("Back", nullptr, false);
+  auto* front = new Window("Front", nullptr, false);
+  inner->AddWindow(back, 0, 0);
+  inner->AddWindow(front, 150, 100);
+  Frame(m_frameTime += 1000);
+  ASSERT_EQ(m_container->GetChildren().back(), other);
+  ASSERT_EQ(inner->GetChildren().back(), front);
+  ClickOn(back->GetTitle());
+  EXPECT_EQ(inner->GetChildren().back(), back);
+  EXPECT_EQ(m_container->GetChildren().back(), outer);
+}
+
 TEST_F(WindowTest, ShowingAWindowPutsItOnTop) {
   Window* first = AddWindow(100, 100);
   Window* second = AddWindow(150, 150);
