@@ -76,15 +76,15 @@ void SetTextViewMarkup(TextView* view, const std::string& markup, int width, Lin
     VANDRELLE_ASSERT(it1 != lineFrom.begin());
     const auto l0 = static_cast<std::size_t>(it0 - lineFrom.begin() - 1);
     const auto l1 = static_cast<std::size_t>(it1 - lineFrom.begin() - 1);
-    if (l0 == l1) {
-      links[l0].emplace_back(link.start - lineFrom[l0], link.length);
-    } else {
-      links[l0].emplace_back(link.start - lineFrom[l0],
-                             lineFrom[l0] + static_cast<int>(lines[l0].size()) - link.start);
-      for (std::size_t l = l0 + 1; l < l1; ++l) links[l].emplace_back(0, static_cast<int>(lines[l].size()));
-      links[l1].emplace_back(0, end - lineFrom[l1]);
+    for (std::size_t l = l0; l <= l1; ++l) {
+      const int size = static_cast<int>(lines[l].size());
+      // Cut to the line's text: white space that a break dropped is no piece.
+      const int start = std::clamp(l == l0 ? link.start - lineFrom[l] : 0, 0, size);
+      const int stop = std::clamp(l == l1 ? end - lineFrom[l] : size, 0, size);
+      if (stop <= start) continue;
+      links[l].emplace_back(start, stop - start);
+      linkTargets.push_back(link.target);
     }
-    linkTargets.insert(linkTargets.end(), l1 - l0 + 1, link.target);
   }
 
   view->SetTextLines(lines, links);

@@ -89,6 +89,16 @@ TEST_F(MarkupTextViewTest, ALinkWrappedOverThreeLinesGivesThreePiecesWithOneTarg
   EXPECT_EQ(m_clicked, (std::vector<std::string>(3, "target/one")));
 }
 
+TEST_F(MarkupTextViewTest, WhiteSpaceThatABreakDropsMakesNoPiece) {
+  const int width = WidthFor("aaa");
+  // The link starts on the second of the two spaces at the break.
+  TextView* view = Show("aaa [link=x] bbb[/link]", width);
+  ASSERT_EQ(view->GetLines(), (std::vector<std::string>{"aaa", "bbb"}));
+  ExpectSameRects(view->GetLinkRects(), ExpectedRects(view->GetLines(), {{}, {CVec2i(0, 3)}}));
+  ClickLink(view, 0);
+  EXPECT_EQ(m_clicked, (std::vector<std::string>{"x"}));
+}
+
 TEST_F(MarkupTextViewTest, PiecesAreNumberedLineByLine) {
   const int width = WidthFor("ab cd ef");
   TextView* view = Show("[link=a]ab[/link] [link=b]cd[/link] ef [link=c]gh[/link]", width);
