@@ -3,15 +3,26 @@
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/button.h"
 #include "lib/ui/buttonfactory.h"
+#include "lib/ui/scrollarea.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
 #include "lib/ui/window.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace UI {
 
 namespace {
+
+// The options every scroll area factory applies, in this order.
+ScrollArea* FinishScrollArea(ScrollArea* area, bool expand, int maxWidth, int maxHeight, std::string styleClass) {
+  if (!styleClass.empty()) area->AddStyleClass(std::move(styleClass));
+  // Any negative axis is unbounded, which the component spells -1.
+  if (maxWidth >= 0 || maxHeight >= 0) area->SetMaximumSize(CVec2i(std::max(maxWidth, -1), std::max(maxHeight, -1)));
+  if (expand) area->SetAlignment(CVec2f(-1.0f, -1.0f));
+  return area;
+}
 
 struct MessageButton {
   std::string text;
@@ -39,6 +50,21 @@ Window* MakeMessageWindow(std::string title, std::string message, std::vector<Me
 }
 
 }  // namespace
+
+ScrollArea* CreateScrollArea(CComponent* content, bool expand, int maxWidth, int maxHeight, std::string styleClass,
+                             int spacing) {
+  return FinishScrollArea(new ScrollArea(content, spacing), expand, maxWidth, maxHeight, std::move(styleClass));
+}
+
+ScrollArea* CreateScrollAreaNoBars(CComponent* content, bool expand, int maxWidth, int maxHeight,
+                                   std::string styleClass) {
+  auto* area = new ScrollArea(content, 0);
+  area->SetHorizontalPolicy(3);
+  area->SetVerticalPolicy(3);
+  FinishScrollArea(area, expand, maxWidth, maxHeight, std::move(styleClass));
+  area->SetComponentFlag(NO_FOCUS_ON_SHOW, true);
+  return area;
+}
 
 Window* CreateMessageWindow(std::string title, std::string message, std::string text1, std::string text2,
                             std::function<void()> fn1, std::function<void()> fn2) {

@@ -1,6 +1,6 @@
 #pragma once
-// Factories of ready-made composites: message windows with two or three
-// buttons and rows of text toggle buttons. Each returns a new component that the
+// Factories of ready-made composites: scroll areas around a content, message
+// windows with two or three buttons and rows of text toggle buttons. Each returns a new component that the
 // caller hands to a layout (or a window container), which then owns it.
 
 #include <functional>
@@ -9,8 +9,20 @@
 
 namespace UI {
 
+class CComponent;
+class ScrollArea;
 class ToggleButtonGroup;
 class Window;
+
+// A scroll area around content with the spacing, the style class (when not
+// empty) and the maximum size (units; a negative axis stays unbounded; neither
+// is set when both are negative); with expand it expands both ways.
+ScrollArea* CreateScrollArea(CComponent* content, bool expand, int maxWidth, int maxHeight, std::string styleClass,
+                             int spacing);
+// The same without spacing and with both bars hidden behind a thin position
+// indicator; it takes no focus when shown.
+ScrollArea* CreateScrollAreaNoBars(CComponent* content, bool expand, int maxWidth, int maxHeight,
+                                   std::string styleClass);
 
 // A window (not renamable) with the message above a row of "button-dark" text
 // buttons, right-aligned. A click on a button runs its function (when set) and

@@ -2,6 +2,7 @@
 
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/button.h"
+#include "lib/ui/scrollarea.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
 #include "lib/ui/window.h"
@@ -30,6 +31,29 @@ class CompositeFactoryTest : public test_support::PlacedTest {
   }
 
 };
+
+TEST_F(CompositeFactoryTest, ScrollAreasTakeTheirOptions) {
+  auto* tall = new CComponent("tall", "");
+  tall->SetMinimumSize(CVec2i(100, 1000));
+  UI::ScrollArea* area = Place(UI::CreateScrollArea(tall, true, 300, -1, "game-menu", 4), CRect(0, 0, 400, 200));
+  EXPECT_EQ(area->GetContent(), tall);
+  EXPECT_EQ(area->GetStyleClasses(), (std::vector<std::string>{"game-menu"}));
+  EXPECT_EQ(area->GetMaximumSize(), CVec2f(300, -1));
+  EXPECT_EQ(area->GetOwnAlignment(), CVec2f(-1, -1));
+  EXPECT_EQ(area->GetHorizontalPolicy(), 0);
+
+  UI::ScrollArea* plain = Place(UI::CreateScrollArea(new CComponent("c", ""), false, -1, -1, "", 0), CRect(0, 200, 50, 50));
+  EXPECT_TRUE(plain->GetStyleClasses().empty());
+  EXPECT_EQ(plain->GetMaximumSize(), CVec2f(-1, -1));
+  EXPECT_NE(plain->GetOwnAlignment(), CVec2f(-1, -1));
+
+  UI::ScrollArea* bare = Place(UI::CreateScrollAreaNoBars(new CComponent("c", ""), false, -7, 80, ""), CRect(0, 300, 50, 50));
+  EXPECT_EQ(bare->GetHorizontalPolicy(), 3);
+  EXPECT_EQ(bare->GetVerticalPolicy(), 3);
+  EXPECT_EQ(bare->GetMaximumSize(), CVec2f(-1, 80));
+  EXPECT_TRUE(bare->GetComponentFlag(UI::NO_FOCUS_ON_SHOW));
+  Frame(m_frameTime);
+}
 
 TEST_F(CompositeFactoryTest, AMessageWindowButtonRunsItsFunctionThenHidesTheWindow) {
   auto* container = Place(new UI::WindowContainer(), CRect(0, 0, 1024, 768));
