@@ -4,7 +4,8 @@
 //
 // What each pass writes:
 //   MAIN    the display colour of EncodeOutput, alpha 1 (opaque families) or
-//           the material alpha (ALPHA)
+//           the material alpha (ALPHA); with PBR PREMUL the colour times its
+//           alpha (premultiplied, drawn with GL_ONE, GL_ONE_MINUS_SRC_ALPHA)
 //   DEPTH   depth only: 0.5 * clip z + 0.5
 //   SSAO    rgb 0.5 * the view-space normal + 0.5, a (-view z - near) / (far - near)
 //   COLOR   "instAttrColor" as it is
@@ -29,6 +30,10 @@
 //   surface, as rough dielectrics.
 //   NRML_MAP: normalTex (red-green) times normalScale.
 //   UV1_AO: aoTex r at texCoord1 multiplies the occlusion.
+//   ALPHA: the albedo map carries the opacity in alpha, a = map a * alphaScale
+//   * fade: albedoOpacityTex with PREMUL (no threshold), else albedoAlphaTex
+//   with the cut-out of CLASSIC ALPHA; the fade-out goes into a instead of the
+//   dither. DEPTH and SSAO read the map as colorAlphaTex, as CLASSIC ALPHA.
 //
 // Material conventions of CLASSIC (ShadeClassic of lighting.fs with matCoeff):
 //   the colour map's rgb is the albedo (a colour map): colorReflectTex (ENV),
@@ -45,6 +50,8 @@
 //   OP: one texture operation on the albedo, opTex (opSettings, opScale,
 //   opOpacity).
 //   SKINNED: no fade-out (the skinned materials have no range).
+//   LEAF (leaf cards, ALPHA NRML_MAP): the corner's ambient light from
+//   "attrPosAmbient" w scales the ambient coefficient; no two-sidedness.
 // UNLIT: L = emissiveTex rgb (a colour map) * lightScale (the material's), no
 // light, shadow or SSAO; fade-out by the dither; alpha 1.
 
@@ -96,7 +103,16 @@ float MaterialAlpha(float mapAlpha, float fade) {
 #if defined(GLOSS_ONLY)
 uniform sampler2D albedoGlossTex;
 #else
+#if defined(ALPHA) && defined(PREMUL)
+uniform sampler2D albedoOpacityTex;
+#define ALBEDO_MAP albedoOpacityTex
+#elif defined(ALPHA)
+uniform sampler2D albedoAlphaTex;
+#define ALBEDO_MAP albedoAlphaTex
+#else
 uniform sampler2D albedoTex;
+#define ALBEDO_MAP albedoTex
+#endif
 uniform sampler2D metalGlossAoTex;
 #endif
 #if defined(NRML_MAP)
@@ -154,7 +170,16 @@ vec3 Operate(vec3 albedo, sampler2D map, ivec2 settings, vec2 scale, float opaci
 #endif
 
 void main() {
+#if defined(ALPHA)
+  vec4 albedoAlpha = texture(ALBEDO_MAP, texCoord);
+#if defined(PREMUL)
+  float alpha = albedoAlpha.a * alphaScale * FadeFactor(worldPos, fadeOutDist);
+#else
+  float alpha = MaterialAlpha(albedoAlpha.a, FadeFactor(worldPos, fadeOutDist));
+#endif
+#else
   if (FadeFactor(worldPos, fadeOutDist) < Dither4x4()) discard;
+#endif
   vec3 n = normalize(worldNormal);
   if (flipNormal != 0) n = FaceEye(n, worldPos);
 
@@ -165,7 +190,11 @@ void main() {
   float gloss = albedoGloss.a;
   float occlusion = 1.0;
 #else
-  vec3 albedo = DecodeColor(texture(albedoTex, texCoord).rgb);
+#if defined(ALPHA)
+  vec3 albedo = DecodeColor(albedoAlpha.rgb);
+#else
+  vec3 albedo = DecodeColor(texture(ALBEDO_MAP, texCoord).rgb);
+#endif
   vec3 metalGlossAo = texture(metalGlossAoTex, texCoord).rgb;
   float metal = metalGlossAo.r;
   float gloss = metalGlossAo.g;
@@ -214,7 +243,14 @@ void main() {
   occlusion *= texture(aoTex, texCoord1).r;
 #endif
 
+#if defined(ALPHA) && defined(PREMUL)
+  fragColor = EncodeOutput(ShadePhysical(albedo, metal, gloss, occlusion, n, worldPos), worldPos, 1.0) *
+              vec4(vec3(alpha), alpha);
+#elif defined(ALPHA)
+  fragColor = EncodeOutput(ShadePhysical(albedo, metal, gloss, occlusion, n, worldPos), worldPos, alpha);
+#else
   fragColor = EncodeOutput(ShadePhysical(albedo, metal, gloss, occlusion, n, worldPos), worldPos, 1.0);
+#endif
 }
 
 #elif defined(MAIN) && defined(CLASSIC)
@@ -245,6 +281,9 @@ uniform ivec2 opSettings;
 uniform vec2 opScale;
 uniform float opOpacity;
 #endif
+#if defined(LEAF)
+in float ambientLight;
+#endif
 
 void main() {
 #if defined(SKINNED)
@@ -256,7 +295,9 @@ void main() {
   if (fade < Dither4x4()) discard;
 #endif
   vec3 n = normalize(worldNormal);
+#if !defined(LEAF)
   if (flipNormal != 0) n = FaceEye(n, worldPos);
+#endif
 
   vec4 color = texture(COLOR_MAP, texCoord);
 #if defined(ALPHA)
@@ -278,7 +319,11 @@ void main() {
   n = PerturbNormal(n, worldTangent, texture(normalTex, texCoord), 1.0);
 #endif
 
-  vec3 radiance = ShadeClassic(albedo, matCoeff, n, worldPos);
+  vec4 coeff = matCoeff;
+#if defined(LEAF)
+  coeff.x *= ambientLight;
+#endif
+  vec3 radiance = ShadeClassic(albedo, coeff, n, worldPos);
 #if defined(ENV)
   vec3 eye = normalize(EyePosition() - worldPos);
   radiance = mix(radiance, DecodeEnv(texture(envTex, reflect(-eye, n))), color.a);

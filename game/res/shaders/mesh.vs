@@ -6,7 +6,8 @@
 // materials), CLASSIC (the matCoeff shading of lighting.fs: with ENV the
 // reflective materials, with ALPHA the transparent ones, with SKINNED the
 // skinned ones), UNLIT (the emissive materials). The features of a variant:
-//   NRML_MAP  the tangent "attrTangent" (xyz, handedness w)
+//   NRML_MAP  the tangent "attrTangent" (xyz, handedness w; three floats and
+//             handedness 1 with LEAF)
 //   UV1_AO    the second texture coordinate "attrTexCoord1" (occlusion on it)
 //   CBLEND    the instance's colour-blend colour "instAttrCblendColor" (MAIN)
 //   DIRT      the instance's age "instAttrAge"
@@ -15,6 +16,10 @@
 //   ALPHA     in DEPTH and SSAO: "attrTexCoord" for the cut-out alpha
 //   SKINNED   no "instAttrModel": the vertex follows the joints of the
 //             instance's palette "joints" by "attrInfluence" (any pass)
+//   LEAF      leaf cards (MAIN, DEPTH): every corner carries the card's centre
+//             with its ambient light in w ("attrPosAmbient", four floats) and its
+//             offset in view space ("attrOffset"), placed with "proj" and "view"
+//             (the light's camera in DEPTH), so that the card faces the camera
 //
 // The tool requires every attribute that a technique names to be active, so a
 // program declares exactly the attributes of its technique and uses each one.
@@ -29,7 +34,13 @@
 #define CBLEND_PASS 1
 #endif
 
-#if defined(MAIN) && !defined(SKINNED)
+#if defined(LEAF)
+in vec4 attrPosAmbient;
+in vec3 attrOffset;
+uniform mat4 proj;
+uniform mat4 view;
+#define POSITION attrPosAmbient.xyz
+#elif defined(MAIN) && !defined(SKINNED)
 in vec3 attrPosAmbient;
 #define POSITION attrPosAmbient
 #else
@@ -59,9 +70,15 @@ in vec2 attrTexCoord;
 out vec3 worldPos;
 out vec3 worldNormal;
 out vec2 texCoord;
-#if defined(NRML_MAP)
+#if defined(NRML_MAP) && defined(LEAF)
+in vec3 attrTangent;
+out vec4 worldTangent;
+#elif defined(NRML_MAP)
 in vec4 attrTangent;
 out vec4 worldTangent;
+#endif
+#if defined(LEAF)
+out float ambientLight;
 #endif
 #if defined(UV1_AO) || defined(LOGO)
 in vec2 attrTexCoord1;
@@ -121,14 +138,25 @@ out vec3 worldPos;
 
 void main() {
   vec4 world = instAttrModel * vec4(POSITION, 1.0);
+#if defined(LEAF)
+  // The card's corner: its centre in view space moved by its offset; in the
+  // world, the offset turned back by the view's rotation.
+  vec4 cardView = view * world + vec4(attrOffset, 0.0);
+  world.xyz += transpose(mat3(view)) * attrOffset;
+#endif
 #if defined(MAIN)
   mat3 model = mat3(instAttrModel);
   worldPos = world.xyz;
   worldNormal = model * attrNormal;
   texCoord = attrTexCoord;
-#if defined(NRML_MAP)
+#if defined(NRML_MAP) && defined(LEAF)
+  worldTangent = vec4(model * attrTangent, determinant(model) < 0.0 ? -1.0 : 1.0);
+#elif defined(NRML_MAP)
   // A mirroring matrix turns the texture's frame round.
   worldTangent = vec4(model * attrTangent.xyz, determinant(model) < 0.0 ? -attrTangent.w : attrTangent.w);
+#endif
+#if defined(LEAF)
+  ambientLight = attrPosAmbient.w;
 #endif
 #if defined(UV1_AO) || defined(LOGO)
   texCoord1 = attrTexCoord1;
@@ -142,9 +170,17 @@ void main() {
 #if defined(LOGO)
   logoLayer = instAttrLogoLayer;
 #endif
+#if defined(LEAF)
+  gl_Position = proj * cardView;
+#else
   gl_Position = projView * world;
+#endif
 #elif defined(DEPTH)
+#if defined(LEAF)
+  vec4 p = proj * cardView;
+#else
   vec4 p = projView * world;
+#endif
   clipZ = p.z;
   gl_Position = vec4(p.xy, p.z * p.w, p.w);
 #elif defined(SSAO)

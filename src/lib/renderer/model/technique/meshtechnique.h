@@ -24,6 +24,7 @@
 
 #include "lib/model/material.h"
 #include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/technique/technique_util.h"
 
 #include <cstddef>
 #include <vector>
@@ -33,14 +34,6 @@ class TextureManager;
 namespace engine {
 class Program;
 }  // namespace engine
-
-// One vertex attribute of a program: its name, the mesh's vertex attribute id
-// (Mesh::va2vertexAttr) and the floats per vertex.
-struct MeshAttr {
-  const char* name;
-  int id;
-  int size;
-};
 
 // The constants of one member: its program and the first numAttrs of attrs.
 struct MemberSpec {

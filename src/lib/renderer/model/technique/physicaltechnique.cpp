@@ -3,6 +3,7 @@
 #include "game/engine/programmanager.h"
 #include "lib/core/assert.h"
 #include "lib/renderer/model/technique/mat_bind.h"
+#include "lib/renderer/model/technique/technique_util.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,14 +11,7 @@
 
 namespace {
 
-// One vertex attribute of a pass: the program's name, the mesh attribute id and
-// the floats per vertex.
-struct MeshAttr {
-  const char* name;
-  int id;
-  int size;
-};
-
+// The vertex attributes of each pass.
 constexpr MeshAttr kMainAttrs[] = {
     {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}, {"attrTexCoord1", 12, 2}};
 constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}};
@@ -83,14 +77,6 @@ struct Member {
 
   static_assert(NumAttrs() <= ListSize(), "a variant reads at most the pass's attributes");
 };
-
-engine::Program& GetProgram(const char* name) {
-  return *engine::ProgramManager::GetInstance().GetProgram(std::string(name));
-}
-
-const engine::TextureDesc& MapOf(const Material* material, const char* key) {
-  return material->GetProperty<prop::Map>(key).td;
-}
 
 // The material binding of one member.
 template <RenderPass P, int V>
@@ -168,7 +154,7 @@ void UnbindPhysicalMaterial(const Material* material) {
 template <RenderPass P, int V>
 PhysicalTechnique<P, V>::PhysicalTechnique(TextureManager* textureManager) : m_textureManager(textureManager) {
   using M = Member<P, V>;
-  engine::Program& program = GetProgram(M::ProgramName());
+  engine::Program& program = GetProgramNamed(M::ProgramName());
   m_vertexAttrs.emplace_back(4, 4, program.GetAttribLocation("instAttrModel"), 1);
   auto append = [&](int size, const char* name, int* index) {
     m_vertexAttrs.emplace_back(size, 1, program.GetAttribLocation(name), 1);
@@ -225,7 +211,7 @@ template <RenderPass P, int V>
 int PhysicalTechnique<P, V>::GetVertexAttrLocation(int i) const {
   VANDRELLE_ASSERT((i >= 0 && i < Member<P, V>::NumAttrs()));
   // The names' own addresses, so the program's location cache hits.
-  return GetProgram(GetProgramName()).GetAttribLocation(Member<P, V>::Attrs()[i].name);
+  return GetProgramNamed(GetProgramName()).GetAttribLocation(Member<P, V>::Attrs()[i].name);
 }
 
 template <RenderPass P, int V>
@@ -241,12 +227,12 @@ VertexAttr PhysicalTechnique<P, V>::GetInstAttr(int i) const {
 
 template <RenderPass P, int V>
 void PhysicalTechnique<P, V>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindPhysicalMaterial<P, V>(GetProgram(GetProgramName()), rh, material, m_textureManager);
+  BindPhysicalMaterial<P, V>(GetProgramNamed(GetProgramName()), rh, material, m_textureManager);
 }
 
 template <RenderPass P, int V>
 void PhysicalTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = GetProgram(GetProgramName());
+  engine::Program& program = GetProgramNamed(GetProgramName());
   glUseProgram(program.GetId());
   SetPassUniforms<P>(program, rh);
   if (Member<P, V>::kBlends) glEnable(GL_BLEND);

@@ -15,12 +15,15 @@
 // and struct members named without their indices, "billboards.texCoords"), and
 // add the family's techniques to TechniqueCases with the material type each
 // draws.
+#include "family_members.h"
 #include "lit_draw_support.h"
 #include "physical_members.h"
-#include "family_members.h"
 
 #include "game/engine/programmanager.h"
 #include "lib/model/mat_lib.h"
+#include "lib/renderer/model/technique/billboardtechnique.h"
+#include "lib/renderer/model/technique/leafcardtechnique.h"
+#include "lib/renderer/model/technique/phystransparenttechnique.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,22 @@ const char* const kEmissivePass =
     "projView mat4, viewInverse mat4, exposure float, fogColor vec3, fogDensity float, fogDist vec2";
 const std::string kSkinnedAttrs = "attrPosition vec3, attrInfluence vec4";
 const std::string kJoints = "joints mat4, flipNormal int";
+// The transparent and alpha-tested physically based variants.
+const std::string kPbrAlpha = "fadeOutDist vec2, flipNormal int, alphaScale float, metalGlossAoTex sampler2D 1";
+const std::string kPremul = ", albedoOpacityTex sampler2D 0";
+const std::string kAlphaTested = ", albedoAlphaTex sampler2D 0, alphaThreshold float";
+const std::string kOp2Alpha =
+    ", opTex1 sampler2D 4, opTex2 sampler2D 3, opSettings1 ivec2, opScale1 vec2, opOpacity1 float, "
+    "opSettings2 ivec2, opScale2 vec2, opOpacity2 float";
+
+// Leaf cards and billboards.
+const std::string kLeafAttrs = "attrPosAmbient vec4, attrOffset vec3, attrTexCoord vec2, instAttrModel mat4";
+const std::string kLeafCamera = ", proj mat4, view mat4";
+const std::string kBillboardAttrs = "attrPositionIdx vec4, attrNormal vec3, instAttrModel mat4";
+const std::string kBillboards =
+    "billboards.texCoords vec4, billboards.dimFadeIn vec4, billboards.coordsOH vec4, billboards.heightOH float, "
+    "fadeOutDists.fadeOutDist vec2, alphaScales.alphaScale float, alphaThreshold float, colorAlphaTex sampler2D 0";
+const std::string kClassicMaps = ", matCoeff vec4, normalTex sampler2D 1";
 
 struct ProgramContract {
   std::string name;
@@ -128,6 +147,21 @@ const std::vector<ProgramContract>& Contracts() {
       {"skinningDepth", kSkinnedAttrs, kDepthPass, kJoints},
       {"skinningSsao", kSkinnedAttrs + ", attrNormal vec3", kSsaoPass, kJoints},
       {"skinningColor", kSkinnedAttrs + ", instAttrColor vec4", kColorPass, kJoints},
+      {"physTransp", kPbrAttrs, kMainPass, kPbrAlpha + kPremul},
+      {"physTranspNrmlMap", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kPremul + kNormalMap},
+      {"physTranspNrmlMapCblendDirt", kPbrAttrs + kTangent + kCblendColor + kAge, kMainPass,
+       kPbrAlpha + kPremul + kNormalMap + kDirt},
+      {"physAlphaNrmlMap", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kAlphaTested + kNormalMap},
+      {"physAlphaNrmlMapOp", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kAlphaTested + kNormalMap + kOp2Alpha},
+      {"leafCard", kLeafAttrs + ", attrNormal vec3, attrTangent vec3", std::string(kMainPass) + kLeafCamera,
+       kTransp + ", normalTex sampler2D 1"},
+      {"leafCardDepth", kLeafAttrs, std::string(kDepthPass) + kLeafCamera, kTranspAlpha},
+      {"bbTree", kBillboardAttrs, kMainPass, kBillboards + kClassicMaps},
+      {"bbTreeMulti", kBillboardAttrs, kMainPass, kBillboards + kClassicMaps},
+      {"bbTreeDepth", kBillboardAttrs, kDepthPass, kBillboards},
+      {"bbTreeMultiDepth", kBillboardAttrs, kDepthPass, kBillboards},
+      {"bbTreeColor", kBillboardAttrs + ", instAttrColor vec4", std::string(kColorPass) + ", viewInverse mat4", kBillboards},
+      {"bbTreeMultiColor", kBillboardAttrs + ", instAttrColor vec4", std::string(kColorPass) + ", viewInverse mat4", kBillboards},
   };
   return contracts;
 }
@@ -144,8 +178,38 @@ struct TechniqueCase {
   MaterialType type;
 };
 
+constexpr bool LeafCardPasses(RenderPass pass, int) { return pass == RenderPass::MAIN || pass == RenderPass::DEPTH; }
+template <RenderPass P, int>
+using LeafCard = LeafCardTechnique<P>;
+constexpr bool BillboardPasses(RenderPass pass, int) {
+  return pass == RenderPass::MAIN || pass == RenderPass::DEPTH || pass == RenderPass::COLOR;
+}
+template <RenderPass P, int V>
+using Billboard = BillboardTechnique<P, V + static_cast<int>(MaterialType::BILLBOARD)>;
+
+// The members of a family with its name, variant by variant, pass by pass.
+template <template <RenderPass, int> class Family, int NumVariants, bool (*Has)(RenderPass, int)>
+void AddFamily(std::vector<TechniqueCase>& cases, const std::string& name, MaterialType (*typeOf)(int)) {
+  for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
+    for (int v = 0; v < NumVariants; ++v) {
+      if (!Has(pass, v)) continue;
+      cases.push_back({name + "<" + std::to_string(static_cast<int>(pass)) + ", " + std::to_string(v) + ">",
+                       [pass, v](TextureManager* textures) {
+                         return technique_test::MakeFamilyMember<Family, NumVariants, Has>(pass, v, textures).technique;
+                       },
+                       typeOf(v)});
+    }
+  }
+}
+
 std::vector<TechniqueCase> TechniqueCases() {
   std::vector<TechniqueCase> cases;
+  AddFamily<PhysTransparentTechnique, kNumPhysTransparentVariants, HasPhysTransparentMember>(
+      cases, "PhysTransparentTechnique", [](int v) { return kPhysTransparentVariants[v].type; });
+  AddFamily<LeafCard, 1, LeafCardPasses>(cases, "LeafCardTechnique", [](int) { return MaterialType::LEAF_CARD; });
+  AddFamily<Billboard, 2, BillboardPasses>(cases, "BillboardTechnique", [](int v) {
+    return static_cast<MaterialType>(static_cast<int>(MaterialType::BILLBOARD) + v);
+  });
   for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
     for (int v = 0; v < kNumPhysicalVariants; ++v) {
       if (!HasPhysicalMember(pass, v)) continue;
@@ -273,8 +337,13 @@ TEST_F(ProgramContractTest, ProgramsLinkWithTheirAttributesAndOnlyTheirUniforms)
         EXPECT_EQ(a.second.type, it->second.type) << contract.name << " " << a.first;
       }
     }
-    EXPECT_EQ(glGetAttribLocation(program, attributes.count("attrPosition") ? "attrPosition" : "attrPosAmbient"), 0)
-        << contract.name;
+    int positions = 0;
+    for (const char* position : {"attrPosition", "attrPosAmbient", "attrPositionIdx", "attrPosAlpha"}) {
+      if (attributes.count(position) == 0) continue;
+      ++positions;
+      EXPECT_EQ(glGetAttribLocation(program, position), 0) << contract.name;
+    }
+    EXPECT_EQ(positions, 1) << contract.name << ": one position at location 0";
 
     const Variables allowed = Parse({contract.pass, contract.material});
     for (const auto& u : Active(program, false)) {

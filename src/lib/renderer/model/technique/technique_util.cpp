@@ -1,0 +1,13 @@
+#include "lib/renderer/model/technique/technique_util.h"
+
+#include "game/engine/programmanager.h"
+
+#include <string>
+
+engine::Program& GetProgramNamed(const char* name) {
+  return *engine::ProgramManager::GetInstance().GetProgram(std::string(name));
+}
+
+const engine::TextureDesc& MapOf(const Material* material, const char* key) {
+  return material->GetProperty<prop::Map>(key).td;
+}
