@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+// Deletes every non-null technique from begin to end.
+void DeleteTechniques(ITechnique* const* begin, ITechnique* const* end);
+
 class TechniqueProvider {
  public:
   // A table of null entries; the tool's has kNumMaterialTypes x kNumRenderPasses.
