@@ -44,16 +44,17 @@ int AddSurfaceQuadMesh(ModelData& data, const std::string& name, const std::vect
   return id;
 }
 
-LitDrawTest::LitDrawTest()
-    : m_view(kSize, kSize, DegToRad(45.0f), 1.0f, 1000.0f, CVec3f(0, 0, 10), CVec3f(0, 0, 0), CVec3f(0, 1, 0)),
+LitDrawTest::LitDrawTest(int size)
+    : m_size(size),
+      m_view(size, size, DegToRad(45.0f), 1.0f, 1000.0f, CVec3f(0, 0, 10), CVec3f(0, 0, 0), CVec3f(0, 1, 0)),
       m_inGame((CopyFromGame(m_game, {"res/shaders", "res/textures"}), m_game.Path())),
       m_ssao(nullptr) {
   engine::ProgramManager::GetInstance().Clear();
   engine::ProgramManager::GetInstance().Init(m_game / "res/shaders/", m_game / "res/shaders/shaders.txt");
-  m_hdr.ChangeSize(kSize, kSize);
+  m_hdr.ChangeSize(size, size);
   m_hdr.SetExposure(1.0f);
-  m_shadow.ChangeSize(kSize, kSize, 1);
-  m_ssao.ChangeSize(kSize, kSize);
+  m_shadow.ChangeSize(size, size, 1);
+  m_ssao.ChangeSize(size, size);
   SetLight(CVec3f(0.5f, 0.5f, 0.5f), CVec3f(1.0f, 1.0f, 1.0f), CVec3f(0.3f, 0.2f, 0.9f));
 }
 
@@ -132,7 +133,7 @@ engine::RenderHelper LitDrawTest::FlatHelper() const {
   return engine::RenderHelper(m_view, nullptr, &m_fogColor, nullptr, nullptr, nullptr);
 }
 
-CVec2f LitDrawTest::PixelOf(const CVec3f& world) const { return Project(world, kSize, kSize, m_view.viewProj); }
+CVec2f LitDrawTest::PixelOf(const CVec3f& world) const { return Project(world, m_view.width, m_view.height, m_view.viewProj); }
 
 Pixel LitDrawTest::At(const PixelTarget& target, const CVec3f& world) const {
   const CVec2f p = PixelOf(world);

@@ -37,7 +37,8 @@ class LitDrawTest : public ModelDrawTest {
  protected:
   static constexpr int kSize = 128;
 
-  LitDrawTest();
+  // Everything (camera, HDR, shadow and SSAO targets) size x size pixels.
+  explicit LitDrawTest(int size = kSize);
   ~LitDrawTest() override;
 
   // A uniform sky (lightTex0) and a uniform sun (lightTex1) of these radiances,
@@ -82,6 +83,7 @@ class LitDrawTest : public ModelDrawTest {
   // The RGBA of the SSAO input texture at a world point, after DrawFrame.
   std::array<float, 4> SsaoInputAt(const CVec3f& world) const;
 
+  int m_size;
   engine::View m_view;
   engine::LightSettings m_light;
 

@@ -19,6 +19,8 @@
 //                        the other parts)
 //   offset (3)           a leaf-card corner's offset in view space (0 for the
 //                        other parts)
+//   uv1 (2)              second texture coordinates, equal to the first (the
+//                        logo layer's)
 // Each part is one sub-mesh of one or more shapes joined by "+" (box:...+box:...):
 //   box:cx,cy,cz,hx,hy,hz                 a box by centre and half extents
 //                                         (24 vertices, 36 indices)
@@ -37,7 +39,7 @@
 // The layout is the one the mesh writer produces, so that saving a sample mesh
 // gives its blob back byte for byte: the attributes in ascending attribute id
 // (position 0, uv0 1, normal 2, tangent 3, positionAmbient 4, jointWeights 9,
-// positionIdx 10, offset 11), then sub-mesh by sub-mesh its index lists in the
+// positionIdx 10, offset 11, uv1 12), then sub-mesh by sub-mesh its index lists in the
 // same order; little-endian float32 and int32, packed from offset 0. The Lua mesh
 // file states these offsets and byte counts.
 //
@@ -107,6 +109,7 @@ const AttributeKind kAttributes[] = {
     {"positionIdx", 10,
      [](const Vertex& v, float) { return Floats{v.position.x, v.position.y, v.position.z, v.index}; }},
     {"offset", 11, [](const Vertex& v, float) { return Floats{v.offset.x, v.offset.y, v.offset.z}; }},
+    {"uv1", 12, [](const Vertex& v, float) { return Floats{v.u, v.v}; }},
 };
 
 struct Part {
@@ -352,7 +355,7 @@ int main(int argc, char** argv) {
   if (!valid) {
     std::cerr << "usage: blobgen <output.blob> <attribute>[,<attribute>...] <part>...\n"
                  "  attributes: position, uv0, normal, tangent | tangent3, positionAmbient, jointWeights,\n"
-                 "              positionIdx, offset (one of position, positionAmbient, positionIdx required)\n"
+                 "              positionIdx, offset, uv1 (one of position, positionAmbient, positionIdx required)\n"
                  "  parts: box:cx,cy,cz,hx,hy,hz  cylinder:cx,cy,cz,radius,halfWidth,sides(3-1024)\n"
                  "         cards:cx,cy,cz,rx,ry,rz,count(1-1024),size  point:x,y,z,index(0-1024)\n"
                  "         several shapes joined by \"+\" make one sub-mesh\n";
