@@ -1,6 +1,7 @@
 #include "lit_draw_support.h"
 
 #include "game/engine/programmanager.h"
+#include "lib/model/mat_lib.h"
 #include "lib/model/mesh.h"
 #include "texture_files.h"
 
@@ -123,6 +124,12 @@ void LitDrawTest::DrawFrame(PixelTarget& target, const Rows& rows) {
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (rows.main != nullptr) RenderPass(helper, rows.main);
+}
+
+Material* LitDrawTest::FactoryMaterial(MaterialType type) {
+  m_materials.emplace_back(mat_lib::CreateMaterial(type, 0));
+  ReferenceMaps(*m_materials.back());
+  return m_materials.back().get();
 }
 
 engine::RenderHelper LitDrawTest::PassHelper(bool withSsao) {

@@ -56,6 +56,8 @@ class LitDrawTest : public ModelDrawTest {
   // Takes a texture reference on every map of the material, as opening a model
   // does (an unset map gets the fallback image); given back at the end.
   void ReferenceMaps(const Material& material);
+  // A material of the type from the factory, its maps referenced, kept to the end.
+  Material* FactoryMaterial(MaterialType type);
 
   // The techniques of one frame, rows indexed by material type; null: the pass
   // is not drawn (without an SSAO row the main pass has no SSAO).
@@ -100,6 +102,7 @@ class LitDrawTest : public ModelDrawTest {
  private:
   std::unique_ptr<engine::LightHelper> m_lightHelper;
   std::vector<engine::TextureDesc> m_references;
+  std::vector<std::unique_ptr<Material>> m_materials;
   int m_lights = 0;
 };
 
