@@ -424,18 +424,22 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
                               [&](Material& m) { m.GetProperty<prop::Map>("map_albedo").td = Solid({150, 160, 140}); }),
                  CVec3f(0, 0, 0), 40));
   test_support::SampleModels samples(&m_data);
+  // near: the level seen from 0 m, else the farthest (the store keeps the
+  // levels farthest first).
   const struct {
     const char* name;
-    int lod;
-    CVec3f at;        // where the model stands
+    bool near;
+    CVec3f at;   // where the model stands
     float show;  // the height at which it shows in the picture
-  } models[] = {{test_support::SampleModels::kBus, 0, CVec3f(-7, 0, 0), 1.5f},
-                {test_support::SampleModels::kTram, 0, CVec3f(7, 0, 0), 1.5f},
-                {"tree/broadleaf_tree.mdl", 0, CVec3f(-13, 12, 0), 6.6f},
-                {"tree/broadleaf_tree.mdl", 1, CVec3f(13, 12, 0), 6.6f},
-                {"vegetation/broadleaf_tree_group.mdl", 0, CVec3f(0, 26, 0), 6.6f}};
+    float showFlat;  // the same in the colour pass, which has no leaf cards
+  } models[] = {{test_support::SampleModels::kBus, true, CVec3f(-7, 0, 0), 1.5f, 1.5f},
+                {test_support::SampleModels::kTram, true, CVec3f(7, 0, 0), 1.5f, 1.5f},
+                {"tree/broadleaf_tree.mdl", true, CVec3f(-13, 12, 0), 6.6f, 2.0f},
+                {"tree/broadleaf_tree.mdl", false, CVec3f(13, 12, 0), 6.6f, 6.6f},
+                {"vegetation/broadleaf_tree_group.mdl", true, CVec3f(0, 26, 0), 6.6f, 6.6f}};
   std::vector<engine::TextureDesc> textures;
   std::vector<ModelInstance> instances;
+  std::vector<int> lods;
   for (const auto& m : models) {
     ModelInstance instance;
     instance.modelId = samples.Import(m.name);
@@ -444,12 +448,17 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
     model_util::ApplyColorConfig(m_data.models, instance, 0);
     render_util::CreateTextureRefVisitor(&m_data, &m_textures, true, &textures).VisitModel(instance.modelId);
     instances.push_back(instance);
+    const std::vector<ModelLod>& levels = m_data.models.Get(instance.modelId)->lods;
+    lods.push_back(0);
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+      if (m.near && levels[l].visibleFrom == 0.0f) lods.back() = static_cast<int>(l);
+    }
   }
   m_view = engine::View(kTableSize, kTableSize, DegToRad(50.0f), 1.0f, 1000.0f, CVec3f(0, -26, 16), CVec3f(0, 8, 3),
                         CVec3f(0, 0, 1));
   m_addModels = [&] {
     render_util::ModelInstanceAdderDynamic adder(-1, &m_data, nullptr, &m_renderer);
-    for (std::size_t i = 0; i < instances.size(); ++i) adder.Add(instances[i], models[i].lod);
+    for (std::size_t i = 0; i < instances.size(); ++i) adder.Add(instances[i], lods[i]);
   };
 
   PixelTarget target(kTableSize, kTableSize, true);
@@ -462,25 +471,24 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
   const Pixel ground = At(target, CVec3f(0, 8, 0));
   for (const auto& m : models) {
     const Pixel p = At(target, m.at + CVec3f(0, 0, m.show));
-    EXPECT_GT(p[3], 100) << m.name << " " << m.lod;
+    EXPECT_GT(p[3], 100) << m.name << " " << m.near;
     EXPECT_GT(std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]), 30)
-        << m.name << " " << m.lod << " differs from the ground";
+        << m.name << " " << m.near << " differs from the ground";
   }
 
-  // The colour pass: every instance in one flat colour (the bus, the tram and
-  // the group are checked).
+  // The colour pass: every instance in one flat colour.
   m_placed.clear();
   m_meshes.clear();
   m_addModels = [&] {
     auto visitor = std::make_unique<render_util::ColorPassInstanceVisitor>(&m_renderer);
     visitor->SetColor(CVec4f(0, 0, 1, 1));
     render_util::ModelInstanceAdderDynamic adder(&m_data, visitor.release());
-    for (std::size_t i = 0; i < instances.size(); ++i) adder.Add(instances[i], models[i].lod);
+    for (std::size_t i = 0; i < instances.size(); ++i) adder.Add(instances[i], lods[i]);
   };
   DrawPass(::RenderPass::COLOR, FlatHelper());
   test_support::SavePicture(target, "table_samples_color");
-  for (int i : {0, 1, 4}) {
-    EXPECT_EQ(At(target, models[i].at + CVec3f(0, 0, models[i].show)), (Pixel{0, 0, 255, 255})) << models[i].name;
+  for (const auto& m : models) {
+    EXPECT_EQ(At(target, m.at + CVec3f(0, 0, m.showFlat)), (Pixel{0, 0, 255, 255})) << m.name << " " << m.near;
   }
   // The mask pass: the bus body's colour-blend mask.
   DrawPass(::RenderPass::CBLEND, FlatHelper());

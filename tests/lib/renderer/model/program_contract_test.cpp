@@ -6,28 +6,23 @@
 // - each links, its active attributes are exactly those of its contract (the
 //   techniques require every one of them, and the position at location 0), and
 //   its active uniforms and samplers are among its contract's, of their types;
-// - after Begin and BindMaterial of each technique with a material of its type
-//   from the material factory, unit 0 is active, every active sampler of the
-//   program sits on its contract's unit and a draw raises no GL error.
+// - after Begin and BindMaterial of each technique of the tool's table (all 125)
+//   with a material of its type from the material factory, unit 0 is active,
+//   every active sampler of the program sits on its contract's unit and a draw
+//   raises no GL error; together they draw with every program of a contract.
 //
 // To add a family: give each program a row of kContracts (its attributes, its
 // pass's uniforms and its material's; samplers with their units; uniform arrays
-// and struct members named without their indices, "billboards.texCoords"), and
-// add the family's techniques to TechniqueCases with the material type each
-// draws.
-#include "family_members.h"
+// and struct members named without their indices, "billboards.texCoords"); the
+// table builder registers its techniques.
 #include "lit_draw_support.h"
-#include "physical_members.h"
 
 #include "game/engine/programmanager.h"
 #include "lib/model/mat_lib.h"
-#include "lib/renderer/model/technique/billboardtechnique.h"
-#include "lib/renderer/model/technique/leafcardtechnique.h"
-#include "lib/renderer/model/technique/phystransparenttechnique.h"
+#include "lib/renderer/model/techniquetable.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -171,67 +166,6 @@ const std::set<std::string> kOutsideTheContract = {
     "stdCol",  "stdTexCol",     "one_mask_alpha", "hdrCompose", "hdrHistogram", "hdrLum",  "hdrScale",
     "hdrBlurH", "hdrBlurV",     "hdrBlurCompose", "ssao",       "showDepth",    "stdTex"};
 
-// One technique with the material type it draws.
-struct TechniqueCase {
-  std::string name;
-  std::function<std::unique_ptr<ITechnique>(TextureManager*)> make;
-  MaterialType type;
-};
-
-constexpr bool LeafCardPasses(RenderPass pass, int) { return pass == RenderPass::MAIN || pass == RenderPass::DEPTH; }
-template <RenderPass P, int>
-using LeafCard = LeafCardTechnique<P>;
-constexpr bool BillboardPasses(RenderPass pass, int) {
-  return pass == RenderPass::MAIN || pass == RenderPass::DEPTH || pass == RenderPass::COLOR;
-}
-template <RenderPass P, int V>
-using Billboard = BillboardTechnique<P, V + static_cast<int>(MaterialType::BILLBOARD)>;
-
-// The members of a family with its name, variant by variant, pass by pass.
-template <template <RenderPass, int> class Family, int NumVariants, bool (*Has)(RenderPass, int)>
-void AddFamily(std::vector<TechniqueCase>& cases, const std::string& name, MaterialType (*typeOf)(int)) {
-  for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
-    for (int v = 0; v < NumVariants; ++v) {
-      if (!Has(pass, v)) continue;
-      cases.push_back({name + "<" + std::to_string(static_cast<int>(pass)) + ", " + std::to_string(v) + ">",
-                       [pass, v](TextureManager* textures) {
-                         return technique_test::MakeFamilyMember<Family, NumVariants, Has>(pass, v, textures).technique;
-                       },
-                       typeOf(v)});
-    }
-  }
-}
-
-std::vector<TechniqueCase> TechniqueCases() {
-  std::vector<TechniqueCase> cases;
-  AddFamily<PhysTransparentTechnique, kNumPhysTransparentVariants, HasPhysTransparentMember>(
-      cases, "PhysTransparentTechnique", [](int v) { return kPhysTransparentVariants[v].type; });
-  AddFamily<LeafCard, 1, LeafCardPasses>(cases, "LeafCardTechnique", [](int) { return MaterialType::LEAF_CARD; });
-  AddFamily<Billboard, 2, BillboardPasses>(cases, "BillboardTechnique", [](int v) {
-    return static_cast<MaterialType>(static_cast<int>(MaterialType::BILLBOARD) + v);
-  });
-  for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
-    for (int v = 0; v < kNumPhysicalVariants; ++v) {
-      if (!HasPhysicalMember(pass, v)) continue;
-      cases.push_back({"PhysicalTechnique<" + std::to_string(static_cast<int>(pass)) + ", " + std::to_string(v) + ">",
-                       [pass, v](TextureManager* textures) { return physical_test::MakeMember(pass, v, textures).technique; },
-                       kPhysicalVariants[v].type});
-    }
-  }
-  for (technique_test::Family family : technique_test::kFamilies) {
-    for (RenderPass pass : technique_test::kPasses) {
-      for (int v = 0; v < technique_test::TableVariantsOf(family); ++v) {
-        cases.push_back({technique_test::Member::Name(family, pass, v),
-                         [family, pass, v](TextureManager* textures) {
-                           return technique_test::MakeMember(family, pass, v, textures).technique;
-                         },
-                         technique_test::TypesOf(family)[static_cast<std::size_t>(v)]});
-      }
-    }
-  }
-  return cases;
-}
-
 // ---------------------------------------------------------------------------
 
 struct Variable {
@@ -369,59 +303,76 @@ TEST_F(ProgramContractTest, TechniquesPutTheirSamplersOnTheirUnitsAndDraw) {
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &defaultVao);
   GLuint vao = 0;
   glGenVertexArrays(1, &vao);
-  for (const TechniqueCase& c : TechniqueCases()) {
-    std::unique_ptr<ITechnique> technique = c.make(&m_textures);
-    std::unique_ptr<Material> material(mat_lib::CreateMaterial(c.type, 0));
-    ReferenceMaps(*material);
-    technique->Begin(helper);
-    technique->BindMaterial(helper, material.get());
-    GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    EXPECT_EQ(active, GL_TEXTURE0) << c.name;
+  const std::unique_ptr<TechniqueProvider> table = render_util::CreateTechniqueProvider(&m_textures);
+  int members = 0;
+  std::set<std::string> programs;
+  for (int p = 0; p < kNumRenderPasses; ++p) {
+    for (int t = 0; t < kNumMaterialTypes; ++t) {
+      ITechnique* technique = table->Get(static_cast<::RenderPass>(p))[t];
+      if (technique == nullptr) continue;
+      ++members;
+      const std::string name = "type " + std::to_string(t) + " pass " + std::to_string(p);
+      std::unique_ptr<Material> material(mat_lib::CreateMaterial(static_cast<MaterialType>(t), 0));
+      ReferenceMaps(*material);
+      technique->Begin(helper);
+      technique->BindMaterial(helper, material.get());
+      GLint active = 0;
+      glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+      EXPECT_EQ(active, GL_TEXTURE0) << name;
 
-    GLint id = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &id);
-    const std::string program = Programs().FindProgramName(static_cast<GLuint>(id));
-    ASSERT_EQ(units.count(program), 1u) << c.name << " draws with " << program << ", which has no contract";
-    for (const auto& u : Active(static_cast<GLuint>(id), false)) {
-      if (IsSampler(u.second.type)) {
-        EXPECT_EQ(u.second.unit, units[program][u.first].unit) << c.name << " " << u.first;
+      GLint id = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &id);
+      const std::string program = Programs().FindProgramName(static_cast<GLuint>(id));
+      programs.insert(program);
+      ASSERT_EQ(units.count(program), 1u) << name << " draws with " << program << ", which has no contract";
+      for (const auto& u : Active(static_cast<GLuint>(id), false)) {
+        if (IsSampler(u.second.type)) {
+          EXPECT_EQ(u.second.unit, units[program][u.first].unit) << name << " " << u.first;
+        }
       }
-    }
 
-    // One triangle with the technique's vertex attributes, its instance
-    // attributes as constant values (the identity matrix).
-    glBindVertexArray(vao);
-    std::vector<GLuint> buffers(static_cast<std::size_t>(technique->GetNumVertexAttrs()));
-    glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-    for (int i = 0; i < technique->GetNumVertexAttrs(); ++i) {
-      const int size = technique->GetVertexAttrSize(i);
-      const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
-      std::vector<float> data;
-      for (int vertex = 0; vertex < 3; ++vertex) data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
-      glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-      const GLuint location = static_cast<GLuint>(technique->GetVertexAttrLocation(i));
-      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
-      glEnableVertexAttribArray(location);
-    }
-    for (int i = 0; i < technique->GetNumInstAttrs(); ++i) {
-      const VertexAttr a = technique->GetInstAttr(i);
-      for (int j = 0; j < a.arrSize; ++j) {
-        const bool matrix = a.arrSize == 4;
-        glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
-                         !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
+      // One triangle with the technique's vertex attributes, its instance
+      // attributes as constant values (the identity matrix).
+      glBindVertexArray(vao);
+      std::vector<GLuint> buffers(static_cast<std::size_t>(technique->GetNumVertexAttrs()));
+      glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+      for (int i = 0; i < technique->GetNumVertexAttrs(); ++i) {
+        const int size = technique->GetVertexAttrSize(i);
+        const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+        std::vector<float> data;
+        for (int vertex = 0; vertex < 3; ++vertex) {
+          data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        const GLuint location = static_cast<GLuint>(technique->GetVertexAttrLocation(i));
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(location);
       }
+      for (int i = 0; i < technique->GetNumInstAttrs(); ++i) {
+        const VertexAttr a = technique->GetInstAttr(i);
+        for (int j = 0; j < a.arrSize; ++j) {
+          const bool matrix = a.arrSize == 4;
+          glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
+                           !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
+        }
+      }
+      glDrawArrays(technique->GetPrimitiveMode(), 0, 3);
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindVertexArray(static_cast<GLuint>(defaultVao));
+      glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+      technique->UnbindMaterial(helper, material.get());
+      technique->End(helper);
     }
-    glDrawArrays(technique->GetPrimitiveMode(), 0, 3);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(static_cast<GLuint>(defaultVao));
-    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-    technique->UnbindMaterial(helper, material.get());
-    technique->End(helper);
   }
   glDeleteVertexArrays(1, &vao);
+  EXPECT_EQ(members, 125);
+  std::set<std::string> contracted;
+  for (const ProgramContract& contract : Contracts()) contracted.insert(contract.name);
+  EXPECT_EQ(programs, contracted) << "the table draws with every program of a contract";
+  EXPECT_EQ(programs.size(), 45u);
 }
 
 }  // namespace
