@@ -252,6 +252,40 @@ inline CVec4f operator*(const CMat4f& a, const CVec4f& v) {
                 m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w);
 }
 
+// The rotation by angle (radians) about +Z.
+inline CMat4f RotationZ(float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  CMat4f r = CMat4f::Identity();
+  r.m[0] = c;
+  r.m[1] = s;
+  r.m[4] = -s;
+  r.m[5] = c;
+  return r;
+}
+
+// The right-handed rotation by angle (radians) about the unit vector axis.
+inline CMat4f RotationAxis(float angle, const CVec3f& axis) {
+  const float k = std::cos(angle);
+  const float s = std::sin(angle);
+  const float t = 1.0f - k;
+  const float x = axis.x;
+  const float y = axis.y;
+  const float z = axis.z;
+  CMat4f r;
+  r.m[0] = x * x * t + k;
+  r.m[1] = x * y * t + z * s;
+  r.m[2] = x * z * t - y * s;
+  r.m[4] = x * y * t - z * s;
+  r.m[5] = y * y * t + k;
+  r.m[6] = y * z * t + x * s;
+  r.m[8] = x * z * t + y * s;
+  r.m[9] = y * z * t - x * s;
+  r.m[10] = z * z * t + k;
+  r.m[15] = 1.0f;
+  return r;
+}
+
 // m * v, then x, y and z of the product times 1/w of the product.
 inline CVec3f ProjectPoint(const CMat4f& m, const CVec4f& v) {
   const CVec4f p = m * v;

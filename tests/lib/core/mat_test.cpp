@@ -83,6 +83,19 @@ TEST(MatTest, TransposeSwapsRowsAndColumns) {
                                                  0, 3, 0, 1}));
 }
 
+TEST(MatTest, RotationsAreRightHandedAboutTheirAxis) {
+  const float quarter = 1.5707964f;
+  ExpectNear(RotationZ(quarter), FromRows({0, -1, 0, 0,  //
+                                           1, 0, 0, 0,   //
+                                           0, 0, 1, 0,   //
+                                           0, 0, 0, 1}));
+  ExpectNear(RotationAxis(0.7f, CVec3f(0, 0, 1)), RotationZ(0.7f));
+  ExpectNear(TransformPoint(RotationAxis(quarter, CVec3f(1, 0, 0)), CVec3f(0, 1, 0)), CVec3f(0, 0, 1));
+  // About the diagonal a third of a turn cycles the axes.
+  const CVec3f diagonal = CVec3f(1, 1, 1).Normalized();
+  ExpectNear(TransformPoint(RotationAxis(2.0943952f, diagonal), CVec3f(1, 0, 0)), CVec3f(0, 1, 0));
+}
+
 TEST(MatTest, PerspectiveOfAQuarterTurn) {
   const CMat4f p = CMat4f::Perspective(1.5707964f, 1.0f, 1.0f, 100.0f);
   ExpectNear(p, FromRows({1, 0, 0, 0,                     //

@@ -161,10 +161,12 @@ const std::vector<ProgramContract>& Contracts() {
   return contracts;
 }
 
-// The GL layer's and the UI's own programs: not drawn by techniques.
+// The GL layer's, the UI's and the editor's own programs: not drawn by
+// techniques (the editor's room asks for each of its attributes by name).
 const std::set<std::string> kOutsideTheContract = {
     "stdCol",  "stdTexCol",     "one_mask_alpha", "hdrCompose", "hdrHistogram", "hdrLum",  "hdrScale",
-    "hdrBlurH", "hdrBlurV",     "hdrBlurCompose", "ssao",       "showDepth",    "stdTex"};
+    "hdrBlurH", "hdrBlurV",     "hdrBlurCompose", "ssao",       "showDepth",    "stdTex",
+    "noTexture", "noTextureSsao"};
 
 // ---------------------------------------------------------------------------
 
