@@ -1,9 +1,8 @@
 // The editor's frame while the user orbits the sample bus, on the offscreen
 // context of a 1024 by 768 window: the editor renderer's Render over the whole
-// view (room, axes, the bus's physically based materials; the physically based
-// family's technique rows, which leave the glass, lights and driver out), the
-// camera turned by the orbit controller by 8 pixels of drag before each frame,
-// with a glFinish so that llvmpipe's work counts. Argument 1 (the default
+// view (room, axes and the bus with every material through the tool's technique
+// table), the camera turned by the orbit controller by 8 pixels of drag before
+// each frame, with a glFinish so that llvmpipe's work counts. Argument 1 (the default
 // settings) draws every pass: shadow depth, SSAO, main and the HDR
 // post-process; argument 0 turns shadows and SSAO off (the shadow map is still
 // prepared and ended, as every frame does).
@@ -14,7 +13,6 @@
 // with the shaders in a folder of their own, both in the system's temporary folder.
 
 #include "model_draw_support.h"
-#include "physical_members.h"
 
 #include "ui/cameracontroller.h"
 #include "renderer/renderer.h"
@@ -26,6 +24,7 @@
 #include "lib/renderer/model/meshbuffermanager.h"
 #include "lib/renderer/model/meshvbomanager.h"
 #include "lib/renderer/model/techniqueprovider.h"
+#include "lib/renderer/model/techniquetable.h"
 #include "lib/renderer/model/texturerefvisitor.h"
 #include "lib/renderer/model/vaomanager.h"
 #include "lib/renderer/texturemanager.h"
@@ -62,10 +61,7 @@ class Editor {
     m_meshBuffers = std::make_unique<MeshBufferManager>(&m_data.meshes);
     m_vbos = std::make_unique<MeshVBOManager>(m_meshBuffers.get());
     m_vaos = std::make_unique<VaoManager>(&m_data.meshes, m_vbos.get());
-    m_techniques = std::make_unique<TechniqueProvider>(kNumMaterialTypes, kNumRenderPasses);
-    for (physical_test::Member& member : physical_test::MakeAllMembers(&m_textures)) {
-      m_techniques->Add(kPhysicalVariants[member.variant].type, member.pass, std::move(member.technique));
-    }
+    m_techniques = render_util::CreateTechniqueProvider(&m_textures);
     m_renderer = std::make_unique<Renderer>(&m_scene, &m_data, &m_textures, m_techniques.get(), m_vaos.get());
     m_renderer->Resize(1024, 768);
     m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);

@@ -1,7 +1,6 @@
 #include "renderer/renderer.h"
 
 #include "model_draw_support.h"
-#include "physical_members.h"
 
 #include "renderer/scene.h"
 #include "game/engine/glcontext.h"
@@ -12,6 +11,7 @@
 #include "lib/model/model.h"
 #include "lib/model/model_util.h"
 #include "lib/renderer/model/techniqueprovider.h"
+#include "lib/renderer/model/techniquetable.h"
 #include "lib/renderer/model/texturerefvisitor.h"
 #include "lib/renderer/texturemanager.h"
 
@@ -31,16 +31,6 @@ using test_support::PixelTarget;
 
 typedef std::array<std::uint8_t, 4> Pixel;
 
-// The technique table of the physically based family: every member in its
-// pass's row at its variant's material type.
-std::unique_ptr<TechniqueProvider> PhysicalTable(TextureManager* textures) {
-  auto table = std::make_unique<TechniqueProvider>(kNumMaterialTypes, kNumRenderPasses);
-  for (physical_test::Member& member : physical_test::MakeAllMembers(textures)) {
-    table->Add(kPhysicalVariants[member.variant].type, member.pass, std::move(member.technique));
-  }
-  return table;
-}
-
 // The editor's renderer over a scene, on the game's programs and textures in a
 // copy of the game folder, drawing 128 x 128 pixels at a fixed exposure. The
 // camera looks straight down on the floor from 60 units above the origin.
@@ -57,7 +47,7 @@ class EditorRendererTest : public test_support::GLTest {
     engine::ProgramManager::GetInstance().Clear();
     // By absolute path: the sample models' test works in a folder of its own.
     engine::ProgramManager::GetInstance().Init(m_game / "res/shaders/", m_game / "res/shaders/shaders.txt");
-    m_techniques = PhysicalTable(&m_textures);
+    m_techniques = render_util::CreateTechniqueProvider(&m_textures);
     m_renderer = std::make_unique<Renderer>(&m_scene, &m_data, &m_textures, m_techniques.get(), &m_vaos);
     m_renderer->Resize(kSize, kSize);
     m_renderer->SetManualExposure(1.0f);
