@@ -278,15 +278,18 @@ CComponent* CreateMatrixInput(int numCols, int numRows, lua::Table& table, Chang
 ToggleButtonGroup* CreateBoolInput(bool current, ChangedFn changed, bool* value) {
   ToggleButton* no = CreateTextToggleButton("No", "button-dark", false, false, "");
   ToggleButton* yes = CreateTextToggleButton("Yes", "button-dark", false, false, "");
-  no->ConnectToggled([value, changed](bool on) {
-    if (!on) return;
-    *value = false;
+  // The group checks a button again when its click would leave none checked: that
+  // changes nothing.
+  auto store = [value, changed](bool newValue) {
+    if (*value == newValue) return;
+    *value = newValue;
     changed();
+  };
+  no->ConnectToggled([store](bool on) {
+    if (on) store(false);
   });
-  yes->ConnectToggled([value, changed](bool on) {
-    if (!on) return;
-    *value = true;
-    changed();
+  yes->ConnectToggled([store](bool on) {
+    if (on) store(true);
   });
   auto* group = new ToggleButtonGroup(0, 0, false);
   group->AddButton(no);
