@@ -98,8 +98,12 @@ bool IsNumberList(const lua::Table& table, int count) {
   return true;
 }
 
+// Steps of the slider beyond this are no use and would overflow its int positions.
+constexpr double kMaxSliderSteps = 1e9;
+
 bool CanMakeSlider(const metadata_util::MetaMap::Value& meta) {
-  return meta.min < meta.max && meta.step > 0.0 && std::isfinite((meta.max - meta.min) / meta.step);
+  const double steps = (meta.max - meta.min) / meta.step;
+  return meta.min < meta.max && meta.step > 0.0 && std::isfinite(steps) && steps <= kMaxSliderSteps;
 }
 
 }  // namespace

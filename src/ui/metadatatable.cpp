@@ -20,6 +20,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI {
 
@@ -38,6 +39,16 @@ MetadataTable::Key ChildKey(const MetadataTable::Key& key, const lua::Value& ele
 
 bool IsString(const lua::Value& value) { return value.which() == 3; }
 bool IsNumber(const lua::Value& value) { return value.which() == 2; }
+
+// Moving the later elements of an array down by one cannot meet a taken key only
+// when every number key is an integer.
+bool HasIntegralNumberKeys(const lua::Table& table) {
+  for (const auto& entry : table.entries) {
+    const double* k = boost::get<double>(&entry.first);
+    if (k != nullptr && *k != std::floor(*k)) return false;
+  }
+  return true;
+}
 
 std::string GetKeyIcon(const metadata_util::MetaMap& metaMap, const MetadataTable::Key& key) {
   if (key.GetDepth() == 0) return "ui/metadata.tga";
@@ -565,7 +576,7 @@ void MetadataTable::Delete(const Key& key, bool notify) {
     lua::Table* table = m_internalData.Get(parent).table;
     VANDRELLE_ASSERT(table);
     const lua::Value last = key.GetValue(-1);
-    if (IsNumber(last) && boost::get<double>(last) >= 0.0)
+    if (IsNumber(last) && boost::get<double>(last) >= 0.0 && HasIntegralNumberKeys(*table))
       DeleteArrayElement(table, static_cast<int>(boost::get<double>(last)));
     else
       table->entries.erase(last);

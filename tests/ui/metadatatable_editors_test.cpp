@@ -88,6 +88,8 @@ TEST_F(EditorTest, TheSchemaTypeAndTheValuePickTheEditor) {
        "The schema expects FLOAT with min below max and a positive step", 1},
       {"slider without step", 1, Range(Entry("V", "FLOAT"), 0, 1, -1), SPIN,
        "The schema expects FLOAT with min below max and a positive step", 1},
+      {"slider of too many steps", 1, Range(Entry("V", "FLOAT"), 0, 1e300, 1e-300), SPIN,
+       "The schema expects FLOAT with min below max and a positive step", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -78,6 +78,17 @@ TEST_F(EditsTest, TheDeleteButtonRemovesAnArrayElementAfterItsHandler) {
   EXPECT_EQ(Rec().GetTable("list"), Array({"c"}));
   EXPECT_EQ(m_changed, 2);
 
+  // Keys from a file that are not integers: only the entry goes, nothing moves.
+  lua::Table& top = m_data.GetTable("top");
+  top.Put(1.5, 3);
+  top.Put(2.5, 4);  // moved down by one, it would meet 1.5
+  m_widget->Refresh(K({"top"}));
+  m_widget->Delete(K({"top", 2}), false);
+  EXPECT_EQ(top.entries.size(), 3u);
+  EXPECT_EQ(top.GetNumber(1.5), 3.0);
+  EXPECT_EQ(top.GetNumber(2.5), 4.0);
+  NextFrame();
+
   ClickOn(Button(K({"top"}), "Delete metadata element"));
   EXPECT_EQ(m_data.Find("top"), nullptr);
   EXPECT_FALSE(m_widget->Has(K({"top"})));
