@@ -4,8 +4,9 @@
 #include "lib/ui/button.h"
 #include "lib/ui/buttonfactory.h"
 #include "lib/ui/combobox.h"
-#include "lib/ui/doublespinbox.h"
+#include "lib/ui/compositefactory.h"
 #include "lib/ui/scrollarea.h"
+#include "lib/ui/doublespinbox.h"
 #include "lib/ui/slider.h"
 #include "lib/ui/tablelayout.h"
 #include "lib/ui/textinputfield.h"
@@ -47,17 +48,6 @@ void ShowColor(CComponent* sample, const CVec3f& color) {
                           ColorComponentToString(color.y) % ColorComponentToString(color.z))
                              .str());
   sample->GetInstanceStyle().backgroundColor = ToColor4(color);
-}
-
-// The text field's scroll area: no bars, a position indicator, no focus when shown.
-CComponent* CreateScrollAreaWithoutBars(CComponent* content, int maxWidth) {
-  auto* area = new ScrollArea(content, 0);
-  area->SetHorizontalPolicy(3);
-  area->SetVerticalPolicy(3);
-  area->SetExpanding(0, 1);
-  area->SetMaximumSize(CVec2i(maxWidth, -1));
-  area->SetComponentFlag(NO_FOCUS_ON_SHOW, true);
-  return area;
 }
 
 // The slider input's value label: the number, light red outside [min, max].
@@ -195,7 +185,7 @@ CComponent* CreateTextInput(const std::string& text, std::function<void(const st
   field->SetText(text, true);
   field->SetInputFilter(std::move(filter));
   field->ConnectTextChanged(std::move(handler));
-  return CreateScrollAreaWithoutBars(field, width);
+  return CreateScrollAreaNoBars(field, false, width, -1, "");
 }
 
 ComboBox* CreateOptionInput(const std::vector<std::string>& options, std::string& value, ChangedFn changed) {
