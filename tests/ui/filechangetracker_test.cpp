@@ -62,12 +62,12 @@ class FileWatchTest : public testing::Test {
 
 // Level 0 holds mesh a.msh and group g.grp (meshes b.msh and c.msh, and an
 // animation from w.ani); level 1 holds bones.grp (mesh d.msh) skinned with
-// s.msh. c.msh shares a.mtl with a.msh.
+// s.msh. c.msh shares a.mtl with a.msh; d.mtl has a program-made texture.
 TEST_F(FileWatchTest, ListsEveryFileOfTheModelOnceAndSorted) {
   const std::string dir = Dir();
   WriteMaterial(dir, "a.mtl", Albedo("vehicle/a.tga"));
   WriteMaterial(dir, "b.mtl", Albedo("/outside/b.tga"));
-  WriteMaterial(dir, "d.mtl", "{ type = \"PHYSICAL\", params = { map_albedo = \"?generated\" } }");
+  WriteMaterial(dir, "d.mtl", "{ type = \"PHYSICAL\", params = { map_albedo = \"player-logo\" } }");
   WriteTriangleMesh(dir, "a.msh", "a.mtl");
   WriteTriangleMesh(dir, "b.msh", "b.mtl");
   WriteTriangleMesh(dir, "c.msh", "a.mtl");
