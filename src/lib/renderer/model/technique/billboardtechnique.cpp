@@ -1,18 +1,31 @@
 #include "lib/renderer/model/technique/billboardtechnique.h"
 
 #include "game/engine/program.h"
-#include "lib/core/assert.h"
 #include "lib/renderer/model/technique/mat_bind.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 #include "lib/renderer/model/technique/technique_util.h"
 
-#include <algorithm>
 
 namespace {
 
 constexpr MeshAttr kAttrs[] = {{"attrPositionIdx", 10, 4}, {"attrNormal", 2, 3}};
 
 constexpr bool IsMulti(int v) { return v == static_cast<int>(MaterialType::BILLBOARD_MULTI); }
+
+template <RenderPass P, int V>
+constexpr const char* ProgramName() {
+  switch (P) {
+    case RenderPass::MAIN:
+      return IsMulti(V) ? "bbTreeMulti" : "bbTree";
+    case RenderPass::DEPTH:
+      return IsMulti(V) ? "bbTreeMultiDepth" : "bbTreeDepth";
+    default:
+      return IsMulti(V) ? "bbTreeMultiColor" : "bbTreeColor";
+  }
+}
+
+template <RenderPass P, int V>
+constexpr MemberSpec kMember = MakeMemberSpec(ProgramName<P, V>(), kAttrs);
 
 template <RenderPass P, int V>
 void BindBillboardMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
@@ -42,81 +55,28 @@ void UnbindBillboardMaterial(const engine::RenderHelper& rh, const Material* mat
 }  // namespace
 
 template <RenderPass P, int V>
-BillboardTechnique<P, V>::BillboardTechnique(TextureManager* textureManager) : m_textureManager(textureManager) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  m_vertexAttrs.emplace_back(4, 4, program.GetAttribLocation("instAttrModel"), 1);
-  if (P == RenderPass::COLOR) {
-    m_vertexAttrs.emplace_back(4, 1, program.GetAttribLocation("instAttrColor"), 1);
-    m_colorIdx = 1;
-  }
-}
-
-template <RenderPass P, int V>
-BillboardTechnique<P, V>::~BillboardTechnique() = default;
+BillboardTechnique<P, V>::BillboardTechnique(TextureManager* textureManager)
+    : InstancedMeshTechnique(kMember<P, V>, textureManager, P) {}
 
 template <RenderPass P, int V>
 const char* BillboardTechnique<P, V>::GetProgramName() {
-  switch (P) {
-    case RenderPass::MAIN:
-      return IsMulti(V) ? "bbTreeMulti" : "bbTree";
-    case RenderPass::DEPTH:
-      return IsMulti(V) ? "bbTreeMultiDepth" : "bbTreeDepth";
-    default:
-      return IsMulti(V) ? "bbTreeMultiColor" : "bbTreeColor";
-  }
+  return kMember<P, V>.program;
 }
 
 template <RenderPass P, int V>
 const std::vector<const char*>& BillboardTechnique<P, V>::GetVertexAttrNames() {
-  static const std::vector<const char*> names = VertexAttrNamesOf(MakeMemberSpec(GetProgramName(), kAttrs));
+  static const std::vector<const char*> names = VertexAttrNamesOf(kMember<P, V>);
   return names;
 }
 
 template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetNumVertexAttrs() const {
-  return 2;
-}
-
-template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetVertexAttrId(int i) const {
-  return kAttrs[i].id;
-}
-
-template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetVertexAttrSize(int i) const {
-  return i == 0 ? 4 : 3;
-}
-
-template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetVertexAttrArrSize(int) const {
-  return 1;
-}
-
-template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetVertexAttrLocation(int i) const {
-  return GetProgramNamed(GetProgramName()).GetAttribLocation(kAttrs[i].name);
-}
-
-template <RenderPass P, int V>
-int BillboardTechnique<P, V>::GetNumInstAttrs() const {
-  return static_cast<int>(m_vertexAttrs.size());
-}
-
-template <RenderPass P, int V>
-VertexAttr BillboardTechnique<P, V>::GetInstAttr(int i) const {
-  VANDRELLE_ASSERT(i < (int)m_vertexAttrs.size());
-  return m_vertexAttrs[i];
-}
-
-template <RenderPass P, int V>
 void BillboardTechnique<P, V>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindBillboardMaterial<P, V>(GetProgramNamed(GetProgramName()), rh, material, m_textureManager);
+  BindBillboardMaterial<P, V>(GetProgram(), rh, material, m_textureManager);
 }
 
 template <RenderPass P, int V>
 void BillboardTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  glUseProgram(program.GetId());
+  engine::Program& program = UseProgram();
   SetPassUniforms<P>(program, rh);
   if (P == RenderPass::COLOR) {
     glUniformMatrix4fv(program.GetUniformLocation("viewInverse"), 1, GL_FALSE, rh.GetCamera().invView.m);
@@ -125,8 +85,7 @@ void BillboardTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
 
 template <RenderPass P, int V>
 bool BillboardTechnique<P, V>::IsMaterialRendered(const Material* material) {
-  if (P == RenderPass::MAIN) return true;
-  return IsDrawnInDepthPasses(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
+  return IsDrawnInPass(P, material);
 }
 
 template <RenderPass P, int V>
@@ -135,25 +94,8 @@ GLenum BillboardTechnique<P, V>::GetPrimitiveMode() {
 }
 
 template <RenderPass P, int V>
-void BillboardTechnique<P, V>::End(const engine::RenderHelper&) {
-  glUseProgram(0);
-}
-
-template <RenderPass P, int V>
 void BillboardTechnique<P, V>::UnbindMaterial(const engine::RenderHelper& rh, const Material* material) {
   UnbindBillboardMaterial<P, V>(rh, material);
-}
-
-template <RenderPass P, int V>
-void BillboardTechnique<P, V>::InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr,
-                                                const int* attrPos, int attrCount, const std::vector<float*>& dstBufs) {
-  VANDRELLE_ASSERT(count == 1);
-  VANDRELLE_ASSERT(dstBufs.size() == m_vertexAttrs.size());
-  std::copy(transfs[0].m, transfs[0].m + 16, dstBufs[0]);
-  if (m_colorIdx >= 0) {
-    const float* color = GetAttr(attr, attrPos, attrCount, 0);
-    std::copy(color, color + 4, dstBufs[m_colorIdx]);
-  }
 }
 
 // The six members.

@@ -24,14 +24,14 @@
 // first vertex array the vertex attributes, both as required.
 
 #include "lib/model/material.h"
-#include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/technique/meshtechnique.h"
 
 #include <vector>
 
 class TextureManager;
 
 template <RenderPass P, int V>
-class BillboardTechnique : public ITechnique {
+class BillboardTechnique : public InstancedMeshTechnique {
   static_assert(P == RenderPass::MAIN || P == RenderPass::DEPTH || P == RenderPass::COLOR,
                 "billboards draw in MAIN, DEPTH and COLOR only");
   static_assert(V == static_cast<int>(MaterialType::BILLBOARD) || V == static_cast<int>(MaterialType::BILLBOARD_MULTI),
@@ -41,34 +41,15 @@ class BillboardTechnique : public ITechnique {
   // Fetches the program (the first request compiles it) and looks up its
   // instance attributes. The texture manager is kept, not owned.
   explicit BillboardTechnique(TextureManager* textureManager);
-  ~BillboardTechnique() override;
 
   static const char* GetProgramName();
   // The program's names of the vertex attributes, in GetVertexAttrId order.
   static const std::vector<const char*>& GetVertexAttrNames();
 
-  int GetNumVertexAttrs() const override;
-  int GetVertexAttrId(int i) const override;
-  int GetVertexAttrSize(int i) const override;
-  int GetVertexAttrArrSize(int i) const override;
-  int GetVertexAttrLocation(int i) const override;
-  int GetNumInstAttrs() const override;
-  VertexAttr GetInstAttr(int i) const override;
-
   void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void Begin(const engine::RenderHelper& rh) override;
   bool IsMaterialRendered(const Material* material) override;
+  // GL_POINTS: the geometry stage makes each point a quad.
   GLenum GetPrimitiveMode() override;
-  void End(const engine::RenderHelper& rh) override;
   void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Position of "instAttrColor" in GetInstAttr order; -1 but in COLOR.
-  int GetColorIdx() const { return m_colorIdx; }
-
- private:
-  TextureManager* m_textureManager;
-  std::vector<VertexAttr> m_vertexAttrs;
-  int m_colorIdx = -1;
 };

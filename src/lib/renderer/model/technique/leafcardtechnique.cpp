@@ -1,12 +1,10 @@
 #include "lib/renderer/model/technique/leafcardtechnique.h"
 
 #include "game/engine/program.h"
-#include "lib/core/assert.h"
 #include "lib/renderer/model/technique/mat_bind.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 #include "lib/renderer/model/technique/technique_util.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -15,7 +13,8 @@ constexpr MeshAttr kAttrs[] = {
     {"attrPosAmbient", 4, 4}, {"attrOffset", 11, 3}, {"attrTexCoord", 1, 2}, {"attrNormal", 2, 3}, {"attrTangent", 3, 3}};
 
 template <RenderPass P>
-constexpr int kNumAttrs = P == RenderPass::MAIN ? 5 : 3;
+constexpr MemberSpec kMember{P == RenderPass::MAIN ? "leafCard" : "leafCardDepth", kAttrs,
+                             P == RenderPass::MAIN ? 5 : 3};
 
 void SetMatrix(engine::Program& program, const char* name, const CMat4f& m) {
   glUniformMatrix4fv(program.GetUniformLocation(name), 1, GL_FALSE, m.m);
@@ -42,70 +41,28 @@ void UnbindLeafCardMaterial(const engine::RenderHelper& rh, const Material* mate
 }  // namespace
 
 template <RenderPass P>
-LeafCardTechnique<P>::LeafCardTechnique(TextureManager* textureManager) : m_textureManager(textureManager) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  m_vertexAttrs.emplace_back(4, 4, program.GetAttribLocation("instAttrModel"), 1);
-}
-
-template <RenderPass P>
-LeafCardTechnique<P>::~LeafCardTechnique() = default;
+LeafCardTechnique<P>::LeafCardTechnique(TextureManager* textureManager)
+    : InstancedMeshTechnique(kMember<P>, textureManager, P) {}
 
 template <RenderPass P>
 const char* LeafCardTechnique<P>::GetProgramName() {
-  return P == RenderPass::MAIN ? "leafCard" : "leafCardDepth";
+  return kMember<P>.program;
 }
 
 template <RenderPass P>
 const std::vector<const char*>& LeafCardTechnique<P>::GetVertexAttrNames() {
-  static const std::vector<const char*> names = VertexAttrNamesOf(MemberSpec{GetProgramName(), kAttrs, kNumAttrs<P>});
+  static const std::vector<const char*> names = VertexAttrNamesOf(kMember<P>);
   return names;
 }
 
 template <RenderPass P>
-int LeafCardTechnique<P>::GetNumVertexAttrs() const {
-  return kNumAttrs<P>;
-}
-
-template <RenderPass P>
-int LeafCardTechnique<P>::GetVertexAttrId(int i) const {
-  return kAttrs[i].id;
-}
-
-template <RenderPass P>
-int LeafCardTechnique<P>::GetVertexAttrSize(int i) const {
-  return kAttrs[i].size;
-}
-
-template <RenderPass P>
-int LeafCardTechnique<P>::GetVertexAttrArrSize(int) const {
-  return 1;
-}
-
-template <RenderPass P>
-int LeafCardTechnique<P>::GetVertexAttrLocation(int i) const {
-  return GetProgramNamed(GetProgramName()).GetAttribLocation(kAttrs[i].name);
-}
-
-template <RenderPass P>
-int LeafCardTechnique<P>::GetNumInstAttrs() const {
-  return static_cast<int>(m_vertexAttrs.size());
-}
-
-template <RenderPass P>
-VertexAttr LeafCardTechnique<P>::GetInstAttr(int i) const {
-  VANDRELLE_ASSERT(i < (int)m_vertexAttrs.size());
-  return m_vertexAttrs[i];
-}
-
-template <RenderPass P>
 void LeafCardTechnique<P>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindLeafCardMaterial<P>(GetProgramNamed(GetProgramName()), rh, material, m_textureManager);
+  BindLeafCardMaterial<P>(GetProgram(), rh, material, m_textureManager);
 }
 
 template <RenderPass P>
 void LeafCardTechnique<P>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  glUseProgram(program.GetId());
+  engine::Program& program = UseProgram();
   SetPassUniforms<P>(program, rh);
   SetMatrix(program, "proj", rh.GetCamera().proj);
   SetMatrix(program, "view", rh.GetCamera().view);
@@ -113,31 +70,12 @@ void LeafCardTechnique<P>::Begin(const engine::RenderHelper& rh) {
 
 template <RenderPass P>
 bool LeafCardTechnique<P>::IsMaterialRendered(const Material* material) {
-  if (P == RenderPass::MAIN) return true;
-  return IsDrawnInDepthPasses(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
-}
-
-template <RenderPass P>
-GLenum LeafCardTechnique<P>::GetPrimitiveMode() {
-  return GL_TRIANGLES;
-}
-
-template <RenderPass P>
-void LeafCardTechnique<P>::End(const engine::RenderHelper&) {
-  glUseProgram(0);
+  return IsDrawnInPass(P, material);
 }
 
 template <RenderPass P>
 void LeafCardTechnique<P>::UnbindMaterial(const engine::RenderHelper& rh, const Material* material) {
   UnbindLeafCardMaterial<P>(rh, material);
-}
-
-template <RenderPass P>
-void LeafCardTechnique<P>::InstAttrGetAttrs(const CMat4f* transfs, int count, const float*, const int*, int,
-                                            const std::vector<float*>& dstBufs) {
-  VANDRELLE_ASSERT(count == 1);
-  VANDRELLE_ASSERT(dstBufs.size() == m_vertexAttrs.size());
-  std::copy(transfs[0].m, transfs[0].m + 16, dstBufs[0]);
 }
 
 template class LeafCardTechnique<RenderPass::MAIN>;

@@ -22,44 +22,27 @@
 // the instance attribute, the first vertex array the vertex attributes, both as
 // required (a program lacking one is an assertion).
 
-#include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/technique/meshtechnique.h"
 
 #include <vector>
 
 class TextureManager;
 
 template <RenderPass P>
-class LeafCardTechnique : public ITechnique {
+class LeafCardTechnique : public InstancedMeshTechnique {
   static_assert(P == RenderPass::MAIN || P == RenderPass::DEPTH, "leaf cards draw in MAIN and DEPTH only");
 
  public:
   // Fetches the program (the first request compiles it) and looks up
   // "instAttrModel". The texture manager is kept, not owned.
   explicit LeafCardTechnique(TextureManager* textureManager);
-  ~LeafCardTechnique() override;
 
   static const char* GetProgramName();
   // The program's names of the vertex attributes, in GetVertexAttrId order.
   static const std::vector<const char*>& GetVertexAttrNames();
 
-  int GetNumVertexAttrs() const override;
-  int GetVertexAttrId(int i) const override;
-  int GetVertexAttrSize(int i) const override;
-  int GetVertexAttrArrSize(int i) const override;
-  int GetVertexAttrLocation(int i) const override;
-  int GetNumInstAttrs() const override;
-  VertexAttr GetInstAttr(int i) const override;
-
   void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void Begin(const engine::RenderHelper& rh) override;
   bool IsMaterialRendered(const Material* material) override;
-  GLenum GetPrimitiveMode() override;
-  void End(const engine::RenderHelper& rh) override;
   void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
- private:
-  TextureManager* m_textureManager;
-  std::vector<VertexAttr> m_vertexAttrs;
 };
