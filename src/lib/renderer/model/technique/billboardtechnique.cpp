@@ -5,7 +5,6 @@
 #include "lib/renderer/model/technique/meshtechnique.h"
 #include "lib/renderer/model/technique/technique_util.h"
 
-
 namespace {
 
 constexpr MeshAttr kAttrs[] = {{"attrPositionIdx", 10, 4}, {"attrNormal", 2, 3}};

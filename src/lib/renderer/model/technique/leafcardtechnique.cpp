@@ -5,7 +5,6 @@
 #include "lib/renderer/model/technique/meshtechnique.h"
 #include "lib/renderer/model/technique/technique_util.h"
 
-
 namespace {
 
 // Both members' attributes; DEPTH reads the first three.
