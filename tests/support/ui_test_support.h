@@ -92,6 +92,9 @@ class UiTest : public GLTest {
   UI::CCore& Core() { return *m_core; }
   TextureManager& Textures() { return *m_textures; }
   UIRenderer& Renderer() { return *m_renderer; }
+  // The copy of the game folder that is the working directory; a test copies
+  // more of the game into it with CopyFromGame.
+  const TempDir& GameCopy() const { return m_gameDir; }
 
   // comp becomes the core's root (the core owns it, and a delegate that quits).
   // The window's size is the root's rectangle.

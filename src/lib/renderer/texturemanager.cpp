@@ -101,3 +101,8 @@ std::int64_t TextureManager::GetTotalSize() const {
   for (const auto& entry : m_textures) total += entry.second.texture.byteSize;
   return total;
 }
+
+int TextureManager::GetRefCount(const engine::TextureDesc& desc) const {
+  const auto it = m_textures.find(desc);
+  return it == m_textures.end() ? 0 : it->second.refCount;
+}

@@ -35,6 +35,10 @@ class TextureManager {
   TextureManager(const TextureManager&) = delete;
   TextureManager& operator=(const TextureManager&) = delete;
 
+  // Texture names resolve through fs (the active mods) from now on; null: the
+  // texture folder and the working directory again. Not owned.
+  void SetFileSystem(const FileSystem* fs) { m_fileSystem = fs; }
+
   void AddRef(const engine::TextureDesc& desc);
   // Valid until the entry is erased (by Update or PurgeUnused once unreferenced).
   const Texture& Get(const engine::TextureDesc& desc) const;
@@ -53,6 +57,8 @@ class TextureManager {
   // compressionAllowed; then kilobytes per folder in name order.
   void PrintStats() const;
   std::int64_t GetTotalSize() const;
+  // The references held on the description; 0 when the manager does not hold it.
+  int GetRefCount(const engine::TextureDesc& desc) const;
 
  private:
   struct Entry {

@@ -1,0 +1,255 @@
+#include "ui/editorui.h"
+
+#include "ui_test_support.h"
+#include "widget_search.h"
+
+#include "data/editor.h"
+#include "lib/model/io/converter_engine.h"
+#include "lib/model/io/importer.h"
+#include "lib/model/modeldata.h"
+#include "lib/renderer/model/texturerefvisitor.h"
+#include "lib/renderer/texturemanager.h"
+#include "lib/ui/button.h"
+#include "lib/ui/core.h"
+#include "lib/ui/label.h"
+#include "lib/ui/spinbox.h"
+#include "lib/ui/togglebutton.h"
+#include "lib/ui/ui_util.h"
+#include "lib/ui/window.h"
+#include "renderer/scene.h"
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::FindByText;
+
+const char* const kBus = "vehicle/bus/city_bus.mdl";
+const char* const kTruck = "vehicle/truck/delivery_truck.mdl";
+
+std::map<ModelType, std::string> ModelFolders() {
+  return {{ModelType::MODEL, "res/models/model/"},
+          {ModelType::GROUP, "res/models/group/"},
+          {ModelType::MESH, "res/models/mesh/"},
+          {ModelType::ANIMATION, "res/models/animation/"},
+          {ModelType::MATERIAL, "res/models/material/"}};
+}
+
+// Constructed before the UI fixture and destroyed after it, so that the document
+// outlives the main window that the core deletes.
+struct DocumentHolder {
+  std::unique_ptr<Editor> editor;
+};
+
+// The main window as the core's root over a document of a whole copy of the
+// sample game.
+class EditorUITest : public DocumentHolder, public test_support::UiTest {
+ protected:
+  EditorUITest() {
+    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
+    editor = std::make_unique<Editor>(ModelFolders(), Editor::ImportPlugins());
+    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
+    SetRoot(m_ui);
+    Frame(0);
+  }
+
+  void NextFrame() { Frame(m_time += 16667); }
+
+  // The textures the model uses, each once per use.
+  std::vector<engine::TextureDesc> ModelTextures(int modelId) {
+    std::vector<engine::TextureDesc> list;
+    render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), true, &list).VisitModel(modelId);
+    render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), false, nullptr).VisitModel(modelId);
+    return list;
+  }
+
+  bool Shows(const std::string& text) { return UI::IsVisibleRecursively(FindByText(m_ui, text)); }
+
+  UI::EditorUI* m_ui = nullptr;
+  std::int64_t m_time = 0;
+};
+
+TEST_F(EditorUITest, StartsWithItsTextsShownOrHiddenAndTheModelBarDisabled) {
+  for (const char* text : {"Open", "Close", "Screenshot", "Options", "Material:", "Animation:", "Play", "Loop"}) {
+    EXPECT_TRUE(Shows(text)) << text;
+  }
+  for (const char* text : {"Import", "Save", "GUI icons", "Website", "Vehicle", "Model", "Metadata", "Materials",
+                           "Color:", "Metadata editor", "Materials editor", "Select texture...", "Color picker",
+                           "No metadata available!", "No materials available!"}) {
+    EXPECT_FALSE(Shows(text)) << text;
+  }
+  EXPECT_FALSE(UI::IsVisibleRecursively(m_ui->GetModalOverlay()));
+  EXPECT_FALSE(m_ui->GetModelBar()->IsEnabled());
+  EXPECT_TRUE(UI::IsVisibleRecursively(m_ui->GetModelBar()));
+  const UI::EditorUI::ModelBarItems bar = m_ui->GetModelBarItems();
+  for (const UI::SpinBox* spin : {bar.material, bar.animation}) {
+    EXPECT_EQ(spin->GetMinimum(), 0);
+    EXPECT_EQ(spin->GetMaximum(), 0);
+  }
+  EXPECT_FALSE(UI::IsVisibleRecursively(bar.color));
+  EXPECT_EQ(Core().GetFocus(), m_ui);
+}
+
+TEST_F(EditorUITest, RReloadsTheShadersWithAnyModifiersAndOnlyWhenPressed) {
+  for (int modifiers : {0, int(KMOD_LSHIFT), int(KMOD_LCTRL)}) {
+    testing::internal::CaptureStdout();
+    KeyDown(SDLK_r, modifiers);
+    NextFrame();
+    KeyUp(SDLK_r, modifiers);
+    NextFrame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "reloading shaders...\n") << modifiers;
+  }
+}
+
+TEST_F(EditorUITest, AFailedShaderReloadIsReportedAndTheWindowGoesOn) {
+  NextFrame();
+  // The viewport's room is drawn with "noTexture"; the reload compiles every
+  // shader of the linked programs again.
+  for (const char* file : {"res/shaders/gen/noTexture.vs"}) {
+    test_support::WriteFile(GameCopy() / file, "#version 150 core\nthis does not compile\n");
+  }
+  testing::internal::CaptureStderr();
+  TypeKey(SDLK_r);
+  NextFrame();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  // Once, followed by the diagnostic (the compiler's log comes before it).
+  const std::string failure = "\nShader reload failed!\n\n";
+  const std::size_t at = errors.find(failure);
+  ASSERT_NE(at, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(failure, at + 1), std::string::npos) << errors;
+  EXPECT_NE(errors.find("GL::CompileException", at), std::string::npos) << errors;
+  NextFrame();
+  EXPECT_EQ(Core().GetExitCode(), UI::CCore::RUNNING);
+}
+
+TEST_F(EditorUITest, OpeningFillsTheModelBarAndClosingEmptiesItAgain) {
+  m_ui->OpenModelFile(kBus);
+  NextFrame();
+  const int bus = editor->GetModelId();
+  ASSERT_GE(bus, 0);
+  const UI::EditorUI::ModelBarItems bar = m_ui->GetModelBarItems();
+  EXPECT_TRUE(m_ui->GetModelBar()->IsEnabled());
+  EXPECT_EQ(bar.material->GetMaximum(), 1);
+  EXPECT_EQ(bar.color->GetMinimum(), -1);
+  ASSERT_FALSE(m_ui->GetModelAnimationNames().empty());
+  EXPECT_EQ(bar.animationName->GetText(), m_ui->GetModelAnimationNames().front());
+  EXPECT_TRUE(bar.play->IsEnabled());
+  EXPECT_EQ(m_ui->GetScene().mainInstance.modelId, bus);
+  // The reference object stands beside it.
+  ASSERT_EQ(m_ui->GetScene().extraInstances.size(), 1u);
+
+  m_ui->Close();
+  NextFrame();
+  EXPECT_EQ(editor->GetModelId(), -1);
+  EXPECT_FALSE(m_ui->GetModelBar()->IsEnabled());
+  EXPECT_EQ(m_ui->GetScene().mainInstance.modelId, -1);
+  EXPECT_TRUE(m_ui->GetScene().extraInstances.empty());
+  EXPECT_TRUE(m_ui->GetModelAnimationNames().empty());
+}
+
+TEST_F(EditorUITest, TextureReferencesBalanceAfterCloseAndANewOpen) {
+  m_ui->OpenModelFile(kBus);
+  const std::vector<engine::TextureDesc> busTextures = ModelTextures(editor->GetModelId());
+  const std::vector<engine::TextureDesc> staffTextures = ModelTextures(m_ui->GetScene().extraInstances.at(0).modelId);
+  ASSERT_FALSE(busTextures.empty());
+  ASSERT_FALSE(staffTextures.empty());
+  for (const engine::TextureDesc& desc : busTextures) EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
+  NextFrame();
+  m_ui->Close();
+  m_ui->OpenModelFile(kTruck);
+  const std::vector<engine::TextureDesc> truckTextures = ModelTextures(editor->GetModelId());
+  NextFrame();
+  m_ui->Close();
+  for (const auto* list : {&busTextures, &staffTextures, &truckTextures}) {
+    for (const engine::TextureDesc& desc : *list) EXPECT_EQ(Textures().GetRefCount(desc), 0) << desc.fileName;
+  }
+  EXPECT_EQ(Textures().GetRefCount(MakeCustomTextureDesc("player-logo-array")), 1);
+}
+
+TEST_F(EditorUITest, ChoosingAMaterialConfigurationResetsTheMainInstance) {
+  m_ui->OpenModelFile(kBus);
+  ModelInstance& main = m_ui->GetScene().mainInstance;
+  main.event = "door";
+  main.time = 5000;
+  main.loop = true;
+  main.transf[12] = 3.0f;
+  m_ui->GetModelBarItems().material->SetValue(1);
+  const ModelInstance& fresh = m_ui->GetScene().mainInstance;
+  EXPECT_EQ(fresh.modelId, editor->GetModelId());
+  EXPECT_EQ(fresh.matConfig, 1);
+  EXPECT_EQ(fresh.transf, CMat4f::Identity());
+  EXPECT_TRUE(fresh.attr.empty());
+  EXPECT_TRUE(fresh.attrPos.empty());
+  EXPECT_TRUE(fresh.event.empty());
+  EXPECT_FALSE(fresh.loop);
+  EXPECT_EQ(fresh.time, 0);
+  EXPECT_EQ(fresh.startTime, -1);
+}
+
+TEST_F(EditorUITest, PlayAndLoopReachEveryInstance) {
+  m_ui->OpenModelFile(kBus);
+  Scene& scene = m_ui->GetScene();
+  ASSERT_FALSE(scene.extraInstances.empty());
+  for (ModelInstance* instance : {&scene.mainInstance, &scene.extraInstances.front()}) instance->time = 777;
+  const UI::EditorUI::ModelBarItems bar = m_ui->GetModelBarItems();
+  bar.play->Click();
+  bar.loop->SetChecked(true, true);
+  const std::string& first = m_ui->GetModelAnimationNames().front();
+  for (const ModelInstance* instance : {&scene.mainInstance, &scene.extraInstances.front()}) {
+    EXPECT_EQ(instance->event, first);
+    EXPECT_EQ(instance->time, 0);
+    EXPECT_TRUE(instance->loop);
+  }
+  bar.loop->SetChecked(false, true);
+  EXPECT_FALSE(scene.mainInstance.loop);
+  EXPECT_FALSE(scene.extraInstances.front().loop);
+}
+
+TEST_F(EditorUITest, RefusesAReferenceObjectOutsideTheModelFolder) {
+  test_support::WriteFile(GameCopy() / "res/models/outside.mdl",
+                          "function data() error('this file must not run') end\n");
+  for (const char* name : {"../outside.mdl", "/res/models/outside.mdl", "\\outside.mdl", "missing.mdl",
+                           "vehicle/bus/../../_ref_obj.mdl"}) {
+    m_ui->GetOptions().refObjectFile = name;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    m_ui->OpenModelFile(kBus);
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(m_ui->GetScene().extraInstances.empty()) << name;
+    EXPECT_EQ(output.find("must not run"), std::string::npos) << name << ": " << output;
+    m_ui->Close();
+  }
+}
+
+// A window that the test owns (not the core's root), to see what its
+// destruction leaves in the texture manager.
+class EditorUIDestructionTest : public DocumentHolder, public test_support::UiTest {
+ protected:
+  EditorUIDestructionTest() {
+    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
+    editor = std::make_unique<Editor>(ModelFolders(), Editor::ImportPlugins());
+  }
+};
+
+TEST_F(EditorUIDestructionTest, DestroyingTheWindowWithAModelOpenDropsEveryReference) {
+  auto* ui = new UI::EditorUI(editor.get(), "userdata/import/");
+  ui->OpenModelFile(kBus);
+  std::vector<engine::TextureDesc> busTextures;
+  render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), true, &busTextures)
+      .VisitModel(editor->GetModelId());
+  render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), false, nullptr)
+      .VisitModel(editor->GetModelId());
+  ASSERT_FALSE(busTextures.empty());
+  delete ui;
+  EXPECT_EQ(editor->GetModelId(), -1);
+  for (const engine::TextureDesc& desc : busTextures) EXPECT_EQ(Textures().GetRefCount(desc), 0) << desc.fileName;
+  EXPECT_EQ(Textures().GetRefCount(MakeCustomTextureDesc("player-logo-array")), 0);
+}
+
+}  // namespace
