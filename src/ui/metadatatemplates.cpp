@@ -7,6 +7,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/model/io/converter.h"
+#include "lib/model/io/converter_model_metadata.h"
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/io/serialization_util_metadata.h"
 #include "lib/model/mat_lib.h"
@@ -125,6 +126,23 @@ MaterialTemplates MakeMaterialTemplates() {
     PutMaterialTable(type, map);
   }
   return map;
+}
+
+lua::Value MakeLoadIndicatorParams(const std::string& type) {
+  typedef model_metadata::TransportVehicle::LoadIndicator LoadIndicator;
+  LoadIndicator indicator;
+  try {
+    indicator.type = Read<LoadIndicator::Type>(lua::Value(type));
+  } catch (const ConfigException&) {
+    return lua::Value();
+  }
+  lua::Value written;
+  {
+    const TemplateModeScope templateMode;
+    written = Write(indicator);
+  }
+  const lua::Value* params = boost::get<lua::Table>(written).Find("params");
+  return params != nullptr ? *params : lua::Value();
 }
 
 }  // namespace UI

@@ -37,4 +37,8 @@ MetadataTemplates MakeMetadataTemplates();
 // clamped.
 MaterialTemplates MakeMaterialTemplates();
 
+// The "params" of a transport vehicle's load indicator of the type (its Lua name),
+// written in template mode; nil for NONE and for a name that is no type.
+lua::Value MakeLoadIndicatorParams(const std::string& type);
+
 }  // namespace UI
