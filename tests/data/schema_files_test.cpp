@@ -13,6 +13,7 @@
 #include "lib/model/material.h"
 #include "lib/model/metadatamap.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 namespace {
 
+namespace fs = boost::filesystem;
 using metadata_util::MetaMap;
 using metadata_util::MetaValueType;
 
@@ -196,6 +198,31 @@ TEST(SchemaFiles, MetadataSchemaFitsEveryWrittenRecord) {
   const MetaMap::Value* carrier = map.Find(MetaMap::Key{{"transportVehicle", "carrier"}});
   ASSERT_NE(carrier, nullptr);
   EXPECT_EQ(carrier->values, (std::vector<std::string>{"ROAD", "RAIL", "TRAM", "AIR", "WATER"}));
+}
+
+// Every model of the sample game folder, its mods and its staging area: each
+// value of a metadata kind finds a fitting entry, each STRING among its options.
+TEST(SchemaFiles, MetadataSchemaFitsEverySampleModel) {
+  const document_test::GameCopy game;
+  const MetaMap map = LoadSchema("res/config/meta_metadata.lua", "metadata");
+  Coverage coverage;
+  int models = 0;
+  for (fs::recursive_directory_iterator it("."), end; it != end; ++it) {
+    if (it->path().extension() != ".mdl") continue;
+    const lua::Table model = lua::Loader().Deserialize(it->path().string(), "", false);
+    const lua::Value* section = model.Find("metadata");
+    if (section == nullptr) continue;
+    const std::unique_ptr<MetadataMap> metadata(
+        serialization_util::ReadModelMetadata(&boost::get<lua::Table>(*section), ""));
+    const std::size_t before = coverage.problems.size();
+    metadata->m_key2rawValue.clear();  // keys of no kind (kept as they are) have no schema
+    WalkSection(map, serialization_util::WriteModelMetadata(*metadata), coverage);
+    for (std::size_t i = before; i < coverage.problems.size(); ++i)
+      coverage.problems[i] += " in " + it->path().string();
+    ++models;
+  }
+  EXPECT_GE(models, 20);
+  ExpectCovered(coverage);
 }
 
 // The schema's patterns by type, read from the file as the map reads it.
