@@ -1,12 +1,29 @@
 #pragma once
-// The crew and passengers of a vehicle: person instances placed at its seats.
+// The people in a vehicle: every crew seat gets a driver holding the licence the
+// vehicle's carrier needs, and a share of the passenger seats gets passengers,
+// each a person model from the model folder's root placed at its seat, sitting or
+// standing and playing that animation in a loop.
+//
+// The choice is random but repeatable: every call draws from its own Mersenne
+// twister seeded with 123, so one vehicle with one share always gets the same
+// people on the same seats at the same start times.
 
-#include "lib/model/modelinstance.h"
+#include "lib/model/model_metadata.h"
 
 #include <vector>
 
 class Editor;
+struct ModelInstance;
 
-// The person instances for the document's model shown by instance, with
-// passengerShare of the passenger seats filled.
-std::vector<ModelInstance> GetCrewAndPassengers(Editor* editor, const ModelInstance& instance, float passengerShare);
+// The person instances for the vehicle (an instance of a model of the editor's
+// model data), passengers first, then the crew in seat order. A model without a
+// "transportVehicle" entry gets none. Person models are loaded through the editor
+// on the first call; one that does not load or lacks "availability" or "person" is
+// left out. Without a passenger for the vehicle's year there are no people;
+// without a driver holding the licence the crew seats stay empty. Times are
+// microseconds on the UI clock; an animation shorter than 1000 starts at 0.
+std::vector<ModelInstance> GetCrewAndPassengers(Editor* editor, const ModelInstance& vehicle, float passengerShare);
+
+// The licence a driver of a vehicle with this carrier needs (a road vehicle's
+// driver needs BUS).
+model_metadata::Person::DrivingLicense GetRequiredDrivingLicense(const model_metadata::Carrier& carrier);
