@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,14 @@ void CopyGenerated(const test_support::TempDir& dir, const std::string& relative
 // One float or vector parameter of the source, read back from OpenAL.
 float GetSourceFloat(const audio::Source& source, ALenum param);
 CVec3f GetSourceVec(const audio::Source& source, ALenum param);
+
+// Runs play with a current context on OpenAL Soft's wave-file backend (an
+// ALSOFT_CONF written into a fresh folder), closes the device and returns the
+// largest absolute sample of the file it wrote, in [0, 1]; -1 when no device
+// opened or the file is no 16-bit PCM or 32-bit float WAV file. OpenAL reads its
+// configuration when the process opens its first device, so a test calls this in
+// a child process of its own. play must release every source and buffer it made.
+double PeakOfWaveOutput(const std::function<void()>& play);
 
 // Waits until the source has stopped playing, for at most a few seconds.
 bool WaitUntilStopped(const audio::Source& source);
