@@ -9,11 +9,11 @@
 // people on the same seats at the same start times.
 
 #include "lib/model/model_metadata.h"
+#include "lib/model/modelinstance.h"
 
 #include <vector>
 
 class Editor;
-struct ModelInstance;
 
 // The person instances for the vehicle (an instance of a model of the editor's
 // model data), passengers first, then the crew in seat order. A model without a
