@@ -286,4 +286,26 @@ TEST_F(CrewTest, WithoutADriverTheCrewSeatsStayEmptyAndWithoutAPassengerTheVehic
   EXPECT_TRUE(People("plane.mdl", 1.0f).empty());
 }
 
+// The sample vehicles with the game's own persons.
+TEST(CrewSample, TheSampleBusAndTruckGetTheirDriverAndTheBusItsPassenger) {
+  document_test::GameCopy game({"res/scripts", "res/models"});
+  Editor editor(document_test::Folders(), {});
+  const struct {
+    const char* vehicle;
+    size_t people;
+  } cases[] = {{"vehicle/bus/city_bus.mdl", 2}, {"vehicle/truck/delivery_truck.mdl", 1}};
+  for (const auto& c : cases) {
+    ModelInstance vehicle;
+    vehicle.modelId = editor.Load(c.vehicle);
+    ASSERT_GE(vehicle.modelId, 0) << c.vehicle;
+    const std::vector<ModelInstance> people = GetCrewAndPassengers(&editor, vehicle, 1.0f);
+    ASSERT_EQ(people.size(), c.people) << c.vehicle;
+    EXPECT_EQ(editor.GetModelData().models.GetName(people.back().modelId), "urban_driver.mdl") << c.vehicle;
+    for (const ModelInstance& person : people) {
+      EXPECT_EQ(person.event, "sitting");
+      EXPECT_EQ(person.time % 1000, 0);
+    }
+  }
+}
+
 }  // namespace
