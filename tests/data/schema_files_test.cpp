@@ -12,6 +12,7 @@
 #include "lib/model/mat_lib.h"
 #include "lib/model/material.h"
 #include "lib/model/metadatamap.h"
+#include "lib/util/io/fileio.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -316,6 +317,30 @@ TEST(SchemaFiles, MaterialSchemaFitsEveryMaterialType) {
   }
   ExpectCovered(coverage);
   EXPECT_TRUE(coverage.sliderFloat);
+}
+
+// The materials editor shows what the writer makes of each material the sample
+// models use, with the values the files give.
+TEST(SchemaFiles, MaterialSchemaFitsEverySampleMaterial) {
+  const document_test::GameCopy game({"res/scripts", "res/config", "res/models"});
+  const MetaMap map = LoadSchema("res/config/meta_material.lua", "params");
+  const std::vector<std::string> files = io::GetFileNamesFromDir("res/models/material", true, ".mtl", true);
+  ASSERT_FALSE(files.empty());
+  Coverage coverage;
+  for (const std::string& file : files) {
+    const lua::Table read = lua::Loader().Deserialize(file, "", false);
+    const std::unique_ptr<Material> material(serialization_util::ReadMaterial(read, "", ""));
+    lua::Table table;
+    serialization_util::WriteMaterial(*material, table);
+    lua::Table& params = table.GetTable("params");
+    if (const lua::Value* logo = params.Find("map_logo")) {
+      if (boost::get<std::string>(logo) != nullptr) params.entries.erase(lua::Value("map_logo"));
+    }
+    const std::size_t before = coverage.problems.size();
+    WalkSection(map, params, coverage);
+    for (std::size_t i = before; i < coverage.problems.size(); ++i) coverage.problems[i] += " in " + file;
+  }
+  ExpectCovered(coverage);
 }
 
 }  // namespace
