@@ -14,6 +14,9 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+#include <iostream>
+
 namespace UI {
 
 namespace {
@@ -73,15 +76,34 @@ void MaterialsEditor::AddMaterial(int i) {
   head->AddItem(typeLabel);
   head->AddSpace();
   head->AddItem(menuButton);
+  auto* errorView = new TextView("");
+  errorView->GetInstanceStyle().color = CVec4f(1.0f, 0.35f, 0.3f, 1.0f);
+  errorView->SetVisible(false, false);
   auto* panelLayout = new CBoxLayout(1);
   panelLayout->AddItem(head);
+  panelLayout->AddItem(errorView);
   panelLayout->AddItem(CreateScrollArea(table, false, -1, 500, "", 0));
-  m_panels.push_back(Panel{WrapLayout(panelLayout), typeLabel, menuButton, table, type});
+  m_panels.push_back(Panel{WrapLayout(panelLayout), typeLabel, menuButton, table, errorView, type});
 }
 
 void MaterialsEditor::ShowPanel(int index) {
   for (const Panel& panel : m_panels) panel.panel->SetVisible(false, true);
   if (index >= 0 && Index(index) < m_panels.size()) m_panels[Index(index)].panel->SetVisible(true, true);
+}
+
+void MaterialsEditor::SetWriteError(int materialId, const std::string& error) {
+  for (std::size_t i = 0; i < m_materials.size(); ++i) {
+    if (m_materials[i].first != materialId) continue;
+    TextView* view = m_panels[i].errorView;
+    if (!error.empty() && error != view->GetText())
+      std::cerr << "material " << m_modelData->materials.GetName(materialId) << " not written: " << error << std::endl;
+    view->SetText(error);
+    view->SetVisible(!error.empty(), true);
+  }
+}
+
+bool MaterialsEditor::HasWriteError() const {
+  return std::any_of(m_panels.begin(), m_panels.end(), [](const Panel& p) { return !p.errorView->GetText().empty(); });
 }
 
 std::vector<std::string> MaterialsEditor::GetConversionTargets(const std::string& currentType) const {

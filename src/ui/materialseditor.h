@@ -13,6 +13,10 @@
 // others go, and one change is announced. The current type is the one the label
 // shows.
 //
+// The owner may refuse an announced table (it cannot be read as a material):
+// the panel then shows why until the owner takes a table of that material again,
+// and each new reason goes once to standard error.
+//
 // Without materials the editor says "No materials available!" and selects
 // nothing.
 
@@ -60,6 +64,11 @@ class MaterialsEditor : public CComponent {
     return m_onColorRequest.Connect(std::move(slot));
   }
 
+  // The owner's verdict on the material's last announced table: empty when it was
+  // taken, else why not.
+  void SetWriteError(int materialId, const std::string& error);
+  bool HasWriteError() const;
+
   // The template types a material of that type can be converted to, in name
   // order.
   std::vector<std::string> GetConversionTargets(const std::string& currentType) const;
@@ -71,6 +80,7 @@ class MaterialsEditor : public CComponent {
   TextView* GetTypeLabel(int i) const { return m_panels[Index(i)].typeLabel; }
   Button* GetMenuButton(int i) const { return m_panels[Index(i)].menuButton; }
   MetadataTable* GetParameterTable(int i) const { return m_panels[Index(i)].table; }
+  TextView* GetErrorView(int i) const { return m_panels[Index(i)].errorView; }
 
  private:
   struct Panel {
@@ -78,6 +88,7 @@ class MaterialsEditor : public CComponent {
     TextView* typeLabel;
     Button* menuButton;
     MetadataTable* table;
+    TextView* errorView;  // hidden while the material is written cleanly
     std::string initialType;
   };
 

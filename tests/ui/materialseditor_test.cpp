@@ -204,6 +204,22 @@ TEST_F(MaterialsEditorTest, AnEntryClickedAfterTheEditorIsGoneOnlyClosesThePopup
   EXPECT_TRUE(m_announced.empty());
 }
 
+TEST_F(MaterialsEditorTest, ARefusedTableIsExplainedOnItsPanelUntilATableIsTaken) {
+  MakeEditor();
+  EXPECT_FALSE(m_editor->HasWriteError());
+  testing::internal::CaptureStderr();
+  m_editor->SetWriteError(7, "params.glow: bad");
+  m_editor->SetWriteError(7, "params.glow: bad");  // the same reason after the next edit
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "material vehicle/glass.mtl not written: params.glow: bad\n");
+  EXPECT_TRUE(m_editor->HasWriteError());
+  EXPECT_TRUE(m_editor->GetErrorView(1)->IsVisible());
+  EXPECT_EQ(m_editor->GetErrorView(1)->GetText(), "params.glow: bad");
+  EXPECT_FALSE(m_editor->GetErrorView(0)->IsVisible());
+  m_editor->SetWriteError(7, "");
+  EXPECT_FALSE(m_editor->HasWriteError());
+  EXPECT_FALSE(m_editor->GetErrorView(1)->IsVisible());
+}
+
 TEST_F(MaterialsEditorTest, AModelWithoutMaterialsSaysSo) {
   m_materials.clear();
   MakeEditor();

@@ -41,6 +41,16 @@ std::string DescribeBoostException(const boost::exception& e) {
 
 std::string DescribeUnknownException() { return "unknown exception\n"; }
 
+std::string DescribeErrorAtKeyPath(const Exception& e) {
+  std::string path;
+  if (const std::vector<std::string>* keys = boost::get_error_info<error_infos::KeyPath>(e)) {
+    for (auto it = keys->rbegin(); it != keys->rend(); ++it) path += (path.empty() ? "" : ".") + *it;
+  }
+  const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
+  const std::string what = message != nullptr ? *message : e.what();
+  return path.empty() ? what : path + ": " + what;
+}
+
 void RegisterExceptionPrinter(ExceptionPrinter printer) { Printers().push_back(std::move(printer)); }
 
 std::string CurrentExceptionDiagnosticText() { return boost::current_exception_diagnostic_information(true); }

@@ -86,6 +86,10 @@ std::string DescribeException(const std::exception& e);
 std::string DescribeBoostException(const boost::exception& e);
 // "unknown exception\n"
 std::string DescribeUnknownException();
+// The error for a user who edited the value: its key path, outermost key first and
+// joined by ".", then ": " and the message (what() without one); only the message
+// without a key path. "params.map_albedo.magFilter: invalid texture filter: X"
+std::string DescribeErrorAtKeyPath(const Exception& e);
 
 using ExceptionPrinter = std::function<void(const boost::exception&, std::ostream&)>;
 void RegisterExceptionPrinter(ExceptionPrinter printer);

@@ -60,6 +60,20 @@ TEST(ExceptionTest, Descriptions) {
   EXPECT_EQ(DescribeBoostException(e), "Exception type: ConfigException\n");
 }
 
+TEST(ExceptionTest, ErrorAtKeyPathReadsOutermostKeyFirst) {
+  try {
+    ReadAtKey("outer", [] { ReadInner(); });
+  } catch (const ConversionException& e) {
+    EXPECT_EQ(DescribeErrorAtKeyPath(e), "outer.inner: bad");
+  }
+  ConversionException onlyMessage;
+  onlyMessage << error_infos::ErrorMessage("bad");
+  EXPECT_EQ(DescribeErrorAtKeyPath(onlyMessage), "bad");
+  ConversionException onlyPath;
+  AppendKeyPath(onlyPath, "k");
+  EXPECT_EQ(DescribeErrorAtKeyPath(onlyPath), std::string("k: ") + onlyPath.what());
+}
+
 TEST(ExceptionTest, DescriptionNamesTheRaisedTypeNotItsThrowWrapper) {
   try {
     BOOST_THROW_EXCEPTION(ConfigException() << error_infos::ErrorMessage("m"));
