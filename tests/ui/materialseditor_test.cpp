@@ -1,4 +1,8 @@
 #include "ui/materialseditor.h"
+#include "ui/metadatatemplates.h"
+#include "lib/model/io/serialization_util.h"
+#include "lib/model/mat_lib.h"
+#include "lib/model/material.h"
 #include "lib/model/modeldata.h"
 #include "lib/ui/button.h"
 #include "lib/ui/core.h"
@@ -7,6 +11,8 @@
 #include "metadatatable_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace test_support {
 namespace {
@@ -228,6 +234,48 @@ TEST_F(MaterialsEditorTest, AModelWithoutMaterialsSaysSo) {
   auto texts = FindAll<UI::TextView>(m_editor);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->GetText(), "No materials available!");
+}
+
+// A material as the writer writes it, with its albedo map named.
+lua::Table WrittenMaterial(MaterialType type, const std::string& albedo) {
+  const std::unique_ptr<::Material> material(mat_lib::CreateMaterial(type, 0));
+  material->ForEachMap([&](const std::string& name, engine::TextureDesc& td) {
+    if (name == "map_albedo") td.fileName = albedo;
+  });
+  lua::Table table;
+  serialization_util::WriteMaterial(*material, table);
+  return table;
+}
+
+TEST_F(MaterialsEditorTest, TheGameTemplatesConvertAPaintIntoAnEmissiveMaterial) {
+  m_templates = UI::MakeMaterialTemplates();
+  m_materials = {{4, WrittenMaterial(MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT, "vehicle/body.tga")},
+                 {7, WrittenMaterial(MaterialType::BILLBOARD_MULTI, "")}};
+  MakeEditor();
+  const std::vector<std::string> all = m_editor->GetConversionTargets("BILLBOARD_MULTI");
+  EXPECT_EQ(all.size(), 30u);
+  EXPECT_EQ(all.front(), "BILLBOARD");
+  EXPECT_EQ(all.back(), "TRANSPARENT_OP");
+  const std::vector<std::string> entries = OpenMenu(0);
+  ASSERT_EQ(entries.size(), 30u);
+  EXPECT_EQ(entries[1], "Convert to \"BILLBOARD\"");
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "Convert to \"PHYSICAL_NRML_MAP_CBLEND_DIRT\""), 0);
+
+  ChooseEntry("Convert to \"EMISSIVE\"");
+  const lua::Table& emissive = boost::get<lua::Table>(m_templates.at("EMISSIVE")).GetTable("params");
+  const lua::Table& params = Params(0);
+  ASSERT_EQ(params.entries.size(), emissive.entries.size());
+  for (const auto& entry : emissive.entries) {
+    const lua::Value* now = params.Find(entry.first);
+    ASSERT_NE(now, nullptr) << entry.first;
+    // Shared parameters keep the paint's values, the new ones take the template's.
+    const lua::Value* before = m_materials[0].second.GetTable("params").Find(entry.first);
+    EXPECT_EQ(*now, before != nullptr ? *before : entry.second) << entry.first;
+  }
+  ASSERT_EQ(m_announced.size(), 1u);
+  // What is announced reads as an emissive material.
+  const std::unique_ptr<::Material> read(serialization_util::ReadMaterial(m_announced[0].second, "", ""));
+  EXPECT_EQ(read->GetType(), MaterialType::EMISSIVE);
 }
 
 }  // namespace
