@@ -1,7 +1,12 @@
 #include "ui/materialseditor.h"
 
 #include "lib/core/assert.h"
+#include "lib/model/io/exporter.h"
+#include "lib/model/io/serialization_util.h"
+#include "lib/model/model.h"
 #include "lib/model/modeldata.h"
+#include "lib/model/modelinstance.h"
+#include "lib/model/modelvisitor.h"
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/button.h"
 #include "lib/ui/buttonfactory.h"
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 
 namespace UI {
 
@@ -149,6 +155,27 @@ void MaterialsEditor::Convert(int i, const std::string& type, const lua::Table& 
     if (newParams.Find(param.first) == nullptr) removed.push_back(param.first);
   for (const lua::Value& name : removed) panel.table->Delete(ParamKey(name), false);
   m_onMaterialChanged(m_materials[Index(i)]);
+}
+
+std::vector<MaterialsEditor::Material> CollectMaterials(const ModelData* modelData, const ModelInstance& instance) {
+  std::set<int> ids;
+  MaterialVisitor materialVisitor(modelData, [&ids](int id) { ids.insert(id); });
+  ModelVisitor walk(modelData, &materialVisitor);
+  const Model& model = *modelData->models.Get(instance.modelId);
+  for (std::size_t lod = 0; lod < model.lods.size(); ++lod) {
+    for (std::size_t config = 0; config < model.lods[0].matConfigs.size(); ++config) {
+      ModelInstance copy = instance;
+      copy.matConfig = static_cast<int>(config);
+      walk.Visit(-1, copy, static_cast<int>(lod), nullptr);
+    }
+  }
+  std::vector<MaterialsEditor::Material> materials;
+  for (int id : ids) {
+    lua::Table table;
+    serialization_util::WriteMaterial(*modelData->materials.Get(id), table);
+    materials.emplace_back(id, std::move(table));
+  }
+  return materials;
 }
 
 }  // namespace UI

@@ -34,6 +34,7 @@
 #include <vector>
 
 struct ModelData;
+struct ModelInstance;
 
 namespace UI {
 
@@ -109,5 +110,10 @@ class MaterialsEditor : public CComponent {
   Signal<void(const TextureRequest&)> m_onTextureRequest;
   Signal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
 };
+
+// What the editor lists for the instance: every material its model uses over all
+// its levels under each material configuration, ids ascending, each as the
+// material writer writes it. The model must have passed validation.
+std::vector<MaterialsEditor::Material> CollectMaterials(const ModelData* modelData, const ModelInstance& instance);
 
 }  // namespace UI
