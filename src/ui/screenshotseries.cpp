@@ -1,5 +1,8 @@
 #include "ui/screenshotseries.h"
 
+#include "ui/viewport.h"
+#include "lib/model/model.h"
+#include "lib/model/modeldata.h"
 #include "lib/model/modelinstance.h"
 #include "lib/core/assert.h"
 
@@ -300,4 +303,14 @@ void ChangeSaturationAndValue(std::vector<unsigned char>& data, int width, int h
     pixels[i + 1] = ToByte(g);
     pixels[i + 2] = ToByte(r);
   }
+}
+
+void ScreenshotOrtho(const ModelData& modelData, int modelId, const CMat4f& transform, int axis, const CVec3f& margin,
+                     float height, float scale, int samples, UI::Viewport* viewport, const std::string& fileName,
+                     float satExp, float valExp) {
+  VANDRELLE_ASSERT(modelId >= 0);
+  VANDRELLE_ASSERT((satExp >= .0f) == (valExp >= .0f));
+  const BoundingInfo& bounds = *modelData.models.Get(modelId)->boundingInfo;
+  const Box3 box = OrthoShotBox(Box3(bounds.bbMin, bounds.bbMax), transform, margin, height);
+  viewport->TakeOrthoScreenshots(axis, box, scale, samples, fileName, MakeColorFilter(satExp, valExp));
 }

@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
+struct ModelData;
 struct ModelInstance;
+
+namespace UI {
+class Viewport;
+}
 
 // One row of the category table.
 struct VehicleScreenshotCategory {
@@ -143,3 +148,10 @@ Box3 OrthoShotBox(const Box3& box, const CMat4f& transform, const CVec3f& margin
 // of the same size is left as it is. Both exponents negative: no function.
 screenshot_util::PixelFilter MakeColorFilter(float satExp, float valExp);
 void ChangeSaturationAndValue(std::vector<unsigned char>& pixels, int width, int height, float satExp, float valExp);
+
+// The orthographic picture and colour-blend mask of model modelId placed by
+// transform, seen along axis, through the viewport's orthographic shots: the box
+// of OrthoShotBox at scale pixels per unit, the colour change of MakeColorFilter.
+void ScreenshotOrtho(const ModelData& modelData, int modelId, const CMat4f& transform, int axis, const CVec3f& margin,
+                     float height, float scale, int samples, UI::Viewport* viewport, const std::string& fileName,
+                     float satExp, float valExp);
