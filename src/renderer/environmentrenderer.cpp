@@ -1,6 +1,6 @@
 #include "renderer/environmentrenderer.h"
 
-#include "game/engine/glcontext.h"
+#include "renderer/programscope.h"
 #include "game/engine/program.h"
 #include "game/engine/programmanager.h"
 #include "game/engine/renderhelper.h"
@@ -11,32 +11,6 @@
 #include <vector>
 
 namespace {
-
-// The program current and the listed attribute arrays enabled while it lives;
-// no program, array buffer or attribute array afterwards, exceptions included.
-class ProgramScope {
- public:
-  explicit ProgramScope(const engine::Program& program) { glUseProgram(program.GetId()); }
-  ~ProgramScope() {
-    for (GLint location : m_arrays) glDisableVertexAttribArray(static_cast<GLuint>(location));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(g_defaultVao);
-    glUseProgram(0);
-  }
-  ProgramScope(const ProgramScope&) = delete;
-  ProgramScope& operator=(const ProgramScope&) = delete;
-
-  // Feeds location from the buffer's CVec3f vertices.
-  void Attribute(GLint location, const GL::VertexBufferObject<CVec3f>& buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.GetId());
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    m_arrays.push_back(location);
-  }
-
- private:
-  std::vector<GLint> m_arrays;
-};
 
 engine::Program& Get(const char* name) { return *engine::ProgramManager::GetInstance().GetProgram(name); }
 

@@ -2,6 +2,7 @@
 
 #include "renderer/environmentrenderer.h"
 #include "renderer/scene.h"
+#include "renderer/skeletonrenderer.h"
 #include "lib/renderer/model/dynamicmodelrenderer.h"
 #include "lib/renderer/model/instancevisitors.h"
 #include "lib/renderer/model/lodselection.h"
@@ -45,8 +46,8 @@ Renderer::Renderer(Scene* scene, const ModelData* modelData, TextureManager* tex
       m_environment(std::make_unique<EnvironmentRenderer>(CVec3f(-250, -250, 0), CVec3f(250, 250, 250))),
       m_dynamicRenderer(std::make_unique<DynamicModelRenderer>(modelData, vaoManager)) {}
 
-// The members go in reverse order: the dynamic model renderer first, the light
-// helper (and its cube-map references) last.
+// The members go in reverse order: the skeleton overlay first, the light helper
+// (and its cube-map references) last.
 Renderer::~Renderer() = default;
 
 void Renderer::Render(const engine::View& camera) {
@@ -81,6 +82,10 @@ void Renderer::Render(const engine::View& camera) {
   RenderMainPass(rh);
   glDisable(GL_DEPTH_TEST);
   m_hdrHelper->DoPostProcess(m_hdrEnabled, true);
+  if (m_debugRenderer != nullptr && m_scene->mainInstance.modelId >= 0) {
+    m_debugRenderer->instance = &m_scene->mainInstance;
+    m_debugRenderer->Render(camera);
+  }
 }
 
 void Renderer::RenderMainPass(const engine::RenderHelper& rh) {
@@ -131,6 +136,16 @@ void Renderer::SetSsaoState(bool on) {
   } else {
     VANDRELLE_ASSERT(m_ssaoHelper != nullptr);
     m_ssaoHelper.reset();
+  }
+}
+
+void Renderer::SetDebugState(bool on) {
+  if (on) {
+    VANDRELLE_ASSERT(m_debugRenderer == nullptr);
+    m_debugRenderer = std::make_unique<SkeletonRenderer>(m_modelData);
+  } else {
+    VANDRELLE_ASSERT(m_debugRenderer != nullptr);
+    m_debugRenderer.reset();
   }
 }
 

@@ -8,7 +8,8 @@
 // are on, so with shadows off nothing is shadowed), the SSAO pass while SSAO is
 // on, the main pass with the room and the axes (or its wireframe form: the room
 // filled, the models as 2-pixel edges with back faces), and the HDR
-// post-process. Between passes depth testing and face culling are off. The
+// post-process, and last, while switched on, the skeleton overlay of the open
+// model with depth testing off. Between passes depth testing and face culling are off. The
 // caller sets the GL viewport and clears depth; Resize must follow every change
 // of its size. RenderColorBlend draws what the last Render collected into the
 // colour-blend mask.
@@ -27,6 +28,7 @@
 enum class RenderPass : std::int32_t;
 class DynamicModelRenderer;
 class EnvironmentRenderer;
+class SkeletonRenderer;
 class TechniqueProvider;
 class TextureManager;
 class VaoManager;
@@ -56,6 +58,9 @@ class Renderer {
   // Creates or deletes the SSAO helper; a new one takes the last size at once.
   // Switching it to the state it is in is an assertion failure.
   void SetSsaoState(bool on);
+  // Creates or deletes the skeleton overlay; switching it to the state it is in
+  // is an assertion failure.
+  void SetDebugState(bool on);
   void SetShadowsEnabled(bool on) { m_shadowsEnabled = on; }
   void SetHdrEnabled(bool on) { m_hdrEnabled = on; }
   void SetWireframe(bool on) { m_wireframe = on; }
@@ -92,6 +97,7 @@ class Renderer {
   std::unique_ptr<engine::SsaoHelper> m_ssaoHelper;
   std::unique_ptr<EnvironmentRenderer> m_environment;
   std::unique_ptr<DynamicModelRenderer> m_dynamicRenderer;
+  std::unique_ptr<SkeletonRenderer> m_debugRenderer;
   int m_width = 0;
   int m_height = 0;
   bool m_shadowsEnabled = true;
