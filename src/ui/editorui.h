@@ -118,9 +118,15 @@ class EditorUI : public CComponent {
                               const std::string& dirLargeOrtho, bool fixedOrthoHeight, float passengerShare,
                               float satExp, float valExp, int smallHeight, float smallSatExp, float smallValExp,
                               const std::string& smallDir, const std::string& modelName);
-  // The file watcher of the open model: none may be installed / one must be.
+  // The file watcher of the open model (editorui_autoupdate.cpp): a tracker of
+  // its files and a timer that looks at them every 100,000 microseconds; a change
+  // reopens the model from a call posted to the core. None may be installed /
+  // one must be.
   void InstallAutoUpdater();
   void ReleaseAutoUpdater();
+  // The option "enable auto update": stores it, and while a model is open that
+  // was not imported, installs or releases the watcher.
+  void SetEnableAutoUpdate(bool on);
 
   // What the other windows work with.
   Editor* GetEditor() const { return m_editor; }
@@ -132,7 +138,7 @@ class EditorUI : public CComponent {
   bool IsImported() const { return m_imported; }
   const std::vector<std::string>& GetModelAnimationNames() const { return m_animationNames; }
   VehiclePreview& GetVehiclePreview() const { return *m_vehiclePreview; }
-  FileChangeTracker* GetFileChangeTracker() const { return m_fileChangeTracker; }
+  FileChangeTracker* GetFileChangeTracker() const { return m_fileChangeTracker.get(); }
   CComponent* GetModelBar() const { return m_modelBar; }
   ModelBarItems GetModelBarItems() const;
   Window* GetMetadataWindow() const { return m_metadataWindow; }
@@ -167,6 +173,9 @@ class EditorUI : public CComponent {
   void OnScreenshotClicked();
   void OnGuiIconsClicked();
   void OnWebsiteClicked();
+  // The watcher's timer step, and the reopening that it posts.
+  void CheckModelFiles();
+  void ReloadModel(const std::string& name);
 
   Editor* m_editor;
   std::unique_ptr<Scene> m_scene;
@@ -179,7 +188,7 @@ class EditorUI : public CComponent {
   std::unique_ptr<Renderer> m_renderer;
   Viewport* m_viewport = nullptr;
   EditorOptions m_options;
-  FileChangeTracker* m_fileChangeTracker = nullptr;
+  std::unique_ptr<FileChangeTracker> m_fileChangeTracker;
   CComponent* m_modelBar = nullptr;
   std::vector<std::string> m_animationNames;
   std::unique_ptr<VehiclePreview> m_vehiclePreview;

@@ -1,0 +1,174 @@
+// The main window's file watcher: installed and released with the open model and
+// the option, its timer every 100,000 microseconds, and the reopening it posts.
+
+#include "ui/editorui.h"
+
+#include "ui_test_support.h"
+
+#include "../data/document_fixture.h"
+#include "data/editor.h"
+#include "lib/model/modeldata.h"
+#include "renderer/scene.h"
+#include "ui/filechangetracker.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using document_test::Capture;
+
+const char* const kBus = "vehicle/bus/city_bus.mdl";
+const char* const kTruck = "vehicle/truck/delivery_truck.mdl";
+constexpr std::int64_t kInterval = 100000;
+
+// Constructed before the UI fixture and destroyed after it, so that the document
+// outlives the main window that the core deletes.
+struct DocumentHolder {
+  std::unique_ptr<Editor> editor;
+};
+
+class AutoUpdateTest : public DocumentHolder, public test_support::UiTest {
+ protected:
+  AutoUpdateTest() {
+    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods"});
+    editor = std::make_unique<Editor>(document_test::Folders(), Editor::ImportPlugins());
+    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
+    SetRoot(m_ui);
+    Frame(0);
+  }
+
+  // Opens the model at the current frame time and marks its main instance,
+  // which a reopening replaces by a fresh one.
+  void OpenAndMark(const char* model) {
+    m_ui->OpenModelFile(model);
+    Mark();
+  }
+  void Mark() { m_ui->GetScene().mainInstance.loop = true; }
+  bool Reopened() const { return !m_ui->GetScene().mainInstance.loop; }
+
+  // The game copy's file of the first watched texture.
+  fs::path WatchedTexture() const {
+    const std::vector<std::string>& names = m_ui->GetFileChangeTracker()->GetFileNames();
+    const auto texture = std::find_if(names.begin(), names.end(),
+                                      [](const std::string& name) { return name.rfind("res/textures/", 0) == 0; });
+    EXPECT_NE(texture, names.end());
+    return GameCopy() / *texture;
+  }
+
+  // Frames at the given offsets after the last one.
+  void FramesAfter(const std::vector<std::int64_t>& offsets) {
+    const std::int64_t start = m_time;
+    for (std::int64_t offset : offsets) Frame(m_time = start + offset);
+  }
+
+  UI::EditorUI* m_ui = nullptr;
+  std::int64_t m_time = 0;
+};
+
+TEST_F(AutoUpdateTest, OpeningWatchesTheModelsFilesAndClosingStopsIt) {
+  m_ui->OpenModelFile(kBus);
+  const FileChangeTracker* tracker = m_ui->GetFileChangeTracker();
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetFileNames(), GetCurrentFileNames2(editor.get(), m_ui->GetScene().mainInstance));
+  EXPECT_TRUE(std::count(tracker->GetFileNames().begin(), tracker->GetFileNames().end(),
+                         "res/models/model/vehicle/bus/city_bus.mdl"));
+  const fs::path texture = WatchedTexture();
+  m_ui->Close();
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  // No timer is left to look at the files.
+  fs::last_write_time(texture, std::time(nullptr) + 2);
+  FramesAfter({kInterval, 2 * kInterval, 3 * kInterval});
+  EXPECT_EQ(editor->GetModelId(), -1);
+}
+
+TEST_F(AutoUpdateTest, ANewerTextureReopensTheModelFromACallPostedByTheTimer) {
+  OpenAndMark(kBus);
+  fs::last_write_time(WatchedTexture(), std::time(nullptr) + 2);
+  FramesAfter({kInterval - 1});
+  EXPECT_FALSE(Reopened());
+  // The timer sees the change and posts the reopening for the next frame.
+  FramesAfter({1});
+  EXPECT_FALSE(Reopened());
+  FramesAfter({1});
+  ASSERT_TRUE(Reopened());
+  EXPECT_GE(editor->GetModelId(), 0);
+  EXPECT_EQ(editor->GetModelData().models.GetName(editor->GetModelId()), kBus);
+  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  // The new watcher starts from the new time and runs on.
+  Mark();
+  FramesAfter({kInterval, 2 * kInterval, 3 * kInterval});
+  EXPECT_FALSE(Reopened());
+  fs::last_write_time(WatchedTexture(), std::time(nullptr) + 4);
+  FramesAfter({kInterval, kInterval + 1});
+  EXPECT_TRUE(Reopened());
+}
+
+TEST_F(AutoUpdateTest, ADeletedTextureReportsAndReopensOnceWhileItIsAway) {
+  OpenAndMark(kBus);
+  const fs::path texture = WatchedTexture();
+  fs::remove(texture);
+  const std::string errors = Capture([&] { FramesAfter({kInterval, kInterval + 1}); }).err;
+  EXPECT_TRUE(Reopened());
+  // Once from the check that saw it go, once from the new watcher's first look.
+  EXPECT_EQ(errors.rfind("filesystem error: ", 0), 0u) << errors;
+  EXPECT_NE(errors.find(texture.filename().string()), std::string::npos) << errors;
+  Mark();
+  const std::string later = Capture([&] { FramesAfter({kInterval, 2 * kInterval, 3 * kInterval}); }).err;
+  EXPECT_FALSE(Reopened());
+  EXPECT_EQ(later.find("filesystem error: "), std::string::npos) << later;
+}
+
+TEST_F(AutoUpdateTest, TheOptionInstallsAndReleasesTheWatcherOfTheOpenModel) {
+  m_ui->SetEnableAutoUpdate(false);
+  EXPECT_FALSE(m_ui->GetOptions().enableAutoUpdate);
+  OpenAndMark(kBus);
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  m_ui->SetEnableAutoUpdate(true);
+  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  fs::last_write_time(WatchedTexture(), std::time(nullptr) + 2);
+  m_ui->SetEnableAutoUpdate(false);
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  FramesAfter({kInterval, kInterval + 1, 2 * kInterval});
+  EXPECT_FALSE(Reopened());
+  // Switched on again, the watcher starts from the times it reads now.
+  m_ui->SetEnableAutoUpdate(true);
+  FramesAfter({kInterval, kInterval + 1, 2 * kInterval});
+  EXPECT_FALSE(Reopened());
+  m_ui->Close();
+  m_ui->SetEnableAutoUpdate(false);
+  m_ui->SetEnableAutoUpdate(true);
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+}
+
+// The reopening is posted: the user may close the model, or open another, before
+// it runs. Only the model that changed is ever reopened.
+TEST_F(AutoUpdateTest, AReopeningThatFindsAnotherModelOrNoneDoesNothing) {
+  for (const char* next : {"", kTruck}) {
+    OpenAndMark(kBus);
+    fs::last_write_time(WatchedTexture(), std::time(nullptr) + 2);
+    FramesAfter({kInterval});
+    m_ui->Close();
+    if (*next != '\0') OpenAndMark(next);
+    FramesAfter({1, 2});
+    if (*next == '\0') {
+      EXPECT_EQ(editor->GetModelId(), -1);
+      continue;
+    }
+    ASSERT_GE(editor->GetModelId(), 0);
+    EXPECT_EQ(editor->GetModelData().models.GetName(editor->GetModelId()), next);
+    EXPECT_FALSE(Reopened());
+    m_ui->Close();
+  }
+}
+
+}  // namespace
