@@ -1,6 +1,7 @@
 #include "data/editor.h"
 
 #include "document_fixture.h"
+#include "import_fixture.h"
 #include "lib/model/material.h"
 #include "lib/model/mesh.h"
 #include "lib/model/metadatamap.h"
@@ -19,7 +20,9 @@ namespace {
 
 namespace fs = boost::filesystem;
 using document_test::Capture;
+using document_test::AddTriangleModel;
 using document_test::Contains;
+using document_test::Fbx;
 using document_test::GameCopy;
 using document_test::IsEmpty;
 using document_test::kPhysical;
@@ -285,34 +288,6 @@ TEST(EditorSave, AModelFromAModIsWrittenIntoTheGameFolder) {
 }
 
 // --- importing ------------------------------------------------------------------------
-
-// A plug-in that runs a function over the model data.
-class FakePlugin : public IImportPlugin {
- public:
-  explicit FakePlugin(std::function<std::string(const std::string&, ModelData&)> import)
-      : m_import(std::move(import)) {}
-  std::string Import(const std::string& path, ModelData& modelData) override { return m_import(path, modelData); }
-
- private:
-  std::function<std::string(const std::string&, ModelData&)> m_import;
-};
-
-Editor::ImportPlugins Fbx(std::function<std::string(const std::string&, ModelData&)> import) {
-  return {{"fbx", std::make_shared<FakePlugin>(std::move(import))}};
-}
-
-// A plug-in's model: x.mdl of one triangle mesh m.msh with the material t.mtl.
-void AddTriangleModel(ModelData& data, const MaterialType type = MaterialType::EMISSIVE) {
-  const int material = data.materials.Add("t.mtl", new Material(type, {}, 0));
-  Mesh* mesh = new Mesh;
-  mesh->AddGroup().materials = {material};
-  mesh->matConfigs = {{0}};
-  const int meshId = data.meshes.Add("m.msh", mesh);
-  ModelLod lod;
-  lod.children = {Child(Child::Type::MESH, meshId, CMat4f::Identity(), -1)};
-  lod.matConfigs = {{0}};
-  data.models.Add("x.mdl", new Model({lod}, new MetadataMap, new BoundingInfo(), Collider()));
-}
 
 TEST(EditorImport, WithoutThePlugInNothingHappens) {
   const GameCopy game({"res/scripts"});

@@ -6,10 +6,14 @@
 #include "ui_test_support.h"
 
 #include "../data/document_fixture.h"
+#include "../data/import_fixture.h"
 #include "data/editor.h"
 #include "lib/model/modeldata.h"
+#include "lib/ui/button.h"
+#include "lib/ui/list.h"
 #include "renderer/scene.h"
 #include "ui/filechangetracker.h"
+#include "ui/opendialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,9 +44,9 @@ struct DocumentHolder {
 
 class AutoUpdateTest : public DocumentHolder, public test_support::UiTest {
  protected:
-  AutoUpdateTest() {
+  explicit AutoUpdateTest(Editor::ImportPlugins plugins = {}) {
     test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods"});
-    editor = std::make_unique<Editor>(document_test::Folders(), Editor::ImportPlugins());
+    editor = std::make_unique<Editor>(document_test::Folders(), std::move(plugins));
     m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
     SetRoot(m_ui);
     Frame(0);
@@ -150,6 +155,21 @@ TEST_F(AutoUpdateTest, TheOptionInstallsAndReleasesTheWatcherOfTheOpenModel) {
   EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
 }
 
+TEST_F(AutoUpdateTest, SavingWritesTheFilesWithoutAReopening) {
+  const fs::path model = GameCopy() / (std::string("res/models/model/") + kBus);
+  fs::last_write_time(model, std::time(nullptr) - 100);
+  OpenAndMark(kBus);
+  m_ui->Save();
+  ASSERT_GT(fs::last_write_time(model), std::time(nullptr) - 100);
+  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  FramesAfter({kInterval, kInterval + 1, 2 * kInterval, 2 * kInterval + 1});
+  EXPECT_FALSE(Reopened());
+  // The watcher installed after the save runs on.
+  fs::last_write_time(model, std::time(nullptr) + 2);
+  FramesAfter({kInterval, kInterval + 1});
+  EXPECT_TRUE(Reopened());
+}
+
 // The reopening is posted: the user may close the model, or open another, before
 // it runs. Only the model that changed is ever reopened.
 TEST_F(AutoUpdateTest, AReopeningThatFindsAnotherModelOrNoneDoesNothing) {
@@ -169,6 +189,54 @@ TEST_F(AutoUpdateTest, AReopeningThatFindsAnotherModelOrNoneDoesNothing) {
     EXPECT_FALSE(Reopened());
     m_ui->Close();
   }
+}
+
+// A document whose import plug-in adds a small model of its own.
+class ImportedAutoUpdateTest : public AutoUpdateTest {
+ protected:
+  ImportedAutoUpdateTest() : AutoUpdateTest(document_test::Fbx([](const std::string&, ModelData& data) {
+                               document_test::AddTriangleModel(data);
+                               return std::string();
+                             })) {}
+
+  // The main window's import dialog (its second open dialog) opening x.fbx.
+  void Import() {
+    test_support::WriteFile(GameCopy() / "userdata/import/x.fbx", "");
+    std::vector<UI::OpenDialog*> dialogs;
+    CollectDialogs(m_ui, dialogs);
+    ASSERT_GE(dialogs.size(), 2u);
+    UI::OpenDialog* dialog = dialogs[1];
+    dialog->SetVisible(true, true);
+    dialog->Refresh();
+    FramesAfter({16667});
+    const UI::CRect item = dialog->GetFileLists().at(0)->GetItem(0)->GetRect();
+    Click(item.x + item.width / 2, item.y + item.height / 2);
+    FramesAfter({16667});
+    dialog->GetOpenButton()->Click();
+  }
+
+  static void CollectDialogs(UI::CComponent* comp, std::vector<UI::OpenDialog*>& dialogs) {
+    if (auto* dialog = dynamic_cast<UI::OpenDialog*>(comp)) dialogs.push_back(dialog);
+    for (UI::CComponent* child : comp->GetChildren()) CollectDialogs(child, dialogs);
+  }
+};
+
+TEST_F(ImportedAutoUpdateTest, AnImportedModelIsWatchedOnlyOnceItIsSaved) {
+  Import();
+  ASSERT_GE(editor->GetModelId(), 0);
+  ASSERT_TRUE(m_ui->IsImported());
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  // The option changes nothing while the imported model is open.
+  m_ui->SetEnableAutoUpdate(false);
+  m_ui->SetEnableAutoUpdate(true);
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  m_ui->Save();
+  EXPECT_FALSE(m_ui->IsImported());
+  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  EXPECT_EQ(m_ui->GetFileChangeTracker()->GetFileNames(),
+            (std::vector<std::string>{"res/models/material/t.mtl", "res/models/mesh/m.msh", "res/models/model/x.mdl"}));
+  m_ui->Close();
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
 }
 
 }  // namespace
