@@ -124,9 +124,6 @@ class EditorUI : public CComponent {
   // one must be.
   void InstallAutoUpdater();
   void ReleaseAutoUpdater();
-  // The option "enable auto update": stores it, and while a model is open that
-  // was not imported, installs or releases the watcher.
-  void SetEnableAutoUpdate(bool on);
 
   // What the other windows work with.
   Editor* GetEditor() const { return m_editor; }

@@ -13,6 +13,7 @@
 #include "ui/filechangetracker.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace UI {
@@ -34,17 +35,6 @@ void EditorUI::ReleaseAutoUpdater() {
   VANDRELLE_ASSERT(m_fileChangeTracker != nullptr);
   GetCore()->RemoveTimers(this);
   m_fileChangeTracker.reset();
-}
-
-void EditorUI::SetEnableAutoUpdate(bool on) {
-  if (m_options.enableAutoUpdate == on) return;
-  m_options.enableAutoUpdate = on;
-  if (m_editor->GetModelId() < 0 || m_imported) return;
-  if (on) {
-    InstallAutoUpdater();
-  } else {
-    ReleaseAutoUpdater();
-  }
 }
 
 void EditorUI::CheckModelFiles() {

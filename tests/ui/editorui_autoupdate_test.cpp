@@ -133,26 +133,20 @@ TEST_F(AutoUpdateTest, ADeletedTextureReportsAndReopensOnceWhileItIsAway) {
   EXPECT_EQ(later.find("filesystem error: "), std::string::npos) << later;
 }
 
-TEST_F(AutoUpdateTest, TheOptionInstallsAndReleasesTheWatcherOfTheOpenModel) {
-  m_ui->SetEnableAutoUpdate(false);
-  EXPECT_FALSE(m_ui->GetOptions().enableAutoUpdate);
+TEST_F(AutoUpdateTest, AReleasedWatcherLooksAtNothingAndANewOneStartsFromTheTimesItReads) {
   OpenAndMark(kBus);
+  const fs::path texture = WatchedTexture();
+  m_ui->ReleaseAutoUpdater();
   EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
-  m_ui->SetEnableAutoUpdate(true);
-  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
-  fs::last_write_time(WatchedTexture(), std::time(nullptr) + 2);
-  m_ui->SetEnableAutoUpdate(false);
-  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  fs::last_write_time(texture, std::time(nullptr) + 2);
   FramesAfter({kInterval, kInterval + 1, 2 * kInterval});
   EXPECT_FALSE(Reopened());
-  // Switched on again, the watcher starts from the times it reads now.
-  m_ui->SetEnableAutoUpdate(true);
+  m_ui->InstallAutoUpdater();
   FramesAfter({kInterval, kInterval + 1, 2 * kInterval});
   EXPECT_FALSE(Reopened());
-  m_ui->Close();
-  m_ui->SetEnableAutoUpdate(false);
-  m_ui->SetEnableAutoUpdate(true);
-  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  fs::last_write_time(texture, std::time(nullptr) + 4);
+  FramesAfter({kInterval, kInterval + 1});
+  EXPECT_TRUE(Reopened());
 }
 
 TEST_F(AutoUpdateTest, SavingWritesTheFilesWithoutAReopening) {
@@ -225,10 +219,6 @@ TEST_F(ImportedAutoUpdateTest, AnImportedModelIsWatchedOnlyOnceItIsSaved) {
   Import();
   ASSERT_GE(editor->GetModelId(), 0);
   ASSERT_TRUE(m_ui->IsImported());
-  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
-  // The option changes nothing while the imported model is open.
-  m_ui->SetEnableAutoUpdate(false);
-  m_ui->SetEnableAutoUpdate(true);
   EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
   m_ui->Save();
   EXPECT_FALSE(m_ui->IsImported());
