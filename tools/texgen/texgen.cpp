@@ -48,6 +48,8 @@
 //                           WIDTH pixels wide, with a dark groove on the inner side
 //   frame WIDTH C1 C2       C1 within WIDTH pixels of each edge, C2 inside
 //   disc C1 C2              C1 inside the largest centred circle, C2 around it
+//   tree-line WIDTH C1 C2   C1 in a line WIDTH pixels wide down the middle, C2 around it
+//   tree-branch WIDTH C1 C2 the same with a line from the middle to the right edge
 //   triangle-up C1 C2       C1 inside the triangle on the bottom edge with its apex
 //                           in the middle of the top row, C2 around it
 //   triangle-down C1 C2     the same upside down
@@ -554,6 +556,24 @@ void Disc(Image& image, Params& p) {
   });
 }
 
+// A tree's indent: a line of the width down the middle column and, with arm, a
+// line of the same width from the middle to the right edge.
+void TreeIndent(Image& image, Params& p, bool arm) {
+  const int width = p.IntAt(0);
+  const Colour a = p.ColourAt(1), b = p.ColourAt(2);
+  if (!p.error.empty() || !SameArity(p, a, b)) return;
+  const int x0 = (image.width - width) / 2, y0 = (image.height - width) / 2;
+  Fill(image, a.v.size(), [&](int x, int y, float* out) {
+    const bool down = x >= x0 && x < x0 + width;
+    const bool across = arm && x >= x0 && y >= y0 && y < y0 + width;
+    Put(out, down || across ? a : b);
+  });
+}
+
+void TreeLine(Image& image, Params& p) { TreeIndent(image, p, false); }
+
+void TreeBranch(Image& image, Params& p) { TreeIndent(image, p, true); }
+
 // A triangle as wide as the image, its base on the bottom row (up) or the top row;
 // sideways as high as the image, its base on the left column (right) or the right.
 void Triangle(Image& image, Params& p, bool up, bool sideways) {
@@ -593,7 +613,8 @@ const Kind kKinds[] = {
     {"streaks", false, Streaks},   {"slats", false, Slats},           {"leaves", false, Leaves},
     {"tree-atlas", false, TreeAtlas}, {"gravel", false, Gravel},      {"pavers", false, Pavers},
     {"dashes", false, Dashes},     {"rails", false, Rails},
-    {"frame", false, Frame},       {"disc", false, Disc},
+    {"frame", false, Frame},       {"disc", false, Disc},         {"tree-line", false, TreeLine},
+    {"tree-branch", false, TreeBranch},
     {"triangle-up", false, TriangleUp}, {"triangle-down", false, TriangleDown},
     {"triangle-left", false, TriangleLeft}, {"triangle-right", false, TriangleRight},
 };

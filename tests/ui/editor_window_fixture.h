@@ -1,0 +1,96 @@
+#pragma once
+// The main window's floating windows under test: the main window as the UI
+// core's root over a document of a copy of the sample game, driven by real SDL
+// events a frame at a time.
+
+#include "ui_test_support.h"
+#include "widget_search.h"
+
+#include "data/editor.h"
+#include "ui/editorui.h"
+#include "lib/ui/component.h"
+#include "lib/ui/window.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Every component of type T under root, depth first.
+template <class T>
+void FindAll(UI::CComponent* root, std::vector<T*>& found) {
+  if (auto* item = dynamic_cast<T*>(root)) found.push_back(item);
+  for (UI::CComponent* child : root->GetChildren()) FindAll(child, found);
+}
+
+template <class T>
+std::vector<T*> FindAll(UI::CComponent* root) {
+  std::vector<T*> found;
+  FindAll(root, found);
+  return found;
+}
+
+// The nearest ancestor of type T of comp (comp included), or null.
+template <class T>
+T* AncestorOf(UI::CComponent* comp) {
+  for (; comp != nullptr; comp = comp->GetParent()) {
+    if (auto* item = dynamic_cast<T*>(comp)) return item;
+  }
+  return nullptr;
+}
+
+// Constructed before the UI fixture and destroyed after it, so that the document
+// outlives the main window that the core deletes.
+struct EditorDocument {
+  std::unique_ptr<Editor> editor;
+};
+
+class EditorWindowTest : public EditorDocument, public UiTest {
+ protected:
+  static constexpr const char* kBus = "vehicle/bus/city_bus.mdl";
+
+  EditorWindowTest() {
+    CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
+    editor = std::make_unique<Editor>(
+        std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
+                                         {ModelType::GROUP, "res/models/group/"},
+                                         {ModelType::MESH, "res/models/mesh/"},
+                                         {ModelType::ANIMATION, "res/models/animation/"},
+                                         {ModelType::MATERIAL, "res/models/material/"}},
+        Editor::ImportPlugins());
+    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
+    SetRoot(m_ui);
+    NextFrame();
+  }
+
+  void NextFrame() { Frame(m_time += 16667); }
+
+  // The mouse moved onto the middle of the component and a left click there, in
+  // a frame far enough from the last click not to make a double click.
+  void ClickOn(const UI::CComponent* comp) {
+    const Point p = CentreOf(comp);
+    MoveMouse(p.x, p.y);
+    Click(p.x, p.y);
+    Frame(m_time += 200000);
+  }
+
+  // The floating window whose title is title, shown.
+  UI::Window* ShowWindow(const std::string& title) {
+    for (UI::CComponent* text : FindAllByText(m_ui, title)) {
+      if (UI::Window* window = AncestorOf<UI::Window>(text)) {
+        window->SetVisible(true, true);
+        NextFrame();
+        return window;
+      }
+    }
+    ADD_FAILURE() << "no window \"" << title << "\"";
+    return nullptr;
+  }
+
+  UI::EditorUI* m_ui = nullptr;
+  std::int64_t m_time = 0;
+};
+
+}  // namespace test_support
