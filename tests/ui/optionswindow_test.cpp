@@ -7,7 +7,9 @@
 #include "lib/gl/gl.h"
 #include "lib/ui/button.h"
 #include "lib/ui/colorchooser.h"
+#include "ui/opendialog.h"
 #include "lib/ui/core.h"
+#include "lib/ui/list.h"
 #include "lib/ui/spinbox.h"
 #include "lib/ui/textinputfield.h"
 #include "lib/ui/togglebutton.h"
@@ -282,6 +284,40 @@ TEST_F(OptionsWindowTest, AutoUpdateInstallsAndReleasesTheWatcherOfAnOpenModel) 
   ClickOn(autoUpdate);
   EXPECT_NE(m_ui->GetFileChangeTracker(), nullptr);
   m_ui->Close();
+}
+
+TEST_F(OptionsWindowTest, AutoUpdateIsEnabledExactlyWhileNoImportIsPending) {
+  // An import, even one that opens nothing (there is no importer for the file),
+  // holds the option until the next close.
+  test_support::WriteFile(GameCopy() / "userdata/import/empty.fbx", "");
+  UI::CComponent* import = AncestorOf<UI::ToggleButton>(FindByText(m_ui, "Import"));
+  import->SetVisible(true, true);
+  NextFrame();
+  ClickOn(import);
+  UI::OpenDialog* dialog = nullptr;
+  for (UI::OpenDialog* candidate : FindAll<UI::OpenDialog>(m_ui)) {
+    if (UI::IsVisibleRecursively(candidate)) dialog = candidate;
+  }
+  ASSERT_NE(dialog, nullptr);
+  NextFrame();
+  ASSERT_EQ(dialog->GetFileLists().at(0)->NumItems(), 1);
+  ClickOn(dialog->GetFileLists()[0]->GetItem(0));
+  testing::internal::CaptureStdout();
+  ClickOn(dialog->GetOpenButton());
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(m_ui->IsImported());
+  UI::ToggleButton* autoUpdate = Toggle("enable auto update");
+  NextFrame();
+  EXPECT_FALSE(autoUpdate->IsEnabled());
+
+  // Opening a model keeps it; closing that model ends it.
+  m_ui->OpenModelFile(kBus);
+  NextFrame();
+  EXPECT_FALSE(autoUpdate->IsEnabled());
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  m_ui->Close();
+  NextFrame();
+  EXPECT_TRUE(autoUpdate->IsEnabled());
 }
 
 }  // namespace
