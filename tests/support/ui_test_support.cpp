@@ -218,12 +218,12 @@ void UiTest::PushWindowEvent(int windowEvent, int data1, int data2) {
   Push(event);
 }
 
-void UiTest::DrawFrame() {
+void UiTest::DrawFrame(bool transparentBackground) {
   const CVec2i size = engine::GLContext::GetInstance().GetSize();
   // The old target first: its destructor binds the default framebuffer again.
   m_target.reset();
   m_target = std::make_unique<PixelTarget>(size.x, size.y);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  if (transparentBackground) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   m_core->Step(0);
   m_core->Render(m_renderer.get());
 }

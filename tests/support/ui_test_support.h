@@ -129,8 +129,9 @@ class UiTest : public GLTest {
   // A window event (SDL_WINDOWEVENT_ENTER, _LEAVE, _RESIZED with the new size).
   void PushWindowEvent(int windowEvent, int data1 = 0, int data2 = 0);
 
-  // Steps the tree (dt 0) and renders one frame into the off-screen target.
-  void DrawFrame();
+  // Steps the tree (dt 0) and renders one frame into the off-screen target,
+  // cleared transparent black, or with the clear colour the program set.
+  void DrawFrame(bool transparentBackground = true);
   // RGBA at window position (x, y) of the last DrawFrame, origin top left.
   std::array<std::uint8_t, 4> Pixel(int x, int y) const;
   void SaveFrame(const std::string& pngFile) const;

@@ -7,6 +7,7 @@
 #include "lib/gl/gl.h"
 #include "lib/ui/button.h"
 #include "lib/ui/colorchooser.h"
+#include "ui/viewport.h"
 #include "ui/opendialog.h"
 #include "lib/ui/core.h"
 #include "lib/ui/list.h"
@@ -318,6 +319,63 @@ TEST_F(OptionsWindowTest, AutoUpdateIsEnabledExactlyWhileNoImportIsPending) {
   m_ui->Close();
   NextFrame();
   EXPECT_TRUE(autoUpdate->IsEnabled());
+}
+
+// The window pixel where the viewport shows the world point.
+test_support::Point OnScreen(const UI::Viewport& viewport, const CVec3f& world) {
+  const engine::View& camera = viewport.GetCamera();
+  const CVec2f p = Project(world, camera.width, camera.height, camera.viewProj);
+  const UI::CRect& rect = viewport.GetRect();
+  return {rect.x + static_cast<int>(p.x), rect.y + camera.height - 1 - static_cast<int>(p.y)};
+}
+
+TEST_F(OptionsWindowTest, ThreeHundredInRedWithTheRoomOffShowsARedBackground) {
+  ClickOn(Toggle("render environment"));
+  Type(Fields()[0], {"3", "0", "0"});
+  DrawFrame(false);
+  SaveFrame("/tmp/vandrelle_options_red_background.png");
+  const UI::CRect& rect = m_ui->GetViewport()->GetRect();
+  test_support::ExpectPixel(Pixel(rect.x + rect.width - 20, rect.y + rect.height - 20), {255, 0, 0, 255},
+                            "the viewport's corner");
+}
+
+TEST_F(OptionsWindowTest, RenderDebugInfoShowsRedAndGreenPointsAtTheNodesOrigins) {
+  m_ui->OpenModelFile(kBus);
+  NextFrame();
+  ClickOn(Toggle("render debug info"));
+  DrawFrame();
+  SaveFrame("/tmp/vandrelle_options_debug_info.png");
+  const CMat4f& transf = m_ui->GetScene().mainInstance.transf;
+  // The door (a mesh) and the driver's arm (a group) of the near level.
+  const struct {
+    CVec3f origin;
+    test_support::Rgba color;
+  } points[] = {{CVec3f(4.2f, -1.27f, 1.5f), {0, 255, 0, 255}}, {CVec3f(5.0f, 0.35f, 1.6f), {255, 0, 0, 255}}};
+  for (const auto& point : points) {
+    const CVec4f world = transf * CVec4f(point.origin, 1.0f);
+    const test_support::Point at = OnScreen(*m_ui->GetViewport(), world.Xyz());
+    bool found = false;
+    for (int dx = -2; dx <= 2; ++dx) {
+      for (int dy = -2; dy <= 2; ++dy) found = found || Pixel(at.x + dx, at.y + dy) == point.color;
+    }
+    EXPECT_TRUE(found) << point.origin.x << ", " << point.origin.y << ", " << point.origin.z;
+  }
+}
+
+TEST_F(OptionsWindowTest, WithTheHiddenTogglesShownTheBussTabsReadFromTheLastLevel) {
+  m_ui->OpenModelFile(kBus);
+  UI::ToggleButton* model = m_ui->GetModelBarItems().model;
+  model->SetVisible(true, true);
+  NextFrame();
+  ClickOn(model);
+  UI::Window* window = AncestorOf<UI::Window>(FindAllByText(m_ui, "Lod 0").at(0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(UI::IsVisibleRecursively(window));
+  const test_support::Point lod2 = test_support::CentreOf(FindByText(window, "Lod 2"));
+  const test_support::Point lod1 = test_support::CentreOf(FindByText(window, "Lod 1"));
+  const test_support::Point lod0 = test_support::CentreOf(FindByText(window, "Lod 0"));
+  EXPECT_LT(lod2.x, lod1.x);
+  EXPECT_LT(lod1.x, lod0.x);
 }
 
 }  // namespace
