@@ -53,6 +53,9 @@ Strings Lines(const std::string& text, const std::string& prefix) {
   return lines;
 }
 
+// The colour of the z axis line.
+bool IsAxisBlue(int red, int green, int blue) { return blue > red + 80 && blue > green + 80; }
+
 // Destroyed after the UI fixture, so that the document outlives the main window.
 struct DocumentHolder {
   std::unique_ptr<Editor> editor;
@@ -107,6 +110,19 @@ class EditorScreenshotsTest : public DocumentHolder, public test_support::UiTest
     render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), true, &list).VisitModel(modelId);
     render_util::CreateTextureRefVisitor(&editor->GetModelData(), &Textures(), false, nullptr).VisitModel(modelId);
     return list;
+  }
+
+  // Pixels of the last frame's viewport in the colour of the z axis.
+  int AxisBluePixels() {
+    const UI::CRect& view = m_ui->GetViewport()->GetRect();
+    int count = 0;
+    for (int y = view.y; y < view.y + view.height; y += 2) {
+      for (int x = view.x; x < view.x + view.width; x += 2) {
+        const test_support::Rgba p = Pixel(x, y);
+        count += IsAxisBlue(p[0], p[1], p[2]);
+      }
+    }
+    return count;
   }
 
   // The models of the extra instances by name.
@@ -179,6 +195,13 @@ TEST_F(EditorScreenshotsTest, ScreenshotWritesTheFourteenPicturesOfTheOpenBusAnd
       const unsigned char* pixels = image.GetPixels();
       for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) seen += pixels[4 * i + 3] != 0;
       EXPECT_GT(seen, 0) << "something is in the picture";
+      if (ortho) {
+        int blue = 0;
+        for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) {
+          blue += IsAxisBlue(pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2]);
+        }
+        EXPECT_EQ(blue, 0) << "no axes";
+      }
     }
   }
   Strings wrote = Lines(out, "wrote ");
@@ -203,6 +226,8 @@ TEST_F(EditorScreenshotsTest, ScreenshotWritesTheFourteenPicturesOfTheOpenBusAnd
   EXPECT_TRUE(GetAppConfig().useTextureCompression);
   DrawFrame();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // The axes are drawn again as the options say; the series' pictures had none.
+  EXPECT_GT(AxisBluePixels(), 0);
 }
 
 TEST_F(EditorScreenshotsTest, WithoutTheStageModScreenshotWarnsOncePerRun) {
