@@ -51,6 +51,7 @@ namespace UI {
 class Button;
 class CLabel;
 class ColorPicker;
+class MaterialsEditor;
 class OpenDialog;
 class SpinBox;
 class ToggleButton;
@@ -144,6 +145,8 @@ class EditorUI : public CComponent {
   OpenDialog* GetTextureDialog() const { return m_textureDialog; }
   Window* GetColorWindow() const { return m_colorWindow; }
   ColorPicker* GetColorPicker() const { return m_colorPicker; }
+  // The materials window's editor, or null while it holds its placeholder.
+  MaterialsEditor* GetMaterialsEditor() const;
   CComponent* GetModalOverlay() const { return m_modalOverlay; }
 
  private:
@@ -166,6 +169,9 @@ class EditorUI : public CComponent {
   void OnMaterialsToggled(bool on);
   void UpdateColorRange();
   void WriteBackMaterial(int materialId, const lua::Table& table);
+  // What Save needs of the editors before it writes: false, with the reason
+  // reported, while an editor holds an edit that the model could not take.
+  bool CheckEditorsBeforeSave();
   // The screenshot series of the three menu buttons (editorui_screenshots.cpp).
   void OnScreenshotClicked();
   void OnGuiIconsClicked();

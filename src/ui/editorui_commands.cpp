@@ -18,10 +18,10 @@
 #include "lib/ui/window.h"
 #include "lib/util/filesystem.h"
 #include "lib/util/io/fileio.h"
-#include "lib/util/message_box.h"
 #include "renderer/scene.h"
 #include "ui/animationclock.h"
 #include "ui/crew.h"
+#include "ui/errorreport.h"
 
 #include <boost/filesystem.hpp>
 
@@ -50,16 +50,6 @@ bool IsNameBelowFolder(const std::string& name) {
   } catch (const ConversionException&) {
     return false;
   }
-}
-
-// stderr and an error box through the dialog seam.
-void ReportError(const std::string& title, const std::string& what) {
-  std::cerr << title << ": " << what << std::endl;
-  message_box::Request request;
-  request.kind = message_box::KIND_ERROR;
-  request.title = title;
-  request.text = what;
-  message_box::Show(request);
 }
 
 }  // namespace
@@ -150,6 +140,7 @@ void EditorUI::Close() {
 }
 
 void EditorUI::Save() {
+  if (!CheckEditorsBeforeSave()) return;
   const bool watched = !m_imported && m_options.enableAutoUpdate;
   if (watched) ReleaseAutoUpdater();
   try {

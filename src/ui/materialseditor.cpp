@@ -19,7 +19,6 @@
 
 #include <boost/format.hpp>
 
-#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -108,8 +107,14 @@ void MaterialsEditor::SetWriteError(int materialId, const std::string& error) {
   }
 }
 
-bool MaterialsEditor::HasWriteError() const {
-  return std::any_of(m_panels.begin(), m_panels.end(), [](const Panel& p) { return !p.errorView->GetText().empty(); });
+std::string MaterialsEditor::GetWriteErrors() const {
+  std::string errors;
+  for (std::size_t i = 0; i < m_materials.size(); ++i) {
+    const std::string& error = m_panels[i].errorView->GetText();
+    if (error.empty()) continue;
+    errors += (errors.empty() ? "" : "\n") + m_modelData->materials.GetName(m_materials[i].first) + ": " + error;
+  }
+  return errors;
 }
 
 std::vector<std::string> MaterialsEditor::GetConversionTargets(const std::string& currentType) const {

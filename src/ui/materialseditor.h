@@ -68,7 +68,9 @@ class MaterialsEditor : public CComponent {
   // The owner's verdict on the material's last announced table: empty when it was
   // taken, else why not.
   void SetWriteError(int materialId, const std::string& error);
-  bool HasWriteError() const;
+  // "<material name>: <reason>" per material whose last table was refused, one a
+  // line; empty when every material was taken.
+  std::string GetWriteErrors() const;
 
   // The template types a material of that type can be converted to, in name
   // order.

@@ -212,17 +212,21 @@ TEST_F(MaterialsEditorTest, AnEntryClickedAfterTheEditorIsGoneOnlyClosesThePopup
 
 TEST_F(MaterialsEditorTest, ARefusedTableIsExplainedOnItsPanelUntilATableIsTaken) {
   MakeEditor();
-  EXPECT_FALSE(m_editor->HasWriteError());
+  EXPECT_EQ(m_editor->GetWriteErrors(), "");
   testing::internal::CaptureStderr();
   m_editor->SetWriteError(7, "params.glow: bad");
   m_editor->SetWriteError(7, "params.glow: bad");  // the same reason after the next edit
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "material vehicle/glass.mtl not written: params.glow: bad\n");
-  EXPECT_TRUE(m_editor->HasWriteError());
   EXPECT_TRUE(m_editor->GetErrorView(1)->IsVisible());
   EXPECT_EQ(m_editor->GetErrorView(1)->GetText(), "params.glow: bad");
   EXPECT_FALSE(m_editor->GetErrorView(0)->IsVisible());
+  m_editor->SetWriteError(4, "params.tint: bad");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "material vehicle/glass.mtl not written: params.glow: bad\n"
+            "material vehicle/body.mtl not written: params.tint: bad\n");
+  EXPECT_EQ(m_editor->GetWriteErrors(), "vehicle/body.mtl: params.tint: bad\nvehicle/glass.mtl: params.glow: bad");
   m_editor->SetWriteError(7, "");
-  EXPECT_FALSE(m_editor->HasWriteError());
+  m_editor->SetWriteError(4, "");
+  EXPECT_EQ(m_editor->GetWriteErrors(), "");
   EXPECT_FALSE(m_editor->GetErrorView(1)->IsVisible());
 }
 

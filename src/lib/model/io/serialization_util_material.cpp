@@ -203,7 +203,11 @@ Material* ReadMaterial(const lua::Table& table, const std::string& prefix, const
   const bool autoRedGreen = model_util::NeedsAutoRedGreenForNormalMaps(material->GetType());
   for (auto& property : material->GetProperties()) {
     const lua::Value* value = params.Find(lua::Value(property.first));
-    if (value != nullptr) boost::apply_visitor(PropertyReader(*value), property.second);
+    if (value != nullptr) {
+      ReadAtKey("params", [&] {
+        ReadAtKey(property.first, [&] { boost::apply_visitor(PropertyReader(*value), property.second); });
+      });
+    }
     prop::Map* map = boost::get<prop::Map>(&property.second);
     if (map == nullptr) continue;
     const lua::Table* given = value != nullptr ? boost::get<lua::Table>(value) : nullptr;
