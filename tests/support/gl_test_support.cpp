@@ -22,8 +22,6 @@ void OpenTestWindow() {
                                                 1024, 768, false, 4, true);
 }
 
-// Shutting SDL down unloads the GL driver, whose allocations would then show as
-// leaks of an unknown module. Every library loaded by now stays loaded instead.
 int PinLibrary(dl_phdr_info* info, size_t, void*) {
   if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
     dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
@@ -47,10 +45,12 @@ void OpenTestContext(VideoDriver driver) {
   g_open = true;
   g_driver = driver;
   OpenTestWindow();
-  dl_iterate_phdr(PinLibrary, nullptr);
+  KeepLoadedLibraries();
 }
 
 void ReopenTestWindow() { OpenTestWindow(); }
+
+void KeepLoadedLibraries() { dl_iterate_phdr(PinLibrary, nullptr); }
 
 void GLTest::TearDown() { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error is pending"; }
 

@@ -30,6 +30,11 @@ enum class VideoDriver { OFFSCREEN, X11 };
 // that the driver is the same.
 void OpenTestContext(VideoDriver driver);
 
+// Shutting SDL down unloads the GL driver, whose allocations would then show as
+// leaks of an unknown module: every library loaded when this is called stays
+// loaded until the process ends. OpenTestContext calls it once it has a context.
+void KeepLoadedLibraries();
+
 // Makes the test window and context anew with the settings above, for tests that
 // replaced them through SetVideoMode.
 void ReopenTestWindow();

@@ -16,7 +16,6 @@
 #include <SDL_mouse.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace test_support {
@@ -32,41 +31,6 @@ bool TestClockFrequency(std::int64_t* ticksPerSecond) {
 
 std::int64_t TestClockRead() { return g_testClockMicroseconds; }
 
-std::uint32_t g_testMouseButtons = 0;
-
-void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-SDL_Event MakeEvent(Uint32 type) {
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = type;
-  return event;
-}
-
-void PushButtonEvent(int x, int y, int button, bool pressed) {
-  SDL_Event event = MakeEvent(pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
-  event.button.button = static_cast<Uint8>(button);
-  event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-  event.button.clicks = 1;
-  event.button.x = x;
-  event.button.y = y;
-  Push(event);
-  if (button <= SDL_BUTTON_RIGHT) {
-    const std::uint32_t mask = SDL_BUTTON(static_cast<std::uint32_t>(button));
-    g_testMouseButtons = pressed ? (g_testMouseButtons | mask) : (g_testMouseButtons & ~mask);
-  }
-}
-
-void PushKey(int key, int modifiers, bool pressed) {
-  SDL_SetModState(static_cast<SDL_Keymod>(modifiers));
-  SDL_Event event = MakeEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP);
-  event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = key;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  event.key.keysym.mod = static_cast<Uint16>(modifiers);
-  Push(event);
-}
-
 class QuitOnRequest : public UI::ICoreDelegate {
  public:
   void OnQuitRequested(UI::CCore* core) override { core->Quit(false); }
@@ -79,10 +43,6 @@ void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& whe
     EXPECT_LE(std::abs(pixel[i] - expected[i]), tolerance) << where << " channel " << i;
   }
 }
-
-std::uint32_t TestMouse::Buttons() { return g_testMouseButtons; }
-
-void TestMouse::SetButtons(std::uint32_t mask) { g_testMouseButtons = mask; }
 
 CClock::Counter TestClock::Counter() { return CClock::Counter{&TestClockFrequency, &TestClockRead}; }
 
@@ -151,72 +111,6 @@ bool UiTest::RunFrames(const std::vector<std::int64_t>& times) {
 }
 
 void UiTest::Frame(std::int64_t time) { m_core->RunFrame(time, m_renderer.get()); }
-
-void UiTest::PushButton(int x, int y, int button, bool pressed) {
-  m_mouseX = x;
-  m_mouseY = y;
-  PushButtonEvent(x, y, button, pressed);
-}
-
-void UiTest::MoveMouse(int x, int y) {
-  SDL_Event event = MakeEvent(SDL_MOUSEMOTION);
-  event.motion.state = g_testMouseButtons;
-  event.motion.x = x;
-  event.motion.y = y;
-  event.motion.xrel = x - m_mouseX;
-  event.motion.yrel = y - m_mouseY;
-  m_mouseX = x;
-  m_mouseY = y;
-  Push(event);
-}
-
-void UiTest::PressButton(int x, int y, int button) { PushButton(x, y, button, true); }
-
-void UiTest::ReleaseButton(int x, int y, int button) { PushButton(x, y, button, false); }
-
-void UiTest::Click(int x, int y, int button) {
-  PressButton(x, y, button);
-  ReleaseButton(x, y, button);
-}
-
-void UiTest::TurnWheel(int x, int y) {
-  SDL_Event event = MakeEvent(SDL_MOUSEWHEEL);
-  event.wheel.x = x;
-  event.wheel.y = y;
-  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-  Push(event);
-}
-
-void UiTest::KeyDown(int key, int modifiers) { PushKey(key, modifiers, true); }
-
-void UiTest::KeyUp(int key, int modifiers) { PushKey(key, modifiers, false); }
-
-void UiTest::TypeKey(int key, int modifiers) {
-  KeyDown(key, modifiers);
-  KeyUp(key, modifiers);
-}
-
-void UiTest::TypeText(const std::string& utf8) {
-  SDL_Event event = MakeEvent(SDL_TEXTINPUT);
-  ASSERT_LT(utf8.size(), sizeof event.text.text);
-  std::memcpy(event.text.text, utf8.c_str(), utf8.size() + 1);
-  Push(event);
-}
-
-void UiTest::DropFile(const std::string& path) {
-  SDL_Event event = MakeEvent(SDL_DROPFILE);
-  // Freed by the core.
-  event.drop.file = SDL_strdup(path.c_str());
-  Push(event);
-}
-
-void UiTest::PushWindowEvent(int windowEvent, int data1, int data2) {
-  SDL_Event event = MakeEvent(SDL_WINDOWEVENT);
-  event.window.event = static_cast<Uint8>(windowEvent);
-  event.window.data1 = data1;
-  event.window.data2 = data2;
-  Push(event);
-}
 
 void UiTest::DrawFrame(bool transparentBackground) {
   const CVec2i size = engine::GLContext::GetInstance().GetSize();

@@ -44,6 +44,7 @@
 //   with the origin at the top left. SaveFrame writes it as a PNG to look at.
 
 #include "gl_test_support.h"
+#include "sdl_input.h"
 #include "test_support.h"
 
 #include "lib/util/clock.h"
@@ -77,14 +78,7 @@ using Rgba = std::array<std::uint8_t, 4>;
 // Each channel within tolerance of the expected value.
 void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& where, int tolerance = 2);
 
-// The mouse buttons the core's recount reads (SDL_BUTTON_LMASK, _MMASK, _RMASK).
-class TestMouse {
- public:
-  static std::uint32_t Buttons();
-  static void SetButtons(std::uint32_t mask);
-};
-
-class UiTest : public GLTest {
+class UiTest : public GLTest, protected SdlInput {
  protected:
   UiTest();
   ~UiTest() override;
@@ -110,24 +104,8 @@ class UiTest : public GLTest {
   // One frame of the core's loop at that frame time (not before the last one).
   void Frame(std::int64_t time);
 
-  // Input events, pushed for the next event pump. Positions are window pixels;
-  // buttons are SDL's (SDL_BUTTON_LEFT, _MIDDLE, _RIGHT, or 4 and 5); a motion's
-  // relative motion is taken from the position of the last mouse event pushed.
-  void MoveMouse(int x, int y);
-  void PressButton(int x, int y, int button = 1);
-  void ReleaseButton(int x, int y, int button = 1);
-  void Click(int x, int y, int button = 1);
-  void TurnWheel(int x, int y);
-  // modifiers: an SDL_Keymod mask (KMOD_LSHIFT ...).
-  void KeyDown(int key, int modifiers = 0);
-  void KeyUp(int key, int modifiers = 0);
-  // Down, then up.
-  void TypeKey(int key, int modifiers = 0);
-  // At most 31 bytes, as in one SDL text input event.
-  void TypeText(const std::string& utf8);
-  void DropFile(const std::string& path);
-  // A window event (SDL_WINDOWEVENT_ENTER, _LEAVE, _RESIZED with the new size).
-  void PushWindowEvent(int windowEvent, int data1 = 0, int data2 = 0);
+  // Input events (MoveMouse, Click, KeyDown, TypeText ...): SdlInput's, pushed
+  // for the next event pump.
 
   // Steps the tree (dt 0) and renders one frame into the off-screen target,
   // cleared transparent black, or with the clear colour the program set.
@@ -142,11 +120,7 @@ class UiTest : public GLTest {
   std::unique_ptr<TextureManager> m_textures;
   std::unique_ptr<UI::CCore> m_core;
   std::unique_ptr<UIRenderer> m_renderer;
-  void PushButton(int x, int y, int button, bool pressed);
-
   std::unique_ptr<PixelTarget> m_target;
-  int m_mouseX = 0;
-  int m_mouseY = 0;
 };
 
 }  // namespace test_support

@@ -1,4 +1,5 @@
 #include "ui/editorui.h"
+#include "ui/startup.h"
 
 #include "ui_test_support.h"
 #include "widget_search.h"
@@ -16,12 +17,14 @@
 #include "lib/ui/togglebutton.h"
 #include "lib/ui/ui_util.h"
 #include "lib/ui/window.h"
+#include "lib/util/message_box.h"
+#include "ui/viewport.h"
 #include "renderer/scene.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,14 +35,6 @@ using test_support::FindByText;
 
 const char* const kBus = "vehicle/bus/city_bus.mdl";
 const char* const kTruck = "vehicle/truck/delivery_truck.mdl";
-
-std::map<ModelType, std::string> ModelFolders() {
-  return {{ModelType::MODEL, "res/models/model/"},
-          {ModelType::GROUP, "res/models/group/"},
-          {ModelType::MESH, "res/models/mesh/"},
-          {ModelType::ANIMATION, "res/models/animation/"},
-          {ModelType::MATERIAL, "res/models/material/"}};
-}
 
 // Constructed before the UI fixture and destroyed after it, so that the document
 // outlives the main window that the core deletes.
@@ -53,7 +48,7 @@ class EditorUITest : public DocumentHolder, public test_support::UiTest {
  protected:
   EditorUITest() {
     test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
-    editor = std::make_unique<Editor>(ModelFolders(), Editor::ImportPlugins());
+    editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
     m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
     SetRoot(m_ui);
     Frame(0);
@@ -227,13 +222,139 @@ TEST_F(EditorUITest, RefusesAReferenceObjectOutsideTheModelFolder) {
   }
 }
 
+TEST_F(EditorUITest, OpeningASecondModelFromTheDialogClosesTheFirst) {
+  const auto clickText = [this](const std::string& text, bool twice) {
+    UI::CComponent* target = nullptr;
+    for (int frame = 0; frame < 10 && target == nullptr; ++frame) {
+      for (UI::CComponent* comp : test_support::FindAllByText(m_ui, text)) {
+        if (UI::IsVisibleRecursively(comp)) target = comp;
+      }
+      if (target == nullptr) NextFrame();
+    }
+    ASSERT_NE(target, nullptr) << text;
+    const test_support::Point centre = test_support::CentreOf(target);
+    MoveMouse(centre.x, centre.y);
+    Click(centre.x, centre.y);
+    if (twice) Click(centre.x, centre.y);
+    NextFrame();
+    NextFrame();
+  };
+  clickText("Open", false);
+  clickText("vehicle", false);
+  clickText("bus", false);
+  clickText("city_bus", true);
+  const int bus = editor->GetModelId();
+  ASSERT_GE(bus, 0);
+  const std::vector<engine::TextureDesc> busTextures = ModelTextures(bus);
+  clickText("..", false);
+  clickText("truck", false);
+  clickText("delivery_truck", true);
+  ASSERT_GE(editor->GetModelId(), 0);
+  EXPECT_EQ(editor->GetModelData().models.GetName(editor->GetModelId()), kTruck);
+  EXPECT_EQ(m_ui->GetScene().extraInstances.size(), 1u);
+  std::size_t dropped = 0;
+  for (const engine::TextureDesc& desc : busTextures) dropped += Textures().GetRefCount(desc) == 0;
+  // The reference staff's textures stay with the truck; the bus's own go.
+  EXPECT_GT(dropped, 0u);
+  for (const engine::TextureDesc& desc : ModelTextures(editor->GetModelId())) {
+    EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
+  }
+}
+
+TEST_F(EditorUITest, TheTramDrawsWithItsPlayerLogoMaterials) {
+  NextFrame();
+  DrawFrame();
+  const UI::CRect& view = m_ui->GetViewport()->GetRect();
+  const int x = view.x + view.width / 2;
+  const int y = view.y + view.height / 2;
+  const test_support::Rgba room = Pixel(x, y);
+  m_ui->OpenModelFile("!mods/vandrelle_tram_pack_1/!vehicle/tram/tram_1925.mdl");
+  ASSERT_GE(editor->GetModelId(), 0);
+  NextFrame();
+  DrawFrame();
+  const test_support::Rgba body = Pixel(x, y);
+  EXPECT_NE(body, room) << "the tram is not drawn";
+  EXPECT_GT(std::max({body[0], body[1], body[2]}), 40) << "the tram's body is black";
+}
+
+// Building models below "building/era_a/", one in a sub-folder and one broken.
+void WriteBuildings(const test_support::TempDir& game) {
+  const std::string folder = game / "res/models/model/building/era_a/";
+  const auto building = [](const std::string& box) {
+    return "function data() return { lods = { { children = { { type = \"MESH\", id = \"ref_obj/scale_staff.msh\" } }, "
+           "matConfigs = { { 0 } } } }, boundingInfo = " + box + " } end\n";
+  };
+  test_support::WriteFile(folder + "house.mdl", building("{ bbMin = { -1, -2.5, 0 }, bbMax = { 3, 4.25, 5 } }"));
+  test_support::WriteFile(folder + "sheds/shed.mdl", building("{ bbMin = { 0, 0, 0 }, bbMax = { 1.5, 2, 1 } }"));
+  test_support::WriteFile(folder + "broken.mdl", "function data() error('broken on purpose') end\n");
+}
+
+TEST_F(EditorUITest, PrintsTheFootprintOfEveryBuildingAndSkipsOneThatDoesNotOpen) {
+  WriteBuildings(GameCopy());
+  m_ui->OpenModelFile(kBus);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  m_ui->PrintFootprints("res/models/model/");
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("house.mdl\n    { { -1.00, -2.50 }, { 3.00, -2.50 }, { 3.00, 4.25 }, { -1.00, 4.25 } },\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheds/shed.mdl\n    { { 0.00, 0.00 }, { 1.50, 0.00 }, { 1.50, 2.00 }, { 0.00, 2.00 } },\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("broken.mdl\n"), std::string::npos) << out;
+  // The last building that opened stays open.
+  EXPECT_GE(editor->GetModelId(), 0);
+}
+
+// A model whose material names a texture outside the texture folder that does
+// not exist: copying the textures into the model's folder fails on Save.
+void WriteModelWithAMissingOutsideTexture(const test_support::TempDir& game) {
+  const std::string models = game / "res/models/";
+  std::string mesh = test_support::ReadFile(models + "mesh/ref_obj/scale_staff.msh");
+  for (const char* material : {"ref_obj/scale_staff_red.mtl", "ref_obj/scale_staff_white.mtl"}) {
+    mesh.replace(mesh.find(material), std::string(material).size(), "savefail/outside.mtl");
+  }
+  test_support::WriteFile(models + "mesh/savefail/staff.msh", mesh);
+  test_support::WriteFile(models + "mesh/savefail/staff.msh.blob",
+                          test_support::ReadFile(models + "mesh/ref_obj/scale_staff.msh.blob"));
+  test_support::WriteFile(models + "material/savefail/outside.mtl",
+                          "function data() return { type = \"PHYSICAL\", params = { map_albedo = { fileName = "
+                          "\"/nowhere/missing.tga\" } } } end\n");
+  test_support::WriteFile(models + "model/savefail.mdl",
+                          "function data() return { lods = { { children = { { type = \"MESH\", id = "
+                          "\"savefail/staff.msh\" } }, matConfigs = { { 0 } } } } } end\n");
+}
+
+TEST_F(EditorUITest, AFailedSaveIsReportedAndKeepsTheModelOpenAndWatched) {
+  WriteModelWithAMissingOutsideTexture(GameCopy());
+  test_support::DialogRecorder dialogs;
+  testing::internal::CaptureStderr();
+  m_ui->OpenModelFile("savefail.mdl");
+  ASSERT_GE(editor->GetModelId(), 0);
+  ASSERT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  const std::string before = test_support::ReadFile(GameCopy() / "res/models/model/savefail.mdl");
+  m_ui->Save();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Could not save the model: "), std::string::npos) << errors;
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].kind, message_box::KIND_ERROR);
+  EXPECT_EQ(dialogs.Shown()[0].title, "Could not save the model");
+  EXPECT_GE(editor->GetModelId(), 0);
+  EXPECT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  EXPECT_EQ(test_support::ReadFile(GameCopy() / "res/models/model/savefail.mdl"), before);
+  NextFrame();
+  m_ui->Close();
+}
+
 // A window that the test owns (not the core's root), to see what its
 // destruction leaves in the texture manager.
 class EditorUIDestructionTest : public DocumentHolder, public test_support::UiTest {
  protected:
   EditorUIDestructionTest() {
     test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
-    editor = std::make_unique<Editor>(ModelFolders(), Editor::ImportPlugins());
+    editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
   }
 };
 
