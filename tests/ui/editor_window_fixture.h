@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -51,7 +52,8 @@ class EditorWindowTest : public EditorDocument, public UiTest {
  protected:
   static constexpr const char* kBus = "vehicle/bus/city_bus.mdl";
 
-  EditorWindowTest() {
+  // plugins: the document's import plug-ins (none by default, as in the tool).
+  explicit EditorWindowTest(Editor::ImportPlugins plugins = {}) {
     CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
     editor = std::make_unique<Editor>(
         std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
@@ -59,7 +61,7 @@ class EditorWindowTest : public EditorDocument, public UiTest {
                                          {ModelType::MESH, "res/models/mesh/"},
                                          {ModelType::ANIMATION, "res/models/animation/"},
                                          {ModelType::MATERIAL, "res/models/material/"}},
-        Editor::ImportPlugins());
+        std::move(plugins));
     m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
     SetRoot(m_ui);
     NextFrame();

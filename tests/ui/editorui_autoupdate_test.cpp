@@ -3,7 +3,7 @@
 
 #include "ui/editorui.h"
 
-#include "ui_test_support.h"
+#include "editor_window_fixture.h"
 
 #include "../data/document_fixture.h"
 #include "../data/import_fixture.h"
@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,25 +31,12 @@ namespace {
 namespace fs = boost::filesystem;
 using document_test::Capture;
 
-const char* const kBus = "vehicle/bus/city_bus.mdl";
 const char* const kTruck = "vehicle/truck/delivery_truck.mdl";
 constexpr std::int64_t kInterval = 100000;
 
-// Constructed before the UI fixture and destroyed after it, so that the document
-// outlives the main window that the core deletes.
-struct DocumentHolder {
-  std::unique_ptr<Editor> editor;
-};
-
-class AutoUpdateTest : public DocumentHolder, public test_support::UiTest {
+class AutoUpdateTest : public test_support::EditorWindowTest {
  protected:
-  explicit AutoUpdateTest(Editor::ImportPlugins plugins = {}) {
-    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods"});
-    editor = std::make_unique<Editor>(document_test::Folders(), std::move(plugins));
-    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
-    SetRoot(m_ui);
-    Frame(0);
-  }
+  explicit AutoUpdateTest(Editor::ImportPlugins plugins = {}) : EditorWindowTest(std::move(plugins)) {}
 
   // Opens the model at the current frame time and marks its main instance,
   // which a reopening replaces by a fresh one.
@@ -75,9 +61,6 @@ class AutoUpdateTest : public DocumentHolder, public test_support::UiTest {
     const std::int64_t start = m_time;
     for (std::int64_t offset : offsets) Frame(m_time = start + offset);
   }
-
-  UI::EditorUI* m_ui = nullptr;
-  std::int64_t m_time = 0;
 };
 
 TEST_F(AutoUpdateTest, OpeningWatchesTheModelsFilesAndClosingStopsIt) {
@@ -196,22 +179,14 @@ class ImportedAutoUpdateTest : public AutoUpdateTest {
   // The main window's import dialog (its second open dialog) opening x.fbx.
   void Import() {
     test_support::WriteFile(GameCopy() / "userdata/import/x.fbx", "");
-    std::vector<UI::OpenDialog*> dialogs;
-    CollectDialogs(m_ui, dialogs);
+    const std::vector<UI::OpenDialog*> dialogs = test_support::FindAll<UI::OpenDialog>(m_ui);
     ASSERT_GE(dialogs.size(), 2u);
     UI::OpenDialog* dialog = dialogs[1];
     dialog->SetVisible(true, true);
     dialog->Refresh();
-    FramesAfter({16667});
-    const UI::CRect item = dialog->GetFileLists().at(0)->GetItem(0)->GetRect();
-    Click(item.x + item.width / 2, item.y + item.height / 2);
-    FramesAfter({16667});
+    NextFrame();
+    ClickOn(dialog->GetFileLists().at(0)->GetItem(0));
     dialog->GetOpenButton()->Click();
-  }
-
-  static void CollectDialogs(UI::CComponent* comp, std::vector<UI::OpenDialog*>& dialogs) {
-    if (auto* dialog = dynamic_cast<UI::OpenDialog*>(comp)) dialogs.push_back(dialog);
-    for (UI::CComponent* child : comp->GetChildren()) CollectDialogs(child, dialogs);
   }
 };
 
