@@ -16,6 +16,7 @@
 #include "renderer/scene.h"
 #include "ui/errorreport.h"
 #include "ui/materialseditor.h"
+#include "ui/metadataeditor.h"
 #include "ui/metadatatemplates.h"
 #include "ui/opendialog.h"
 
@@ -100,10 +101,17 @@ void EditorUI::WriteBackMaterial(int materialId, const lua::Table& table) {
 }
 
 bool EditorUI::CheckEditorsBeforeSave() {
+  std::string errors;
+  // The metadata editor's table becomes the model's metadata first.
+  if (auto* metadata = dynamic_cast<MetadataEditor*>(m_metadataWindow->GetContent())) {
+    metadata->WriteMetadata();
+    if (metadata->HasWriteError()) errors = "Metadata that could not be written:\n" + metadata->GetWriteError() + "\n";
+  }
   const MaterialsEditor* materials = GetMaterialsEditor();
-  const std::string errors = materials != nullptr ? materials->GetWriteErrors() : std::string();
+  const std::string materialErrors = materials != nullptr ? materials->GetWriteErrors() : std::string();
+  if (!materialErrors.empty()) errors += "Materials that could not be written:\n" + materialErrors;
   if (errors.empty()) return true;
-  ReportError("Could not save the model", "Materials that could not be written:\n" + errors);
+  ReportError("Could not save the model", errors);
   return false;
 }
 
