@@ -1,10 +1,5 @@
 #include "ui/metadataeditor.h"
 
-#include <boost/format.hpp>
-#include <iostream>
-#include <utility>
-#include <vector>
-
 #include "data/metadata_util.h"
 #include "lib/core/assert.h"
 #include "lib/core/exception.h"
@@ -16,10 +11,16 @@
 #include "lib/ui/button.h"
 #include "lib/ui/buttonfactory.h"
 #include "lib/ui/compositefactory.h"
-#include "lib/ui/core.h"
 #include "lib/ui/scrollarea.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/ui_util.h"
+#include "ui/editormenu.h"
+
+#include <boost/format.hpp>
+
+#include <iostream>
+#include <utility>
+#include <vector>
 
 namespace UI {
 namespace {
@@ -27,17 +28,6 @@ namespace {
 typedef MetadataTable::Key Key;
 
 Key TopKey(const std::string& key) { return Key{{lua::Value(key)}}; }
-
-// "metadata.transportVehicle.carrier: invalid carrier: SHIP" (the path outermost first).
-std::string DescribeWriteError(const Exception& e) {
-  std::string text;
-  if (const std::vector<std::string>* path = boost::get_error_info<error_infos::KeyPath>(e)) {
-    for (auto it = path->rbegin(); it != path->rend(); ++it) text += (text.empty() ? "" : ".") + *it;
-  }
-  const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
-  const std::string what = message != nullptr ? *message : e.what();
-  return text.empty() ? what : text + ": " + what;
-}
 
 lua::Table* ChildTable(lua::Table& table, const lua::Value& key) {
   auto it = table.entries.find(key);
@@ -133,7 +123,7 @@ void MetadataEditor::WriteMetadata() {
   try {
     fresh.reset(serialization_util::ReadModelMetadata(&m_metadata, ""));
   } catch (const Exception& e) {
-    const std::string error = DescribeWriteError(e);
+    const std::string error = DescribeErrorAtKeyPath(e);
     if (error != m_writeError) std::cerr << "metadata not written: " << error << std::endl;
     m_writeError = error;
     m_errorView->SetText(error);
@@ -178,32 +168,20 @@ void MetadataEditor::UpdateLoadIndicators() {
 }
 
 void MetadataEditor::ShowMenu() {
-  const std::weak_ptr<int> token = GetLifetimeToken(m_menuButton);
-  auto* layout = new CBoxLayout(1);
-  // Every entry closes the popup after the click's handlers, and acts only while
-  // the editor lives.
-  auto addEntry = [&](const std::string& text, std::function<void()> action) {
-    Button* button = CreateSimpleButton(text);
-    button->ConnectClicked([token, action] {
-      CCore::GetCurrent()->QueueClosePopup();
-      if (token.expired()) return;
-      action();
-    });
-    layout->AddItem(button);
-  };
-  addEntry("Delete all", [this] { m_metadataTable->DeleteAll(); });
-  addEntry("Reset", [this] { m_metadataTable->ResetAll(); });
+  EditorMenu menu(m_menuButton, GetLifetimeToken(m_menuButton));
+  menu.AddEntry("Delete all", [this] { m_metadataTable->DeleteAll(); });
+  menu.AddEntry("Reset", [this] { m_metadataTable->ResetAll(); });
 
   std::vector<std::string> addable;
   for (const auto& entry : m_metadataKey2Value) {
     if (entry.first.find('.') == std::string::npos && m_metadata.Find(entry.first) == nullptr)
       addable.push_back(entry.first);
   }
-  if (!addable.empty()) layout->AddItem(CreateHorizontalSeparator());
+  if (!addable.empty()) menu.AddSeparator();
   for (const std::string& key : addable) {
     const metadata_util::MetaMap::Value* schema = m_metaMap->Find(TopKey(key));
     const std::string label = schema != nullptr ? schema->name : TopKey(key).GetName();
-    addEntry((boost::format("Add property \"%1%\"") % label).str(), [this, key] {
+    menu.AddEntry((boost::format("Add property \"%1%\"") % label).str(), [this, key] {
       auto it = m_metadataKey2Value.find(key);
       VANDRELLE_ASSERT(it != m_metadataKey2Value.end());
       m_metadataTable->AddMetadata(TopKey(key), it->second.first, true);
@@ -219,14 +197,11 @@ void MetadataEditor::ShowMenu() {
       }
     }
   }
-  if (!applicable.empty()) layout->AddItem(CreateHorizontalSeparator());
+  if (!applicable.empty()) menu.AddSeparator();
   for (const std::string& name : applicable) {
-    addEntry((boost::format("Apply template \"%1%\"") % name).str(), [this, name] { ApplyTemplate(name); });
+    menu.AddEntry((boost::format("Apply template \"%1%\"") % name).str(), [this, name] { ApplyTemplate(name); });
   }
-
-  const CRect& r = m_menuButton->GetRect();
-  m_menuButton->GetCore()->ShowPopup(CreateScrollArea(WrapLayout(layout), false, -1, 300, "", 0), r.x + r.width,
-                                     r.y + r.height / 2, 2);
+  menu.Show();
 }
 
 void MetadataEditor::ApplyTemplate(const std::string& name) {

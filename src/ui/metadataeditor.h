@@ -16,17 +16,17 @@
 //
 // Switching a load indicator's type gives it the parameters of the new type.
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-
 #include "lib/core/mat.h"
 #include "lib/lua/value.h"
 #include "lib/ui/component.h"
 #include "lib/util/signal.h"
 #include "ui/metadatatable.h"
 #include "ui/metadatatemplates.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 struct MetadataMap;
 struct ModelData;

@@ -1,10 +1,5 @@
 #include "ui/metadatatemplates.h"
 
-#include <boost/algorithm/string/predicate.hpp>
-#include <boost/any.hpp>
-#include <memory>
-#include <vector>
-
 #include "lib/core/assert.h"
 #include "lib/model/io/converter.h"
 #include "lib/model/io/converter_model_metadata.h"
@@ -13,6 +8,12 @@
 #include "lib/model/mat_lib.h"
 #include "lib/model/material.h"
 #include "lib/model/model_metadata.h"
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/any.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace UI {
 namespace {

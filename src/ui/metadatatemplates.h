@@ -7,11 +7,11 @@
 // maps order their keys byte-wise, which is the order of the editors' menus. The
 // metadata kinds must be registered before (serialization_util metadata registry).
 
+#include "lib/lua/value.h"
+
 #include <map>
 #include <string>
 #include <utility>
-
-#include "lib/lua/value.h"
 
 namespace UI {
 

@@ -21,6 +21,12 @@
 #include <memory>
 #include <string>
 
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 namespace {
 
 using test_support::Entry;

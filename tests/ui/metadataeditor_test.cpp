@@ -3,13 +3,6 @@
 
 #include "ui/metadataeditor.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "../data/document_fixture.h"
 #include "lib/lua/loader.h"
 #include "lib/model/io/serialization_util.h"
@@ -22,6 +15,13 @@
 #include "lib/ui/scrollarea.h"
 #include "lib/ui/textinputfield.h"
 #include "metadatatable_test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace test_support {
 namespace {

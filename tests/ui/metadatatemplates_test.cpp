@@ -3,16 +3,16 @@
 
 #include "ui/metadatatemplates.h"
 
+#include "../data/document_fixture.h"
+#include "lib/model/io/converter.h"
+#include "lib/model/io/serialization_util.h"
+#include "lib/model/material.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "../data/document_fixture.h"
-#include "lib/model/io/converter.h"
-#include "lib/model/io/serialization_util.h"
-#include "lib/model/material.h"
 
 namespace {
 
