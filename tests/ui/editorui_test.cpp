@@ -66,6 +66,25 @@ class EditorUITest : public DocumentHolder, public test_support::UiTest {
 
   bool Shows(const std::string& text) { return UI::IsVisibleRecursively(FindByText(m_ui, text)); }
 
+  // Frames pass until a visible widget reads text; it is clicked (twice: a
+  // double click), and two frames run the click and the work it queues.
+  void ClickWhenShown(const std::string& text, bool twice) {
+    UI::CComponent* target = nullptr;
+    for (int frame = 0; frame < 10 && target == nullptr; ++frame) {
+      for (UI::CComponent* comp : test_support::FindAllByText(m_ui, text)) {
+        if (UI::IsVisibleRecursively(comp)) target = comp;
+      }
+      if (target == nullptr) NextFrame();
+    }
+    ASSERT_NE(target, nullptr) << text;
+    const test_support::Point centre = test_support::CentreOf(target);
+    MoveMouse(centre.x, centre.y);
+    Click(centre.x, centre.y);
+    if (twice) Click(centre.x, centre.y);
+    NextFrame();
+    NextFrame();
+  }
+
   UI::EditorUI* m_ui = nullptr;
   std::int64_t m_time = 0;
 };
@@ -223,32 +242,16 @@ TEST_F(EditorUITest, RefusesAReferenceObjectOutsideTheModelFolder) {
 }
 
 TEST_F(EditorUITest, OpeningASecondModelFromTheDialogClosesTheFirst) {
-  const auto clickText = [this](const std::string& text, bool twice) {
-    UI::CComponent* target = nullptr;
-    for (int frame = 0; frame < 10 && target == nullptr; ++frame) {
-      for (UI::CComponent* comp : test_support::FindAllByText(m_ui, text)) {
-        if (UI::IsVisibleRecursively(comp)) target = comp;
-      }
-      if (target == nullptr) NextFrame();
-    }
-    ASSERT_NE(target, nullptr) << text;
-    const test_support::Point centre = test_support::CentreOf(target);
-    MoveMouse(centre.x, centre.y);
-    Click(centre.x, centre.y);
-    if (twice) Click(centre.x, centre.y);
-    NextFrame();
-    NextFrame();
-  };
-  clickText("Open", false);
-  clickText("vehicle", false);
-  clickText("bus", false);
-  clickText("city_bus", true);
+  ClickWhenShown("Open", false);
+  ClickWhenShown("vehicle", false);
+  ClickWhenShown("bus", false);
+  ClickWhenShown("city_bus", true);
   const int bus = editor->GetModelId();
   ASSERT_GE(bus, 0);
   const std::vector<engine::TextureDesc> busTextures = ModelTextures(bus);
-  clickText("..", false);
-  clickText("truck", false);
-  clickText("delivery_truck", true);
+  ClickWhenShown("..", false);
+  ClickWhenShown("truck", false);
+  ClickWhenShown("delivery_truck", true);
   ASSERT_GE(editor->GetModelId(), 0);
   EXPECT_EQ(editor->GetModelData().models.GetName(editor->GetModelId()), kTruck);
   EXPECT_EQ(m_ui->GetScene().extraInstances.size(), 1u);
@@ -259,6 +262,23 @@ TEST_F(EditorUITest, OpeningASecondModelFromTheDialogClosesTheFirst) {
   for (const engine::TextureDesc& desc : ModelTextures(editor->GetModelId())) {
     EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
   }
+}
+
+TEST_F(EditorUITest, AnImportWithoutAPlugInOpensNothingButMarksTheWindowAsImported) {
+  test_support::WriteFile(GameCopy() / "userdata/import/lorry.fbx", "not read");
+  // The hidden toggle, shown for the test.
+  UI::CComponent* import = FindByText(m_ui, "Import");
+  while (dynamic_cast<UI::ToggleButton*>(import) == nullptr) import = import->GetParent();
+  import->SetVisible(true, true);
+  NextFrame();
+  testing::internal::CaptureStdout();
+  ClickWhenShown("Import", false);
+  ClickWhenShown("lorry", true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("error: fbx plugin not found!"), std::string::npos) << out;
+  EXPECT_TRUE(m_ui->IsImported());
+  EXPECT_EQ(editor->GetModelId(), -1);
+  EXPECT_FALSE(m_ui->GetModelBar()->IsEnabled());
 }
 
 TEST_F(EditorUITest, TheTramDrawsWithItsPlayerLogoMaterials) {
