@@ -7,6 +7,7 @@
 #include "widget_search.h"
 
 #include "data/editor.h"
+#include "game/register_metadata.h"
 #include "ui/editorui.h"
 #include "lib/ui/component.h"
 #include "lib/ui/window.h"
@@ -54,6 +55,9 @@ class EditorWindowTest : public EditorDocument, public UiTest {
 
   // plugins: the document's import plug-ins (none by default, as in the tool).
   explicit EditorWindowTest(Editor::ImportPlugins plugins = {}) {
+    // As at start-up: the metadata records are known before any model is read.
+    static const bool registered = (RegisterMetadata(), true);
+    (void)registered;
     CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
     editor = std::make_unique<Editor>(
         std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},

@@ -252,10 +252,13 @@ TEST_F(OptionsWindowTest, PassengersAndTheModelFileEachReplaceTheOtherInstances)
 
   m_ui->OpenModelFile(kBus);
   NextFrame();
-  ASSERT_EQ(scene.extraInstances.size(), 1u) << "the reference object";
+  // Opening adds the reference object, then the people.
+  ASSERT_GT(scene.extraInstances.size(), 1u);
   const int refObject = scene.extraInstances[0].modelId;
+  EXPECT_EQ(editor->GetModelData().models.GetName(refObject), "_ref_obj.mdl");
   Increment(passengers, 3);
   EXPECT_EQ(Options().passengers, 1.0f);
+  EXPECT_FALSE(scene.extraInstances.empty());
   for (const ModelInstance& instance : scene.extraInstances) EXPECT_NE(instance.modelId, refObject);
 
   // Every typed character counts: the reference object is gone while the name
@@ -376,6 +379,50 @@ TEST_F(OptionsWindowTest, WithTheHiddenTogglesShownTheBussTabsReadFromTheLastLev
   const test_support::Point lod0 = test_support::CentreOf(FindByText(window, "Lod 0"));
   EXPECT_LT(lod2.x, lod1.x);
   EXPECT_LT(lod1.x, lod0.x);
+}
+
+TEST_F(OptionsWindowTest, PassengersAtFourFillTheBusAndThePeopleAreDrawn) {
+  ClickOn(Toggle("enable hdr"));  // a fixed exposure: only the people change the picture
+  m_ui->OpenModelFile(kBus);
+  NextFrame();
+  DrawFrame();
+  std::vector<test_support::Rgba> empty;
+  const UI::CRect rect = m_ui->GetViewport()->GetRect();
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    for (int x = rect.x; x < rect.x + rect.width; ++x) empty.push_back(Pixel(x, y));
+  }
+
+  Increment(SpinAfter("passengers:"), 4);
+  EXPECT_EQ(Options().passengers, 1.0f);
+  const Scene& scene = m_ui->GetScene();
+  ASSERT_FALSE(scene.extraInstances.empty());
+  for (const ModelInstance& person : scene.extraInstances) {
+    const std::string& name = editor->GetModelData().models.GetName(person.modelId);
+    EXPECT_EQ(name.find('/'), std::string::npos) << name << ": a person of the model folder's root";
+    EXPECT_TRUE(person.loop) << name;
+  }
+  DrawFrame();
+  SaveFrame("/tmp/vandrelle_options_passengers.png");
+  // Near every person the picture changed.
+  int i = 0;
+  std::vector<bool> changed(empty.size(), false);
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    for (int x = rect.x; x < rect.x + rect.width; ++x, ++i) changed[i] = Pixel(x, y) != empty[i];
+  }
+  for (const ModelInstance& person : scene.extraInstances) {
+    const test_support::Point at =
+        OnScreen(*m_ui->GetViewport(), CVec3f(person.transf[12], person.transf[13], person.transf[14] + 0.8f));
+    int near = 0;
+    for (int dy = -8; dy <= 8; ++dy) {
+      for (int dx = -8; dx <= 8; ++dx) {
+        const int x = at.x + dx - rect.x;
+        const int y = at.y + dy - rect.y;
+        if (x >= 0 && y >= 0 && x < rect.width && y < rect.height) near += changed[y * rect.width + x];
+      }
+    }
+    EXPECT_GT(near, 0) << editor->GetModelData().models.GetName(person.modelId);
+  }
+  EXPECT_FALSE(changed[(rect.height - 20) * rect.width + 20]) << "the floor far away";
 }
 
 }  // namespace
