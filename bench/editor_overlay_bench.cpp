@@ -1,0 +1,161 @@
+// The editor's frame of the sample bus with its people and the skeleton
+// overlay, on the offscreen context of a 1024 by 768 window: the bus opened in
+// the editor document, the crew and passengers that "passengers:" at 4 adds
+// (share 1.0), every pass of the editor renderer (shadow depth, SSAO, main, HDR)
+// and the overlay drawn last, the camera orbiting by 8 pixels of drag before
+// each frame, with a glFinish so that llvmpipe's work counts. Argument people
+// adds the persons, overlay switches the skeleton overlay on; 0/0 is the bare
+// frame to compare with.
+//
+//   build/release/bench/editor_overlay_bench
+//
+// Runs in a copy of the sample game in the system's temporary folder.
+
+#include "test_support.h"
+
+#include "ui/cameracontroller.h"
+#include "ui/crew.h"
+#include "renderer/renderer.h"
+#include "renderer/scene.h"
+#include "data/editor.h"
+#include "game/engine/glcontext.h"
+#include "game/engine/programmanager.h"
+#include "game/register_metadata.h"
+#include "lib/model/model_util.h"
+#include "lib/model/modeldata.h"
+#include "lib/renderer/model/meshbuffermanager.h"
+#include "lib/renderer/model/meshvbomanager.h"
+#include "lib/renderer/model/techniqueprovider.h"
+#include "lib/renderer/model/techniquetable.h"
+#include "lib/renderer/model/texturerefvisitor.h"
+#include "lib/renderer/model/vaomanager.h"
+#include "lib/renderer/texturemanager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Window {
+ public:
+  Window()
+      : m_camera(1024, 768, 0.5235988f, 1.0f, 5000.0f, CVec3f(-15, -15, 10), CVec3f(0, 0, 1), CVec3f(0, 0, 1)),
+        m_controller(m_camera) {
+    setenv("VANDRELLE_GAME_DIR", VANDRELLE_GAME_DIR, 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::GLContextImpl& context = engine::GLContext::GetInstance();
+    context.Init();
+    context.SetVideoMode("editor_overlay_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false,
+                         4, false);
+    RegisterMetadata();
+    m_game = std::make_unique<test_support::TempDir>();
+    test_support::CopyFromGame(*m_game, {"res"});
+    m_cwd = std::make_unique<test_support::ScopedWorkingDir>(m_game->Path());
+    engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
+    m_editor = std::make_unique<Editor>(std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
+                                                                         {ModelType::GROUP, "res/models/group/"},
+                                                                         {ModelType::MESH, "res/models/mesh/"},
+                                                                         {ModelType::ANIMATION, "res/models/animation/"},
+                                                                         {ModelType::MATERIAL, "res/models/material/"}},
+                                        Editor::ImportPlugins());
+    m_editor->Open("vehicle/bus/city_bus.mdl");
+    ModelData& data = m_editor->GetModelData();
+    m_scene.mainInstance.modelId = m_editor->GetModelId();
+    model_util::ApplyColorConfig(data.models, m_scene.mainInstance, 0);
+    m_people = GetCrewAndPassengers(m_editor.get(), m_scene.mainInstance, 1.0f);
+    m_models = {m_scene.mainInstance.modelId};
+    for (const ModelInstance& person : m_people) m_models.push_back(person.modelId);
+    for (int model : m_models) render_util::CreateTextureRefVisitor(&data, &m_textures, true, nullptr).VisitModel(model);
+
+    m_meshBuffers = std::make_unique<MeshBufferManager>(&data.meshes);
+    m_vbos = std::make_unique<MeshVBOManager>(m_meshBuffers.get());
+    m_vaos = std::make_unique<VaoManager>(&data.meshes, m_vbos.get());
+    m_techniques = render_util::CreateTechniqueProvider(&m_textures);
+    m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_vaos.get());
+    m_renderer->Resize(1024, 768);
+    m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
+    m_controller.BeginRotate(0, 384);
+  }
+
+  ~Window() {
+    m_renderer.reset();
+    m_techniques.reset();
+    for (int model : m_models) {
+      render_util::CreateTextureRefVisitor(&m_editor->GetModelData(), &m_textures, false, nullptr).VisitModel(model);
+    }
+    m_vaos.reset();
+    m_vbos.reset();
+    m_meshBuffers.reset();
+    m_editor.reset();
+    m_textures.PurgeUnused();
+    engine::ProgramManager::GetInstance().Clear();
+    m_cwd.reset();
+    m_game.reset();
+    engine::GLContext::GetInstance().Release();
+  }
+
+  void SetUp(bool people, bool overlay) {
+    m_scene.extraInstances = people ? m_people : std::vector<ModelInstance>();
+    if (overlay != m_overlay) m_renderer->SetDebugState(overlay);
+    m_overlay = overlay;
+  }
+
+  // One frame after a drag step of 8 pixels to the right.
+  void OrbitFrame() {
+    m_dragX += 8;
+    m_controller.Rotate(m_dragX, 384, nullptr);
+    m_camera.eye = m_controller.eye;
+    m_camera.UpdateView();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_renderer->Render(m_camera);
+    glFinish();
+  }
+
+  std::size_t NumPeople() const { return m_people.size(); }
+
+ private:
+  std::unique_ptr<test_support::TempDir> m_game;
+  std::unique_ptr<test_support::ScopedWorkingDir> m_cwd;
+  std::unique_ptr<Editor> m_editor;
+  TextureManager m_textures;
+  Scene m_scene;
+  std::vector<ModelInstance> m_people;
+  std::vector<int> m_models;
+  std::unique_ptr<MeshBufferManager> m_meshBuffers;
+  std::unique_ptr<MeshVBOManager> m_vbos;
+  std::unique_ptr<VaoManager> m_vaos;
+  std::unique_ptr<TechniqueProvider> m_techniques;
+  std::unique_ptr<Renderer> m_renderer;
+  engine::View m_camera;
+  CameraController m_controller;
+  int m_dragX = 0;
+  bool m_overlay = false;
+};
+
+Window& TheWindow() {
+  static Window window;
+  return window;
+}
+
+void BM_Frame(benchmark::State& state) {
+  Window& window = TheWindow();
+  window.SetUp(state.range(0) != 0, state.range(1) != 0);
+  window.OrbitFrame();  // the people's shader variants
+  for (auto _ : state) window.OrbitFrame();
+  state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"people", "overlay"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
