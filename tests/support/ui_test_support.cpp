@@ -112,12 +112,12 @@ bool UiTest::RunFrames(const std::vector<std::int64_t>& times) {
 
 void UiTest::Frame(std::int64_t time) { m_core->RunFrame(time, m_renderer.get()); }
 
-void UiTest::DrawFrame(bool transparentBackground) {
+void UiTest::DrawFrame() {
   const CVec2i size = engine::GLContext::GetInstance().GetSize();
   // The old target first: its destructor binds the default framebuffer again.
   m_target.reset();
   m_target = std::make_unique<PixelTarget>(size.x, size.y);
-  if (transparentBackground) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   m_core->Step(0);
   m_core->Render(m_renderer.get());
 }

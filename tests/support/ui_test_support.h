@@ -107,9 +107,8 @@ class UiTest : public GLTest, protected SdlInput {
   // Input events (MoveMouse, Click, KeyDown, TypeText ...): SdlInput's, pushed
   // for the next event pump.
 
-  // Steps the tree (dt 0) and renders one frame into the off-screen target,
-  // cleared transparent black, or with the clear colour the program set.
-  void DrawFrame(bool transparentBackground = true);
+  // Steps the tree (dt 0) and renders one frame into the off-screen target.
+  void DrawFrame();
   // RGBA at window position (x, y) of the last DrawFrame, origin top left.
   std::array<std::uint8_t, 4> Pixel(int x, int y) const;
   void SaveFrame(const std::string& pngFile) const;

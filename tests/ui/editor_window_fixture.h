@@ -20,29 +20,6 @@
 
 namespace test_support {
 
-// Every component of type T under root, depth first.
-template <class T>
-void FindAll(UI::CComponent* root, std::vector<T*>& found) {
-  if (auto* item = dynamic_cast<T*>(root)) found.push_back(item);
-  for (UI::CComponent* child : root->GetChildren()) FindAll(child, found);
-}
-
-template <class T>
-std::vector<T*> FindAll(UI::CComponent* root) {
-  std::vector<T*> found;
-  FindAll(root, found);
-  return found;
-}
-
-// The nearest ancestor of type T of comp (comp included), or null.
-template <class T>
-T* AncestorOf(UI::CComponent* comp) {
-  for (; comp != nullptr; comp = comp->GetParent()) {
-    if (auto* item = dynamic_cast<T*>(comp)) return item;
-  }
-  return nullptr;
-}
-
 // Constructed before the UI fixture and destroyed after it, so that the document
 // outlives the main window that the core deletes.
 struct EditorDocument {

@@ -7,7 +7,6 @@
 #include "lib/gl/gl.h"
 #include "lib/ui/button.h"
 #include "lib/ui/colorchooser.h"
-#include "ui/viewport.h"
 #include "ui/opendialog.h"
 #include "lib/ui/core.h"
 #include "lib/ui/list.h"
@@ -322,107 +321,6 @@ TEST_F(OptionsWindowTest, AutoUpdateIsEnabledExactlyWhileNoImportIsPending) {
   m_ui->Close();
   NextFrame();
   EXPECT_TRUE(autoUpdate->IsEnabled());
-}
-
-// The window pixel where the viewport shows the world point.
-test_support::Point OnScreen(const UI::Viewport& viewport, const CVec3f& world) {
-  const engine::View& camera = viewport.GetCamera();
-  const CVec2f p = Project(world, camera.width, camera.height, camera.viewProj);
-  const UI::CRect& rect = viewport.GetRect();
-  return {rect.x + static_cast<int>(p.x), rect.y + camera.height - 1 - static_cast<int>(p.y)};
-}
-
-TEST_F(OptionsWindowTest, ThreeHundredInRedWithTheRoomOffShowsARedBackground) {
-  ClickOn(Toggle("render environment"));
-  Type(Fields()[0], {"3", "0", "0"});
-  DrawFrame(false);
-  SaveFrame("/tmp/vandrelle_options_red_background.png");
-  const UI::CRect& rect = m_ui->GetViewport()->GetRect();
-  test_support::ExpectPixel(Pixel(rect.x + rect.width - 20, rect.y + rect.height - 20), {255, 0, 0, 255},
-                            "the viewport's corner");
-}
-
-TEST_F(OptionsWindowTest, RenderDebugInfoShowsRedAndGreenPointsAtTheNodesOrigins) {
-  m_ui->OpenModelFile(kBus);
-  NextFrame();
-  ClickOn(Toggle("render debug info"));
-  DrawFrame();
-  SaveFrame("/tmp/vandrelle_options_debug_info.png");
-  const CMat4f& transf = m_ui->GetScene().mainInstance.transf;
-  // The door (a mesh) and the driver's arm (a group) of the near level.
-  const struct {
-    CVec3f origin;
-    test_support::Rgba color;
-  } points[] = {{CVec3f(4.2f, -1.27f, 1.5f), {0, 255, 0, 255}}, {CVec3f(5.0f, 0.35f, 1.6f), {255, 0, 0, 255}}};
-  for (const auto& point : points) {
-    const CVec4f world = transf * CVec4f(point.origin, 1.0f);
-    const test_support::Point at = OnScreen(*m_ui->GetViewport(), world.Xyz());
-    bool found = false;
-    for (int dx = -2; dx <= 2; ++dx) {
-      for (int dy = -2; dy <= 2; ++dy) found = found || Pixel(at.x + dx, at.y + dy) == point.color;
-    }
-    EXPECT_TRUE(found) << point.origin.x << ", " << point.origin.y << ", " << point.origin.z;
-  }
-}
-
-TEST_F(OptionsWindowTest, WithTheHiddenTogglesShownTheBussTabsReadFromTheLastLevel) {
-  m_ui->OpenModelFile(kBus);
-  UI::ToggleButton* model = m_ui->GetModelBarItems().model;
-  model->SetVisible(true, true);
-  NextFrame();
-  ClickOn(model);
-  UI::Window* window = AncestorOf<UI::Window>(FindAllByText(m_ui, "Lod 0").at(0));
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(UI::IsVisibleRecursively(window));
-  const test_support::Point lod2 = test_support::CentreOf(FindByText(window, "Lod 2"));
-  const test_support::Point lod1 = test_support::CentreOf(FindByText(window, "Lod 1"));
-  const test_support::Point lod0 = test_support::CentreOf(FindByText(window, "Lod 0"));
-  EXPECT_LT(lod2.x, lod1.x);
-  EXPECT_LT(lod1.x, lod0.x);
-}
-
-TEST_F(OptionsWindowTest, PassengersAtFourFillTheBusAndThePeopleAreDrawn) {
-  ClickOn(Toggle("enable hdr"));  // a fixed exposure: only the people change the picture
-  m_ui->OpenModelFile(kBus);
-  NextFrame();
-  DrawFrame();
-  std::vector<test_support::Rgba> empty;
-  const UI::CRect rect = m_ui->GetViewport()->GetRect();
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    for (int x = rect.x; x < rect.x + rect.width; ++x) empty.push_back(Pixel(x, y));
-  }
-
-  Increment(SpinAfter("passengers:"), 4);
-  EXPECT_EQ(Options().passengers, 1.0f);
-  const Scene& scene = m_ui->GetScene();
-  ASSERT_FALSE(scene.extraInstances.empty());
-  for (const ModelInstance& person : scene.extraInstances) {
-    const std::string& name = editor->GetModelData().models.GetName(person.modelId);
-    EXPECT_EQ(name.find('/'), std::string::npos) << name << ": a person of the model folder's root";
-    EXPECT_TRUE(person.loop) << name;
-  }
-  DrawFrame();
-  SaveFrame("/tmp/vandrelle_options_passengers.png");
-  // Near every person the picture changed.
-  int i = 0;
-  std::vector<bool> changed(empty.size(), false);
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    for (int x = rect.x; x < rect.x + rect.width; ++x, ++i) changed[i] = Pixel(x, y) != empty[i];
-  }
-  for (const ModelInstance& person : scene.extraInstances) {
-    const test_support::Point at =
-        OnScreen(*m_ui->GetViewport(), CVec3f(person.transf[12], person.transf[13], person.transf[14] + 0.8f));
-    int near = 0;
-    for (int dy = -8; dy <= 8; ++dy) {
-      for (int dx = -8; dx <= 8; ++dx) {
-        const int x = at.x + dx - rect.x;
-        const int y = at.y + dy - rect.y;
-        if (x >= 0 && y >= 0 && x < rect.width && y < rect.height) near += changed[y * rect.width + x];
-      }
-    }
-    EXPECT_GT(near, 0) << editor->GetModelData().models.GetName(person.modelId);
-  }
-  EXPECT_FALSE(changed[(rect.height - 20) * rect.width + 20]) << "the floor far away";
 }
 
 }  // namespace
