@@ -9,7 +9,7 @@
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/material.h"
 #include "lib/model/model_util.h"
-#include "lib/renderer/texturemanager.h"
+#include "lib/model/modelinstance.h"
 #include "lib/ui/colorpicker.h"
 #include "lib/ui/spinbox.h"
 #include "lib/ui/window.h"
@@ -94,9 +94,15 @@ void EditorUI::WriteBackMaterial(int materialId, const lua::Table& table) {
     if (editor != nullptr) editor->SetWriteError(materialId, DescribeErrorAtKeyPath(e));
     return;
   }
-  const auto textures = m_editor->ReplaceMaterial(m_scene->mainInstance, materialId, *material);
-  for (const engine::TextureDesc& td : textures.first) m_textureManager->RemoveRef(td);
-  for (const engine::TextureDesc& td : textures.second) m_textureManager->AddRef(td);
+  // Every instance holds one reference per use of a texture over all the material
+  // configurations of its model, while the document's replacement counts the uses
+  // under the main instance's configuration alone (none for a material of another
+  // livery, whose new textures would then be drawn unreferenced). So the old
+  // descriptors are given back and the new ones taken over the same walk that
+  // took them.
+  ForEachInstance([this](ModelInstance& instance) { VisitTextures(instance.modelId, false); });
+  m_editor->ReplaceMaterial(m_scene->mainInstance, materialId, *material);
+  ForEachInstance([this](ModelInstance& instance) { VisitTextures(instance.modelId, true); });
   if (editor != nullptr) editor->SetWriteError(materialId, "");
 }
 

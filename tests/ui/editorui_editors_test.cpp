@@ -11,8 +11,10 @@
 #include "lib/renderer/texturemanager.h"
 #include "lib/ui/button.h"
 #include "lib/ui/colorpicker.h"
+#include "lib/ui/core.h"
 #include "lib/ui/list.h"
 #include "lib/ui/slider.h"
+#include "lib/ui/spinbox.h"
 #include "lib/ui/table.h"
 #include "lib/ui/textview.h"
 #include "lib/ui/togglebutton.h"
@@ -252,6 +254,29 @@ TEST_F(EditorsTest, AMissingOrBrokenMaterialSchemaKeepsThePlaceholderAndIsReport
     EXPECT_NE(printed.find("Could not read res/config/meta_material.lua: "), std::string::npos) << printed;
     m_ui->GetModelBarItems().materials->SetChecked(false, true);
   }
+}
+
+// The second livery is used only under material configuration 1, while the bus
+// is shown under 0: its new textures are held all the same, and closing the
+// model gives back exactly the references it took.
+TEST_F(EditorsTest, AMaterialOfAnotherConfigurationHoldsItsNewTexturesUntilTheModelCloses) {
+  const char* const worn = "vehicle/bus/city_bus_body_worn.mtl";
+  UI::MaterialsEditor* materials = OpenMaterials();
+  const int index = IndexOf(materials, MaterialId(worn));
+  materials->GetList()->Select(index, true);
+  NextFrame();
+  ClickOn(materials->GetMenuButton(index));
+  ClickOn(FindByText(Core().GetPopup(), "Convert to \"EMISSIVE\""));
+  ASSERT_EQ(Stored(worn).GetString("type"), "EMISSIVE");
+  const engine::TextureDesc emissive =
+      editor->GetModelData().materials.Get(MaterialId(worn))->GetProperty<prop::Map>("map_emissive").td;
+  EXPECT_EQ(emissive.fileName, "unknown_texture.tga");
+  EXPECT_GT(Textures().GetRefCount(emissive), 0);
+  // The material spin box shows the livery.
+  m_ui->GetModelBarItems().material->SetValue(1);
+  NextFrame();
+  m_ui->Close();
+  EXPECT_EQ(Textures().GetRefCount(emissive), 0);
 }
 
 }  // namespace
