@@ -50,7 +50,22 @@ bool ReadSchema(const Editor& editor, const std::string& fileName, const char* k
 
 }  // namespace
 
-void EditorUI::OnMetadataToggled(bool on) { m_metadataWindow->SetVisible(on, true); }
+void EditorUI::OnMetadataToggled(bool on) {
+  const int modelId = m_editor->GetModelId();
+  if (on && modelId >= 0 && dynamic_cast<MetadataEditor*>(m_metadataWindow->GetContent()) == nullptr) {
+    lua::Table schema;
+    if (ReadSchema(*m_editor, "res/config/meta_metadata.lua", "metadata", schema)) {
+      auto* editor = new MetadataEditor(&m_editor->GetModelData(), modelId, schema, MakeMetadataKey2Value(),
+                                        MakeMetadataTemplates());
+      editor->ConnectChanged([this] { UpdateColorRange(); });
+      editor->ConnectColorRequest(
+          [this](const CVec3f& color, const MetadataTable::ColorAnswer& answer) { RequestColor(color, answer); });
+      editor->ConnectTextureRequest([this](const MetadataTable::TextureRequest& request) { RequestTexture(request); });
+      m_metadataWindow->SetContent(editor);
+    }
+  }
+  m_metadataWindow->SetVisible(on, true);
+}
 
 void EditorUI::OnMaterialsToggled(bool on) {
   if (on && m_editor->GetModelId() >= 0 && GetMaterialsEditor() == nullptr) {

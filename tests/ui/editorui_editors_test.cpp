@@ -1,7 +1,7 @@
 #include "ui/editorui.h"
 
-#include "ui_test_support.h"
-#include "widget_search.h"
+#include "../data/document_fixture.h"
+#include "editor_window_fixture.h"
 
 #include "data/editor.h"
 #include "lib/model/io/converter_engine.h"
@@ -13,6 +13,7 @@
 #include "lib/ui/colorpicker.h"
 #include "lib/ui/core.h"
 #include "lib/ui/list.h"
+#include "lib/ui/scrollarea.h"
 #include "lib/ui/slider.h"
 #include "lib/ui/spinbox.h"
 #include "lib/ui/table.h"
@@ -22,6 +23,7 @@
 #include "lib/ui/window.h"
 #include "renderer/scene.h"
 #include "ui/materialseditor.h"
+#include "ui/metadataeditor.h"
 #include "ui/opendialog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -38,37 +40,14 @@ namespace {
 using test_support::FindByText;
 using Key = UI::MetadataTable::Key;
 
-const char* const kBus = "vehicle/bus/city_bus.mdl";
 const char* const kBody = "vehicle/bus/city_bus_body.mtl";
 
-// The document outlives the main window that the core deletes.
-struct Document {
-  std::unique_ptr<Editor> editor;
-};
-
-// The main window over a copy of the sample game with the bus open.
-class EditorsTest : public Document, public test_support::UiTest {
+// The main window with the bus open.
+class EditorsTest : public test_support::EditorWindowTest {
  protected:
   EditorsTest() {
-    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts"});
-    editor = std::make_unique<Editor>(std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
-                                                                       {ModelType::GROUP, "res/models/group/"},
-                                                                       {ModelType::MESH, "res/models/mesh/"},
-                                                                       {ModelType::ANIMATION, "res/models/animation/"},
-                                                                       {ModelType::MATERIAL, "res/models/material/"}},
-                                      Editor::ImportPlugins());
-    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
-    SetRoot(m_ui);
-    Frame(0);
+    document_test::EnsureMetadataRegistered();
     m_ui->OpenModelFile(kBus);
-    NextFrame();
-  }
-
-  void NextFrame() { Frame(m_time += 1000000); }
-  void ClickOn(const UI::CComponent* comp) {
-    const test_support::Point p = test_support::CentreOf(comp);
-    MoveMouse(p.x, p.y);
-    Click(p.x, p.y);
     NextFrame();
   }
 
@@ -87,6 +66,17 @@ class EditorsTest : public Document, public test_support::UiTest {
   engine::TextureDesc AlbedoOf(const std::string& name) const {
     return editor->GetModelData().materials.Get(MaterialId(name))->GetProperty<prop::Map>("map_albedo").td;
   }
+  // A left drag of the component by (dx, dy), a frame for each step.
+  void DragBy(const UI::CComponent* comp, int dx, int dy) {
+    const test_support::Point p = test_support::CentreOf(comp);
+    MoveMouse(p.x, p.y);
+    PressButton(p.x, p.y);
+    NextFrame();
+    MoveMouse(p.x + dx, p.y + dy);
+    NextFrame();
+    ReleaseButton(p.x + dx, p.y + dy);
+    NextFrame();
+  }
   // Selects the list's item of that text, as a click does.
   static bool SelectByText(UI::List* list, const std::string& text) {
     for (int i = 0; i < list->NumItems(); ++i) {
@@ -102,9 +92,6 @@ class EditorsTest : public Document, public test_support::UiTest {
       if (materials->GetMaterials()[i].first == id) return static_cast<int>(i);
     return -1;
   }
-
-  UI::EditorUI* m_ui = nullptr;
-  std::int64_t m_time = 0;
 };
 
 TEST_F(EditorsTest, TheMaterialsWindowListsEveryMaterialOfEveryLevelAndConfigurationOnce) {
@@ -237,23 +224,83 @@ TEST_F(EditorsTest, AMaterialTableThatCannotBeReadKeepsTheMaterialAndSaysWhy) {
   EXPECT_EQ(Stored(kBody), before);
 }
 
-TEST_F(EditorsTest, AMissingOrBrokenMaterialSchemaKeepsThePlaceholderAndIsReported) {
-  for (const char* text : {"", "function data() return { params = 3 end", "function data() return { } end"}) {
-    if (*text == '\0') {
-      boost::filesystem::remove(GameCopy() / "res/config/meta_material.lua");
-    } else {
-      test_support::WriteFile(GameCopy() / "res/config/meta_material.lua", text);
+TEST_F(EditorsTest, AMissingOrBrokenSchemaKeepsThePlaceholderAndIsReported) {
+  const struct {
+    const char* file;
+    UI::ToggleButton* toggle;
+    UI::Window* window;
+    const char* placeholder;
+  } windows[] = {
+      {"res/config/meta_metadata.lua", m_ui->GetModelBarItems().metadata, m_ui->GetMetadataWindow(),
+       "No metadata available!"},
+      {"res/config/meta_material.lua", m_ui->GetModelBarItems().materials, m_ui->GetMaterialsWindow(),
+       "No materials available!"},
+  };
+  for (const auto& w : windows) {
+    for (const char* text : {"", "function data() return { metadata = 3, params = 3 end",
+                             "function data() return { metadata = 3, params = 3 } end"}) {
+      if (*text == '\0') {
+        boost::filesystem::remove(GameCopy() / w.file);
+      } else {
+        test_support::WriteFile(GameCopy() / w.file, text);
+      }
+      test_support::DialogRecorder dialogs;
+      testing::internal::CaptureStderr();
+      w.toggle->SetChecked(true, true);
+      NextFrame();
+      const std::string printed = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(w.window->IsVisible()) << w.file << text;
+      EXPECT_EQ(static_cast<UI::TextView*>(w.window->GetContent())->GetText(), w.placeholder) << w.file << text;
+      ASSERT_EQ(dialogs.Shown().size(), 1u) << w.file << text;
+      EXPECT_EQ(dialogs.Shown()[0].title, std::string("Could not read ") + w.file);
+      EXPECT_NE(printed.find(std::string("Could not read ") + w.file + ": "), std::string::npos) << printed;
+      w.toggle->SetChecked(false, true);
     }
-    test_support::DialogRecorder dialogs;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(OpenMaterials(), nullptr) << text;
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(UI::IsVisibleRecursively(FindByText(m_ui, "No materials available!"))) << text;
-    ASSERT_EQ(dialogs.Shown().size(), 1u) << text;
-    EXPECT_EQ(dialogs.Shown()[0].title, "Could not read res/config/meta_material.lua");
-    EXPECT_NE(printed.find("Could not read res/config/meta_material.lua: "), std::string::npos) << printed;
-    m_ui->GetModelBarItems().materials->SetChecked(false, true);
   }
+}
+
+// The metadata editor over the game's schema: its colour requests go to the
+// picker, and a changed colour configuration is shown at once.
+TEST_F(EditorsTest, TheMetadataWindowEditsTheModelAndKeepsTheColourSelectorInStep) {
+  const UI::EditorUI::ModelBarItems bar = m_ui->GetModelBarItems();
+  bar.color->SetValue(1);
+  bar.metadata->SetChecked(true, true);
+  NextFrame();
+  auto* metadata = dynamic_cast<UI::MetadataEditor*>(m_ui->GetMetadataWindow()->GetContent());
+  ASSERT_NE(metadata, nullptr);
+  EXPECT_EQ(metadata->GetMetadata().GetTable("cost").GetNumber("price"), 85000);
+  bar.metadata->SetChecked(false, true);
+  bar.metadata->SetChecked(true, true);
+  EXPECT_EQ(m_ui->GetMetadataWindow()->GetContent(), metadata);
+
+  // The second colour configuration's first colour, through the picker.
+  UI::MetadataTable* table = metadata->GetMetadataTable();
+  const Key colour{{lua::Value("colorConfig"), lua::Value("configs"), lua::Value(2), lua::Value(1)}};
+  table->SetExpanded(colour.GetParent(), true, false);
+  table->SetExpanded(colour.GetParent().GetParent(), true, false);
+  table->SetExpanded(Key{{lua::Value("colorConfig")}}, true, false);
+  NextFrame();
+  UI::CComponent* cell = table->GetTable()->GetItem(table->GetRowIndex(colour), 1);
+  test_support::FindFirst<UI::ScrollArea>(metadata)->EnsureVisible(cell, 0);
+  NextFrame();
+  for (UI::CComponent* c : test_support::FindAll<UI::CComponent>(cell))
+    if (c->GetName() == "ColorComp") ClickOn(c);
+  ASSERT_TRUE(m_ui->GetColorWindow()->IsVisible());
+  ClickOn(m_ui->GetColorPicker()->GetField());
+  const CVec3f picked = m_ui->GetColorPicker()->GetColor();
+  const ModelInstance& bus = m_ui->GetScene().mainInstance;
+  EXPECT_EQ(CVec3f(bus.attr[bus.attrPos[0]], bus.attr[bus.attrPos[0] + 1], bus.attr[bus.attrPos[0] + 2]), picked);
+
+  // Without colour configurations the selector offers none.
+  m_ui->GetColorWindow()->Close();
+  // The window dragged by its title to the left edge, so that the menu opens on screen.
+  DragBy(FindByText(m_ui->GetMetadataWindow(), "Metadata editor"), -400, 0);
+  ClickOn(metadata->GetMenuButton());
+  ClickOn(FindByText(Core().GetPopup(), "Delete all"));
+  EXPECT_EQ(bar.color->GetMinimum(), -1);
+  EXPECT_EQ(bar.color->GetMaximum(), -1);
+  EXPECT_EQ(bar.color->GetValue(), -1);
+  EXPECT_EQ(bus.attrPos[0], -1);
 }
 
 // The second livery is used only under material configuration 1, while the bus
