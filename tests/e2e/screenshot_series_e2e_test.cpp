@@ -1,0 +1,280 @@
+// The screenshot series as a modder runs it: open the bus from the open dialog
+// and click "Screenshot"; without the stage mod; "GUI icons" and "Website" over
+// the whole model folder; a picture that cannot be written.
+
+#include "editor_session.h"
+#include "widget_search.h"
+
+#include "data/editor.h"
+#include "game/globalsettings.h"
+#include "lib/gl/gl.h"
+#include "lib/model/modeldata.h"
+#include "lib/renderer/model/texturerefvisitor.h"
+#include "lib/ui/button.h"
+#include "lib/util/io/ltga.h"
+#include "lib/util/io/png_util.h"
+#include "renderer/scene.h"
+#include "ui/editorui.h"
+#include "ui/viewport.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::EditorFrame;
+using Strings = std::vector<std::string>;
+
+const char* const kShots = "vandrelle/screenshots/";
+
+class ScreenshotSeriesE2ETest : public test_support::EditorE2ETest {};
+
+// The lines of text that begin with prefix.
+Strings Lines(const std::string& text, const std::string& prefix) {
+  Strings lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Steps that open a model of the game folder from the open dialog: through the
+// folders, then a double click on the model's name.
+void OpenFromDialog(test_support::EditorSession& session, const Strings& folders, const std::string& model) {
+  session.Step([](EditorFrame& f) { f.Click("Open"); });
+  for (const std::string& folder : folders) {
+    session.WaitUntil("the open dialog lists \"" + folder + "\"", [folder](EditorFrame& f) { return f.Shows(folder); });
+    session.Step([folder](EditorFrame& f) { f.Click(folder); });
+  }
+  session.WaitUntil("the open dialog lists \"" + model + "\"", [model](EditorFrame& f) { return f.Shows(model); });
+  session.Step([model](EditorFrame& f) { f.DoubleClick(model); });
+  session.WaitUntil("the model is open", [](EditorFrame& f) { return f.Ui().GetEditor()->GetModelId() >= 0; });
+  session.Step([](EditorFrame& f) { f.Click("Open"); });
+}
+
+// A click on the menu button of that text, shown first when the menu hides it.
+void ClickMenu(test_support::EditorSession& session, const std::string& text) {
+  session.Step([text](EditorFrame& f) {
+    for (UI::CComponent* comp : test_support::FindAllByText(&f.Ui(), text)) {
+      while (comp && !dynamic_cast<UI::Button*>(comp)) comp = comp->GetParent();
+      if (comp) comp->SetVisible(true, true);
+    }
+  });
+  session.Frames(1);
+  session.Step([text](EditorFrame& f) { f.Click(text); });
+  session.Frames(2);
+}
+
+// The name of each extra instance's model.
+Strings ExtraModels(EditorFrame& f) {
+  Strings names;
+  for (const ModelInstance& instance : f.Ui().GetScene().extraInstances) {
+    names.push_back(f.Ui().GetEditor()->GetModelData().models.GetName(instance.modelId));
+  }
+  return names;
+}
+
+// The textures the open model uses, once per use.
+std::size_t TextureUses(EditorFrame& f) {
+  std::vector<engine::TextureDesc> list;
+  const ModelData* data = &f.Ui().GetEditor()->GetModelData();
+  TextureManager* textures = f.Ui().GetModelTextureManager();
+  const int model = f.Ui().GetEditor()->GetModelId();
+  render_util::CreateTextureRefVisitor(data, textures, true, &list).VisitModel(model);
+  render_util::CreateTextureRefVisitor(data, textures, false, nullptr).VisitModel(model);
+  return list.size();
+}
+
+// The colour of the z axis line.
+bool IsAxisBlue(int red, int green, int blue) { return blue > red + 80 && blue > green + 80; }
+
+// Pixels of the viewport in the colour of the z axis, in the window drawn now
+// into the PNG file.
+int AxisBluePixels(EditorFrame& f, const std::string& pngFile) {
+  f.SavePicture(pngFile);
+  int width = 0;
+  int height = 0;
+  const std::vector<unsigned char> rgba =
+      png_util::Decode(png_util::LoadFile(pngFile), png_util::ColorType::RGBA, 8, &width, &height);
+  const UI::CRect& view = f.Ui().GetViewport()->GetRect();
+  int count = 0;
+  for (int y = std::max(view.y, 0); y < std::min(view.y + view.height, height); ++y) {
+    for (int x = std::max(view.x, 0); x < std::min(view.x + view.width, width); ++x) {
+      const unsigned char* p = &rgba[4 * (static_cast<std::size_t>(y) * width + x)];
+      count += IsAxisBlue(p[0], p[1], p[2]);
+    }
+  }
+  return count;
+}
+
+struct Picture {
+  std::string file;  // below the screenshot folder, without ".tga"
+  int height;        // 0: any
+};
+
+TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndShowsItAgain) {
+  test_support::EditorSession session;
+  OpenFromDialog(session, {"vehicle", "bus"}, "city_bus");
+  Strings extrasBefore;
+  std::size_t texturesBefore = 0;
+  GLint maxSamples = 0;
+  session.Step([&](EditorFrame& f) {
+    extrasBefore = ExtraModels(f);
+    texturesBefore = TextureUses(f);
+  });
+  double clicked = 0.0;
+  double done = 0.0;
+  session.Step([&](EditorFrame&) { clicked = session.Seconds(); });
+  ClickMenu(session, "Screenshot");
+  session.Step([&](EditorFrame& f) {
+    done = session.Seconds();
+    ASSERT_GE(f.Ui().GetEditor()->GetModelId(), 0);
+    EXPECT_EQ(f.Ui().GetEditor()->GetModelData().models.GetName(f.Ui().GetEditor()->GetModelId()),
+              "vehicle/bus/city_bus.mdl");
+    EXPECT_EQ(f.Ui().GetScene().mainInstance.modelId, f.Ui().GetEditor()->GetModelId());
+    EXPECT_EQ(ExtraModels(f), extrasBefore);
+    EXPECT_EQ(TextureUses(f), texturesBefore);
+    EXPECT_TRUE(GetAppConfig().useTextureCompression);
+    // Drawn again, with the axes the options ask for.
+    EXPECT_GT(AxisBluePixels(f, session.GamePath("after_series.png")), 0);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  });
+  session.Run();
+  // A figure for the log, not checked: this runs in whatever build the test has.
+  std::cout << "series of \"Screenshot\" with the frames around it: " << done - clicked << " s\n";
+
+  // Side views 5 units high at 8 pixels per unit, 20 pixels for the small view,
+  // 7 units at 12 on the website; the perspective shots are cut from 3200 x 1800.
+  const std::string bus = "vehicle/bus/city_bus";
+  const std::string large = "website/largeOrtho/" + bus;
+  const std::vector<Picture> ortho = {{"gui_icons/res/textures/ui/models_small/" + bus, 40},
+                                      {"gui_icons/res/textures/ui/models_20/" + bus, 20},
+                                      {"website/side/" + bus, 84},
+                                      {large + "_side", 0},
+                                      {large + "_top", 0},
+                                      {large + "_front", 0}};
+  Strings expected;
+  for (const Picture& picture : ortho) {
+    expected.push_back(picture.file);
+    expected.push_back(picture.file + "_cblend");
+  }
+  expected.push_back("website/3d/" + bus);
+  expected.push_back("website/3d_special/" + bus);
+  Strings wrote = Lines(session.Out(), "wrote ");
+  Strings written;
+  for (const std::string& file : expected) written.push_back("wrote " + std::string(kShots) + file + ".tga");
+  std::sort(wrote.begin(), wrote.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(wrote, written) << session.Out();
+
+  for (const std::string& file : expected) {
+    SCOPED_TRACE(file);
+    LTGA image;
+    ASSERT_TRUE(image.LoadFromFile(session.GamePath(kShots + file + ".tga")));
+    EXPECT_LE(image.GetWidth(), 3200);
+    EXPECT_LE(image.GetHeight(), 1800);
+    const bool mask = file.size() > 7 && file.compare(file.size() - 7, 7, "_cblend") == 0;
+    const auto picture = std::find_if(ortho.begin(), ortho.end(), [&](const Picture& p) {
+      return file == p.file || file == p.file + "_cblend";
+    });
+    if (picture != ortho.end()) {
+      EXPECT_EQ(image.GetWidth() % 4, 0);
+      if (picture->height > 0) {
+        EXPECT_EQ(image.GetHeight(), picture->height);
+      }
+    }
+    if (mask) {
+      EXPECT_EQ(image.GetImageType(), LImageType::itGreyscale);
+      EXPECT_EQ(image.GetBpp(), 8);
+      continue;
+    }
+    ASSERT_EQ(image.GetImageType(), LImageType::itRGBA);
+    const unsigned char* pixels = image.GetPixels();
+    int seen = 0;
+    int axis = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) {
+      seen += pixels[4 * i + 3] != 0;
+      axis += IsAxisBlue(pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2]);
+    }
+    EXPECT_GT(seen, 0) << "the picture shows something";
+    if (picture != ortho.end()) {
+      EXPECT_EQ(axis, 0) << "the series draws no axes";
+    }
+  }
+  // The series asks 8 samples of a driver that has fewer (llvmpipe: 4).
+  if (maxSamples < 8) {
+    EXPECT_NE(session.Out().find("Screenshot: 8 samples asked, " + std::to_string(maxSamples) + " used"),
+              std::string::npos)
+        << session.Out();
+  }
+  EXPECT_TRUE(session.Dialogs().empty());
+}
+
+TEST_F(ScreenshotSeriesE2ETest, WithoutTheStageModTheWarningComesOnceAndTheFolderSeriesSkipWhatTheyCannotShoot) {
+  test_support::EditorSession session;
+  boost::filesystem::remove_all(session.GamePath("mods/zentravo_vandrelle_vehicle_stage_1"));
+  boost::filesystem::remove_all(session.GamePath("res/models/model/vehicle/bus"));
+  test_support::WriteFile(session.GamePath("res/models/model/vehicle/bus/broken.mdl"), "function data( return end\n");
+  OpenFromDialog(session, {"vehicle", "truck"}, "delivery_truck");
+  ClickMenu(session, "Screenshot");
+  ClickMenu(session, "Screenshot");
+  const CVec3f fog(0.25f, 0.5f, 0.75f);
+  const CVec3f light(0, 0.6f, 0.8f);
+  session.Step([&](EditorFrame& f) {
+    EXPECT_FALSE(f.Ui().GetEditor()->HasStageMod());
+    f.Ui().GetScene().fogColor = fog;
+    f.Ui().GetScene().lightDir = light;
+  });
+  ClickMenu(session, "GUI icons");
+  ClickMenu(session, "Website");
+  session.Step([&](EditorFrame& f) {
+    // The truck is open again, the scene's light and fog as they were.
+    const Editor& editor = *f.Ui().GetEditor();
+    ASSERT_GE(editor.GetModelId(), 0);
+    EXPECT_EQ(editor.GetModelData().models.GetName(editor.GetModelId()), "vehicle/truck/delivery_truck.mdl");
+    EXPECT_EQ(f.Ui().GetScene().fogColor, fog);
+    EXPECT_EQ(f.Ui().GetScene().lightDir, light);
+  });
+  session.Run();
+
+  ASSERT_EQ(session.Dialogs().size(), 1u) << "once per run";
+  const message_box::Request& warning = session.Dialogs()[0];
+  EXPECT_EQ(warning.kind, 1);
+  EXPECT_EQ(warning.title, "Vehicle stage missing");
+  EXPECT_EQ(warning.text, "For best results, please install the vehicle stage mod ('zentravo_vandrelle_vehicle_stage').");
+  // "Screenshot" takes the truck's two rows in each of its two series; the
+  // folder series take the bus folder's two rows as well.
+  const std::string truck = "SKIP delivery_truck.mdl: missing metadata";
+  const std::string broken = "SKIP broken.mdl: failed to open";
+  Strings expected(8, truck);
+  for (int series = 0; series < 2; ++series) {
+    for (const std::string& line : {broken, truck, broken, truck}) expected.push_back(line);
+  }
+  EXPECT_EQ(Lines(session.Out(), "SKIP "), expected) << session.Out();
+  EXPECT_TRUE(Lines(session.Out(), "wrote ").empty());
+}
+
+TEST_F(ScreenshotSeriesE2ETest, APictureThatCannotBeWrittenIsReportedAndTheSeriesGoesOn) {
+  test_support::EditorSession session;
+  // A file where the small icons' folder should be.
+  test_support::WriteFile(session.GamePath(std::string(kShots) + "gui_icons/base_20"), "");
+  ClickMenu(session, "GUI icons");
+  session.Step([](EditorFrame& f) { EXPECT_EQ(f.Ui().GetEditor()->GetModelId(), -1) << "none was open"; });
+  session.Run();
+  const std::string icon = std::string(kShots) + "gui_icons/base/vehicle/bus/city_bus";
+  EXPECT_EQ(Lines(session.Out(), "wrote "), (Strings{"wrote " + icon + ".tga", "wrote " + icon + "_cblend.tga"}))
+      << session.Out();
+  EXPECT_NE(session.Err().find("screenshot failed: gui_icons/base_20/vehicle/bus/city_bus\n"), std::string::npos)
+      << session.Err();
+  EXPECT_EQ(Lines(session.Out(), "SKIP "), Strings(2, "SKIP delivery_truck.mdl: missing metadata"));
+}
+
+}  // namespace
