@@ -6,13 +6,12 @@
 #include "ui_test_support.h"
 #include "widget_search.h"
 
+#include "../data/document_fixture.h"
 #include "data/editor.h"
-#include "game/register_metadata.h"
 #include "ui/editorui.h"
 #include "lib/ui/component.h"
 #include "lib/ui/window.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,16 +32,9 @@ class EditorWindowTest : public EditorDocument, public UiTest {
   // plugins: the document's import plug-ins (none by default, as in the tool).
   explicit EditorWindowTest(Editor::ImportPlugins plugins = {}) {
     // As at start-up: the metadata records are known before any model is read.
-    static const bool registered = (RegisterMetadata(), true);
-    (void)registered;
+    document_test::EnsureMetadataRegistered();
     CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
-    editor = std::make_unique<Editor>(
-        std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
-                                         {ModelType::GROUP, "res/models/group/"},
-                                         {ModelType::MESH, "res/models/mesh/"},
-                                         {ModelType::ANIMATION, "res/models/animation/"},
-                                         {ModelType::MATERIAL, "res/models/material/"}},
-        std::move(plugins));
+    editor = std::make_unique<Editor>(document_test::Folders(), std::move(plugins));
     m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
     SetRoot(m_ui);
     NextFrame();
