@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Smoke test of the real executable: started in a copy of the built game folder,
-# it gets SIGTERM once it has drawn its first frames (SDL turns it into a quit)
+# Smoke test of the real executable: started in a copy of the built game folder
+# (with an argument, which it ignores), it gets SIGTERM once it has drawn its first frames (SDL turns it into a quit)
 # and must exit with 0 and nothing on standard error.
 # Arguments: the executable, the game folder, the folder of its generated files.
 set -euo pipefail
@@ -17,7 +17,7 @@ cp -R "$game/." "$dir/"
 cp -R "$generated/." "$dir/"
 cd "$dir"
 
-timeout -s KILL 120 "$exe" >"$dir/out.txt" 2>"$dir/err.txt" &
+timeout -s KILL 120 "$exe" --ignored >"$dir/out.txt" 2>"$dir/err.txt" &
 pid=$!
 # The context's information block comes before the first frame; then a few
 # seconds of frames.

@@ -108,8 +108,9 @@ void EditorSession::WaitUntil(const std::string& what, std::function<bool(Editor
 }
 
 void EditorSession::OnFrame(FrameContext& context) {
+  // Frame 1's hook runs once frame 0 is drawn.
+  if (context.frame == 1 && m_cycles == 1) m_secondsToFirstFrame = Seconds();
   if (context.frame == 0) {
-    if (m_cycles == 0) m_secondsToFirstFrame = Seconds();
     ++m_cycles;
     // Pushed button events leave SDL's own button state alone.
     context.core.SetMouseButtonReader(&TestMouse::Buttons);

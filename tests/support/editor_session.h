@@ -109,7 +109,7 @@ class EditorSession {
   void Run();
   // The number of window cycles the run had.
   int Cycles() const { return m_cycles; }
-  // Wall-clock seconds from Run's start to the first frame's hook.
+  // Wall-clock seconds from Run's start until the first frame is drawn.
   double SecondsToFirstFrame() const { return m_secondsToFirstFrame; }
   // Wall-clock seconds since Run started.
   double Seconds() const;
