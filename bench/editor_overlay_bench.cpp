@@ -144,7 +144,8 @@ Window& TheWindow() {
 void BM_Frame(benchmark::State& state) {
   Window& window = TheWindow();
   window.SetUp(state.range(0) != 0, state.range(1) != 0);
-  window.OrbitFrame();  // the people's shader variants
+  // The first frames compile the shader variants and load the textures.
+  for (int i = 0; i < 5; ++i) window.OrbitFrame();
   for (auto _ : state) window.OrbitFrame();
   state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
 }
