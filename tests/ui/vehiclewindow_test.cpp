@@ -1,11 +1,10 @@
 #include "ui/vehiclewindow.h"
 
-#include "ui_test_support.h"
+#include "editor_window_fixture.h"
 #include "widget_search.h"
 
 #include "ui/editorui.h"
 #include "ui/vehiclepreview.h"
-#include "data/editor.h"
 #include "renderer/scene.h"
 #include "lib/audio/source.h"
 #include "lib/ui/button.h"
@@ -13,9 +12,6 @@
 #include "lib/ui/label.h"
 #include "lib/ui/togglebutton.h"
 #include "lib/ui/ui_util.h"
-#include "lib/ui/window.h"
-
-#include "../data/document_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +24,15 @@ namespace {
 
 using test_support::FindByText;
 
-// Owned apart from the UI fixture, so that the document outlives the main window
-// the core deletes.
-struct Document {
-  std::unique_ptr<Editor> editor;
-};
-
-// The main window over a copy of the sample game with the bus open and the
-// "Vehicle" toggle (built hidden) switched on.
-class VehicleWindowTest : public Document, public test_support::UiTest {
+// The main window with the bus open and the "Vehicle" toggle (built hidden)
+// switched on.
+class VehicleWindowTest : public test_support::EditorWindowTest {
  protected:
   VehicleWindowTest() {
-    document_test::EnsureMetadataRegistered();
-    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts"});
-    editor = std::make_unique<Editor>(document_test::Folders(), Editor::ImportPlugins());
-    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
-    SetRoot(m_ui);
-    m_ui->OpenModelFile("vehicle/bus/city_bus.mdl");
+    m_ui->OpenModelFile(kBus);
     m_ui->GetModelBarItems().vehicle->SetChecked(true, true);
     NextFrame();
   }
-
-  void NextFrame() { Frame(m_time += 16667); }
 
   // The readout that begins with prefix.
   std::string Readout(const std::string& prefix) {
@@ -78,15 +61,8 @@ class VehicleWindowTest : public Document, public test_support::UiTest {
       if (UI::IsVisibleRecursively(text) && text != FindByText(m_ui->GetModelBar(), "Play")) play = text;
     }
     ASSERT_NE(play, nullptr);
-    const test_support::Point centre = test_support::CentreOf(play);
-    MoveMouse(centre.x, centre.y);
-    NextFrame();
-    Click(centre.x, centre.y);
-    NextFrame();
+    ClickOn(play);
   }
-
-  UI::EditorUI* m_ui = nullptr;
-  std::int64_t m_time = 0;
 };
 
 TEST_F(VehicleWindowTest, PlayDrivesTheBusAndTheReadoutsFollow) {
@@ -109,9 +85,11 @@ TEST_F(VehicleWindowTest, PlayDrivesTheBusAndTheReadoutsFollow) {
   EXPECT_EQ(Readout("Accel: "), "Accel: " + Fixed(preview.acceleration));
   EXPECT_EQ(Readout("Tract. eff.: "), "Tract. eff.: 20.000000");
 
-  // Play again: from standstill.
+  // Play again: from standstill, then the click's frame of 0.2 s at 0.5 m/s².
+  const float before = preview.distance;
   ClickPlay();
-  EXPECT_LT(preview.distance, 0.01f);
+  EXPECT_LT(preview.distance, before);
+  EXPECT_NEAR(preview.speed, 0.1f, 1e-5f);
 }
 
 TEST_F(VehicleWindowTest, WhileThePreviewRunsTheCrewKeepTheirTimeAndSwitchingVehicleStopsIt) {
