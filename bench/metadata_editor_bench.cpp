@@ -3,6 +3,7 @@
 // - CreateEditor: what opening the "Metadata editor" window costs once the schema
 //   is read: the record defaults and templates built anew, the editor with its
 //   tree made, one layout step, and the editor destroyed again;
+// - BuildTemplates: the record defaults and templates alone;
 // - LoadSchema: reading the game's metadata schema file as the window does;
 // - WriteBackPerEdit: what each keystroke in a field costs: the change handler,
 //   which re-reads the whole edited table into the model's typed records.
@@ -81,6 +82,15 @@ void BM_CreateEditor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateEditor)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTemplates(benchmark::State& state) {
+  Ui();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(UI::MakeMetadataKey2Value());
+    benchmark::DoNotOptimize(UI::MakeMetadataTemplates());
+  }
+}
+BENCHMARK(BM_BuildTemplates)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSchema(benchmark::State& state) {
   BenchUi& ui = Ui();
