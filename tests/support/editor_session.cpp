@@ -122,7 +122,16 @@ void EditorSession::OnFrame(FrameContext& context) {
   }
   Entry& entry = m_script[m_next];
   EditorFrame frame(context, m_input);
-  if (entry.run(frame)) {
+  bool done = false;
+  try {
+    done = entry.run(frame);
+  } catch (const std::exception& e) {
+    // Out of the frame loop it would leave the tool half torn down.
+    ADD_FAILURE() << "a step raised: " << e.what();
+    m_next = m_script.size();
+    return;
+  }
+  if (done) {
     ++m_next;
     m_framesInEntry = 0;
   } else if (++m_framesInEntry >= entry.maxFrames) {

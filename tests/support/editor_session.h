@@ -20,9 +20,10 @@
 // handlers that queue their work (the open dialog's navigation) finish a frame
 // later still, so a step that needs their result follows a WaitUntil or
 // Frames. After the last step the editor quits as a closed window would (a step
-// may also quit or restart through Core().Quit). Run captures standard output
-// and error for the whole run and answers every dialog of the message-box seam
-// with no button (each is recorded). An e2e test program has the label e2e,
+// may also quit or restart through Core().Quit); a step that raises fails the
+// test and ends the script. Run captures standard output and error for the
+// whole run and answers every dialog of the message-box seam with no button
+// (each is recorded). An e2e test program has the label e2e,
 // runs serially with a timeout of 300 s and skips without DISPLAY.
 
 #include "sdl_input.h"
