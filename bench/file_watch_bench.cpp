@@ -8,7 +8,9 @@
 //   closes, opens and draws the bus again;
 // - "reopen_frame_ms": that last frame alone (Close, Open, AfterOpen and the
 //   first frame of the reopened bus);
-// - "frame_ms": the median frame while nothing changes, for comparison.
+// - "frame_ms": the median frame while nothing changes, for comparison;
+// - BM_CloseAndOpen: the reopening's own work (Close, then the document's Open
+//   and AfterOpen) outside any frame.
 //
 //   build/release/bench/file_watch_bench
 //
@@ -86,6 +88,12 @@ class ReloadBench {
     reopenFrame = Milliseconds(frameStart, drawn);
   }
 
+  // The work of the posted reopening.
+  void CloseAndOpen() {
+    m_ui->Close();
+    m_ui->OpenModelFile("vehicle/bus/city_bus.mdl");
+  }
+
   double SteadyFrame() {
     const Clock::time_point start = Clock::now();
     Frame();
@@ -126,5 +134,11 @@ void BM_ReloadAfterATextureChange(benchmark::State& state) {
   state.counters["frame_ms"] = Median(frames);
 }
 BENCHMARK(BM_ReloadAfterATextureChange)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CloseAndOpen(benchmark::State& state) {
+  ReloadBench bench;
+  for (auto _ : state) bench.CloseAndOpen();
+}
+BENCHMARK(BM_CloseAndOpen)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
