@@ -9,6 +9,7 @@
 #include "../data/document_fixture.h"
 #include "data/editor.h"
 #include "ui/editorui.h"
+#include "ui/startup.h"
 #include "lib/ui/component.h"
 #include "lib/ui/window.h"
 
@@ -34,7 +35,7 @@ class EditorWindowTest : public EditorDocument, public UiTest {
     // As at start-up: the metadata records are known before any model is read.
     document_test::EnsureMetadataRegistered();
     CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
-    editor = std::make_unique<Editor>(document_test::Folders(), std::move(plugins));
+    editor = std::make_unique<Editor>(MakeModelFolders(), std::move(plugins));
     m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
     SetRoot(m_ui);
     NextFrame();

@@ -2,7 +2,6 @@
 // record reader takes: nothing is written, an error box says why, the model
 // stays open; once the value is corrected, Save writes it.
 
-#include "../data/document_fixture.h"
 #include "data/editor.h"
 #include "editor_window_fixture.h"
 #include "lib/lua/loader.h"
@@ -35,10 +34,8 @@ using test_support::Map;
 
 const char* const kBusFile = "res/models/model/vehicle/bus/city_bus.mdl";
 
-class EditorUISaveTest : public test_support::EditorWindowTest {
- protected:
-  EditorUISaveTest() { document_test::EnsureMetadataRegistered(); }
-};
+// The window fixture registers the metadata records, as start-up does.
+class EditorUISaveTest : public test_support::EditorWindowTest {};
 
 TEST_F(EditorUISaveTest, APendingMetadataErrorKeepsSaveFromWritingAndSaysWhy) {
   m_ui->OpenModelFile(kBus);

@@ -1,8 +1,7 @@
 #include "ui/editorui.h"
 #include "ui/startup.h"
 
-#include "ui_test_support.h"
-#include "widget_search.h"
+#include "editor_window_fixture.h"
 
 #include "data/editor.h"
 #include "lib/model/io/converter_engine.h"
@@ -36,26 +35,10 @@ using test_support::FindByText;
 const char* const kBus = "vehicle/bus/city_bus.mdl";
 const char* const kTruck = "vehicle/truck/delivery_truck.mdl";
 
-// Constructed before the UI fixture and destroyed after it, so that the document
-// outlives the main window that the core deletes.
-struct DocumentHolder {
-  std::unique_ptr<Editor> editor;
-};
-
 // The main window as the core's root over a document of a whole copy of the
 // sample game.
-class EditorUITest : public DocumentHolder, public test_support::UiTest {
+class EditorUITest : public test_support::EditorWindowTest {
  protected:
-  EditorUITest() {
-    test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
-    editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
-    m_ui = new UI::EditorUI(editor.get(), "userdata/import/");
-    SetRoot(m_ui);
-    Frame(0);
-  }
-
-  void NextFrame() { Frame(m_time += 16667); }
-
   // The textures the model uses, each once per use.
   std::vector<engine::TextureDesc> ModelTextures(int modelId) {
     std::vector<engine::TextureDesc> list;
@@ -84,9 +67,6 @@ class EditorUITest : public DocumentHolder, public test_support::UiTest {
     NextFrame();
     NextFrame();
   }
-
-  UI::EditorUI* m_ui = nullptr;
-  std::int64_t m_time = 0;
 };
 
 TEST_F(EditorUITest, StartsWithItsTextsShownOrHiddenAndTheModelBarDisabled) {
@@ -155,8 +135,9 @@ TEST_F(EditorUITest, OpeningFillsTheModelBarAndClosingEmptiesItAgain) {
   EXPECT_EQ(bar.animationName->GetText(), m_ui->GetModelAnimationNames().front());
   EXPECT_TRUE(bar.play->IsEnabled());
   EXPECT_EQ(m_ui->GetScene().mainInstance.modelId, bus);
-  // The reference object stands beside it.
-  ASSERT_EQ(m_ui->GetScene().extraInstances.size(), 1u);
+  // The reference object stands beside it, with the bus's driver.
+  ASSERT_FALSE(m_ui->GetScene().extraInstances.empty());
+  EXPECT_EQ(editor->GetModelData().models.GetName(m_ui->GetScene().extraInstances.front().modelId), "_ref_obj.mdl");
 
   m_ui->Close();
   NextFrame();
@@ -235,7 +216,11 @@ TEST_F(EditorUITest, RefusesAReferenceObjectOutsideTheModelFolder) {
     testing::internal::CaptureStderr();
     m_ui->OpenModelFile(kBus);
     const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(m_ui->GetScene().extraInstances.empty()) << name;
+    // Only the bus's crew stands beside it.
+    for (const ModelInstance& extra : m_ui->GetScene().extraInstances) {
+      EXPECT_NE(editor->GetModelData().models.GetName(extra.modelId), name);
+      EXPECT_NE(editor->GetModelData().models.GetName(extra.modelId), "_ref_obj.mdl");
+    }
     EXPECT_EQ(output.find("must not run"), std::string::npos) << name << ": " << output;
     m_ui->Close();
   }
@@ -254,7 +239,6 @@ TEST_F(EditorUITest, OpeningASecondModelFromTheDialogClosesTheFirst) {
   ClickWhenShown("delivery_truck", true);
   ASSERT_GE(editor->GetModelId(), 0);
   EXPECT_EQ(editor->GetModelData().models.GetName(editor->GetModelId()), kTruck);
-  EXPECT_EQ(m_ui->GetScene().extraInstances.size(), 1u);
   std::size_t dropped = 0;
   for (const engine::TextureDesc& desc : busTextures) dropped += Textures().GetRefCount(desc) == 0;
   // The reference staff's textures stay with the truck; the bus's own go.
@@ -370,7 +354,7 @@ TEST_F(EditorUITest, AFailedSaveIsReportedAndKeepsTheModelOpenAndWatched) {
 
 // A window that the test owns (not the core's root), to see what its
 // destruction leaves in the texture manager.
-class EditorUIDestructionTest : public DocumentHolder, public test_support::UiTest {
+class EditorUIDestructionTest : public test_support::EditorDocument, public test_support::UiTest {
  protected:
   EditorUIDestructionTest() {
     test_support::CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
