@@ -3,6 +3,7 @@
 // core's root over a document of a copy of the sample game, driven by real SDL
 // events a frame at a time.
 
+#include "../data/document_fixture.h"
 #include "ui_test_support.h"
 #include "widget_search.h"
 
@@ -32,7 +33,8 @@ class EditorWindowTest : public EditorDocument, public UiTest {
 
   // plugins: the document's import plug-ins (none by default, as in the tool).
   explicit EditorWindowTest(Editor::ImportPlugins plugins = {}) {
-    // As at start-up: the metadata records are known before any model is read.
+    // As at start-up: the metadata records are known before any model is read
+    // (registered once per process, shared with the document tests' fixtures).
     document_test::EnsureMetadataRegistered();
     CopyFromGame(GameCopy(), {"res/models", "res/scripts", "mods", "dlcs", "userdata"});
     editor = std::make_unique<Editor>(MakeModelFolders(), std::move(plugins));
