@@ -7,7 +7,6 @@
 #include "ui_test_support.h"
 #include "widget_search.h"
 
-#include "../data/document_fixture.h"
 #include "data/editor.h"
 #include "ui/editorui.h"
 #include "ui/startup.h"
