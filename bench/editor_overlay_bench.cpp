@@ -15,6 +15,7 @@
 
 #include "ui/cameracontroller.h"
 #include "ui/crew.h"
+#include "ui/startup.h"
 #include "renderer/renderer.h"
 #include "renderer/scene.h"
 #include "data/editor.h"
@@ -34,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,11 +56,7 @@ class Window {
     test_support::CopyFromGame(*m_game, {"res"});
     m_cwd = std::make_unique<test_support::ScopedWorkingDir>(m_game->Path());
     engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
-    m_editor = std::make_unique<Editor>(std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
-                                                                         {ModelType::GROUP, "res/models/group/"},
-                                                                         {ModelType::MESH, "res/models/mesh/"},
-                                                                         {ModelType::ANIMATION, "res/models/animation/"},
-                                                                         {ModelType::MATERIAL, "res/models/material/"}},
+    m_editor = std::make_unique<Editor>(MakeModelFolders(),
                                         Editor::ImportPlugins());
     m_editor->Open("vehicle/bus/city_bus.mdl");
     ModelData& data = m_editor->GetModelData();

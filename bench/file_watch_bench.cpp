@@ -22,6 +22,7 @@
 #include "renderer/scene.h"
 #include "ui/editorui.h"
 #include "ui/filechangetracker.h"
+#include "ui/startup.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
@@ -29,7 +30,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +50,7 @@ class ReloadBench {
       bench_support::CopyTree(fs::path(VANDRELLE_GAME_DIR) / part, part);
       bench_support::CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / part, part);
     }
-    m_editor = std::make_unique<Editor>(std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
-                                                                         {ModelType::GROUP, "res/models/group/"},
-                                                                         {ModelType::MESH, "res/models/mesh/"},
-                                                                         {ModelType::ANIMATION, "res/models/animation/"},
-                                                                         {ModelType::MATERIAL, "res/models/material/"}},
+    m_editor = std::make_unique<Editor>(MakeModelFolders(),
                                         Editor::ImportPlugins());
     m_ui = new UI::EditorUI(m_editor.get(), "userdata/import/");
     m_app.SetRoot(m_ui);

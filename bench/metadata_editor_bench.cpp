@@ -16,6 +16,7 @@
 #include "lib/ui/contentview.h"
 #include "ui/metadataeditor.h"
 #include "ui/metadatatemplates.h"
+#include "ui/startup.h"
 #include "ui_bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -38,11 +39,7 @@ class BenchUi {
       bench_support::CopyTree(bench_support::fs::path(VANDRELLE_GENERATED_GAME_DIR) / part, part);
     }
     RegisterMetadata();
-    m_editor = std::make_unique<Editor>(std::map<ModelType, std::string>{{ModelType::MODEL, "res/models/model/"},
-                                                                        {ModelType::GROUP, "res/models/group/"},
-                                                                        {ModelType::MESH, "res/models/mesh/"},
-                                                                        {ModelType::ANIMATION, "res/models/animation/"},
-                                                                        {ModelType::MATERIAL, "res/models/material/"}},
+    m_editor = std::make_unique<Editor>(MakeModelFolders(),
                                         Editor::ImportPlugins());
     m_editor->Open("vehicle/bus/city_bus.mdl");
     m_schema = LoadSchema(*m_editor);
