@@ -1,7 +1,7 @@
 #pragma once
-// MeshTechnique: what the mesh families built on it share (reflective,
-// transparent, emissive, skinning), so that each family writes only its passes'
-// uniforms and its material binding.
+// MeshTechnique: what the mesh families built on it share (physically based,
+// reflective, transparent, emissive, skinning), so that each family writes only
+// its passes' uniforms and its material binding.
 //
 // A member is described by its MemberSpec, a static table of its instantiation:
 // the program's name and the program's vertex attributes, each with the mesh

@@ -149,21 +149,21 @@ void UnbindPhysicalMaterial(const Material* material) {
   UnbindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
 }
 
+// The member's constants as the mesh technique reads them.
+template <RenderPass P, int V>
+constexpr MemberSpec kMemberSpec{Member<P, V>::ProgramName(), Member<P, V>::Attrs(), Member<P, V>::NumAttrs()};
+
 }  // namespace
 
 template <RenderPass P, int V>
-PhysicalTechnique<P, V>::PhysicalTechnique(TextureManager* textureManager) : m_textureManager(textureManager) {
+PhysicalTechnique<P, V>::PhysicalTechnique(TextureManager* textureManager)
+    : MeshTechnique(kMemberSpec<P, V>, textureManager) {
   using M = Member<P, V>;
-  engine::Program& program = GetProgramNamed(M::ProgramName());
-  m_vertexAttrs.emplace_back(4, 4, program.GetAttribLocation("instAttrModel"), 1);
-  auto append = [&](int size, const char* name, int* index) {
-    m_vertexAttrs.emplace_back(size, 1, program.GetAttribLocation(name), 1);
-    *index = static_cast<int>(m_vertexAttrs.size()) - 1;
-  };
-  if (M::kCblendColor) append(3, "instAttrCblendColor", &m_cblendColorIdx);
-  if (M::kAge) append(1, "instAttrAge", &m_ageIdx);
-  if (M::kLogoLayer) append(1, "instAttrLogoLayer", &m_logoLayerIdx);
-  if (P == RenderPass::COLOR) append(4, "instAttrColor", &m_colorIdx);
+  AppendInstAttr("instAttrModel", 4, 4);
+  if (M::kCblendColor) m_cblendColorIdx = AppendInstAttr("instAttrCblendColor", 3, 1);
+  if (M::kAge) m_ageIdx = AppendInstAttr("instAttrAge", 1, 1);
+  if (M::kLogoLayer) m_logoLayerIdx = AppendInstAttr("instAttrLogoLayer", 1, 1);
+  if (P == RenderPass::COLOR) m_colorIdx = AppendInstAttr("instAttrColor", 4, 1);
 }
 
 template <RenderPass P, int V>
@@ -186,55 +186,13 @@ const std::vector<const char*>& PhysicalTechnique<P, V>::GetVertexAttrNames() {
 }
 
 template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetNumVertexAttrs() const {
-  return Member<P, V>::NumAttrs();
-}
-
-template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetVertexAttrId(int i) const {
-  VANDRELLE_ASSERT((i >= 0 && i < Member<P, V>::NumAttrs()));
-  return Member<P, V>::Attrs()[i].id;
-}
-
-template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetVertexAttrSize(int i) const {
-  VANDRELLE_ASSERT((i >= 0 && i < Member<P, V>::NumAttrs()));
-  return Member<P, V>::Attrs()[i].size;
-}
-
-template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetVertexAttrArrSize(int) const {
-  return 1;
-}
-
-template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetVertexAttrLocation(int i) const {
-  VANDRELLE_ASSERT((i >= 0 && i < Member<P, V>::NumAttrs()));
-  // The names' own addresses, so the program's location cache hits.
-  return GetProgramNamed(GetProgramName()).GetAttribLocation(Member<P, V>::Attrs()[i].name);
-}
-
-template <RenderPass P, int V>
-int PhysicalTechnique<P, V>::GetNumInstAttrs() const {
-  return static_cast<int>(m_vertexAttrs.size());
-}
-
-template <RenderPass P, int V>
-VertexAttr PhysicalTechnique<P, V>::GetInstAttr(int i) const {
-  VANDRELLE_ASSERT(i < (int)m_vertexAttrs.size());
-  return m_vertexAttrs[i];
-}
-
-template <RenderPass P, int V>
 void PhysicalTechnique<P, V>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindPhysicalMaterial<P, V>(GetProgramNamed(GetProgramName()), rh, material, m_textureManager);
+  BindPhysicalMaterial<P, V>(GetProgram(), rh, material, m_textureManager);
 }
 
 template <RenderPass P, int V>
 void PhysicalTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  glUseProgram(program.GetId());
-  SetPassUniforms<P>(program, rh);
+  SetPassUniforms<P>(UseProgram(), rh);
   if (Member<P, V>::kBlends) glEnable(GL_BLEND);
 }
 
@@ -245,14 +203,9 @@ bool PhysicalTechnique<P, V>::IsMaterialRendered(const Material* material) {
 }
 
 template <RenderPass P, int V>
-GLenum PhysicalTechnique<P, V>::GetPrimitiveMode() {
-  return GL_TRIANGLES;
-}
-
-template <RenderPass P, int V>
-void PhysicalTechnique<P, V>::End(const engine::RenderHelper&) {
+void PhysicalTechnique<P, V>::End(const engine::RenderHelper& rh) {
   if (Member<P, V>::kBlends) glDisable(GL_BLEND);
-  glUseProgram(0);
+  MeshTechnique::End(rh);
 }
 
 template <RenderPass P, int V>

@@ -33,7 +33,7 @@
 
 #include "lib/model/material.h"
 #include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/technique/meshtechnique.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -138,7 +138,7 @@ constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
 }
 
 template <RenderPass P, int V>
-class PhysicalTechnique : public ITechnique {
+class PhysicalTechnique : public MeshTechnique {
   static_assert(V >= 0 && V < kNumPhysicalVariants, "a variant of the table");
   static_assert(HasPhysicalMember(P, V), "CBLEND members exist for the colour-blend variants only");
 
@@ -153,18 +153,9 @@ class PhysicalTechnique : public ITechnique {
   // the main pass, of which the variant reads the first GetNumVertexAttrs).
   static const std::vector<const char*>& GetVertexAttrNames();
 
-  int GetNumVertexAttrs() const override;
-  int GetVertexAttrId(int i) const override;
-  int GetVertexAttrSize(int i) const override;
-  int GetVertexAttrArrSize(int i) const override;
-  int GetVertexAttrLocation(int i) const override;
-  int GetNumInstAttrs() const override;
-  VertexAttr GetInstAttr(int i) const override;
-
   void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void Begin(const engine::RenderHelper& rh) override;
   bool IsMaterialRendered(const Material* material) override;
-  GLenum GetPrimitiveMode() override;
   void End(const engine::RenderHelper& rh) override;
   void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void SetDefaultInstAttrs(const Material* material) override;
@@ -179,8 +170,6 @@ class PhysicalTechnique : public ITechnique {
   int GetColorIdx() const { return m_colorIdx; }
 
  private:
-  TextureManager* m_textureManager;
-  std::vector<VertexAttr> m_vertexAttrs;
   int m_cblendColorIdx = -1;
   int m_ageIdx = -1;
   int m_logoLayerIdx = -1;

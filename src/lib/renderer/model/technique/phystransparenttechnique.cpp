@@ -97,23 +97,21 @@ void UnbindPhysTransparentMaterial(const engine::RenderHelper& rh, const Materia
   }
 }
 
+// The member's constants as the mesh technique reads them.
+template <RenderPass P, int V>
+constexpr MemberSpec kMemberSpec{Member<P, V>::ProgramName(), Member<P, V>::Attrs(), Member<P, V>::NumAttrs()};
+
 }  // namespace
 
 template <RenderPass P, int V>
 PhysTransparentTechnique<P, V>::PhysTransparentTechnique(TextureManager* textureManager)
-    : m_textureManager(textureManager) {
-  using M = Member<P, V>;
-  engine::Program& program = GetProgramNamed(M::ProgramName());
-  m_vertexAttrs.emplace_back(4, 4, program.GetAttribLocation("instAttrModel"), 1);
-  auto append = [&](int size, const char* name, int* index) {
-    m_vertexAttrs.emplace_back(size, 1, program.GetAttribLocation(name), 1);
-    *index = static_cast<int>(m_vertexAttrs.size()) - 1;
-  };
-  if (M::kCblendInstAttrs) {
-    append(3, "instAttrCblendColor", &m_cblendColorIdx);
-    append(1, "instAttrAge", &m_ageIdx);
+    : MeshTechnique(kMemberSpec<P, V>, textureManager) {
+  AppendInstAttr("instAttrModel", 4, 4);
+  if (Member<P, V>::kCblendInstAttrs) {
+    m_cblendColorIdx = AppendInstAttr("instAttrCblendColor", 3, 1);
+    m_ageIdx = AppendInstAttr("instAttrAge", 1, 1);
   }
-  if (P == RenderPass::COLOR) append(4, "instAttrColor", &m_colorIdx);
+  if (P == RenderPass::COLOR) m_colorIdx = AppendInstAttr("instAttrColor", 4, 1);
 }
 
 template <RenderPass P, int V>
@@ -126,58 +124,18 @@ const char* PhysTransparentTechnique<P, V>::GetProgramName() {
 
 template <RenderPass P, int V>
 const std::vector<const char*>& PhysTransparentTechnique<P, V>::GetVertexAttrNames() {
-  using M = Member<P, V>;
-  static const std::vector<const char*> names = VertexAttrNamesOf(MemberSpec{M::ProgramName(), M::Attrs(), M::NumAttrs()});
+  static const std::vector<const char*> names = VertexAttrNamesOf(kMemberSpec<P, V>);
   return names;
 }
 
 template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetNumVertexAttrs() const {
-  return Member<P, V>::NumAttrs();
-}
-
-template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetVertexAttrId(int i) const {
-  return Member<P, V>::Attrs()[i].id;
-}
-
-template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetVertexAttrSize(int i) const {
-  return Member<P, V>::Attrs()[i].size;
-}
-
-template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetVertexAttrArrSize(int) const {
-  return 1;
-}
-
-template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetVertexAttrLocation(int i) const {
-  // The names' own addresses, so that the program's location cache hits.
-  return GetProgramNamed(GetProgramName()).GetAttribLocation(Member<P, V>::Attrs()[i].name);
-}
-
-template <RenderPass P, int V>
-int PhysTransparentTechnique<P, V>::GetNumInstAttrs() const {
-  return static_cast<int>(m_vertexAttrs.size());
-}
-
-template <RenderPass P, int V>
-VertexAttr PhysTransparentTechnique<P, V>::GetInstAttr(int i) const {
-  VANDRELLE_ASSERT(i < (int)m_vertexAttrs.size());
-  return m_vertexAttrs[i];
-}
-
-template <RenderPass P, int V>
 void PhysTransparentTechnique<P, V>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindPhysTransparentMaterial<P, V>(GetProgramNamed(GetProgramName()), rh, material, m_textureManager);
+  BindPhysTransparentMaterial<P, V>(GetProgram(), rh, material, m_textureManager);
 }
 
 template <RenderPass P, int V>
 void PhysTransparentTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = GetProgramNamed(GetProgramName());
-  glUseProgram(program.GetId());
-  SetPassUniforms<P>(program, rh);
+  SetPassUniforms<P>(UseProgram(), rh);
   if (Member<P, V>::kBlends) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
@@ -191,17 +149,12 @@ bool PhysTransparentTechnique<P, V>::IsMaterialRendered(const Material* material
 }
 
 template <RenderPass P, int V>
-GLenum PhysTransparentTechnique<P, V>::GetPrimitiveMode() {
-  return GL_TRIANGLES;
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::End(const engine::RenderHelper&) {
+void PhysTransparentTechnique<P, V>::End(const engine::RenderHelper& rh) {
   if (Member<P, V>::kBlends) {
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  glUseProgram(0);
+  MeshTechnique::End(rh);
 }
 
 template <RenderPass P, int V>

@@ -35,7 +35,7 @@
 
 #include "lib/model/material.h"
 #include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/itechnique.h"
+#include "lib/renderer/model/technique/meshtechnique.h"
 
 #include <vector>
 
@@ -71,7 +71,7 @@ constexpr bool HasPhysTransparentMember(RenderPass pass, int variant) {
 }
 
 template <RenderPass P, int V>
-class PhysTransparentTechnique : public ITechnique {
+class PhysTransparentTechnique : public MeshTechnique {
   static_assert(V >= 0 && V < kNumPhysTransparentVariants, "a variant of the table");
   static_assert(HasPhysTransparentMember(P, V), "only variant 2 has a CBLEND member");
 
@@ -85,18 +85,9 @@ class PhysTransparentTechnique : public ITechnique {
   // The program's names of the vertex attributes, in GetVertexAttrId order.
   static const std::vector<const char*>& GetVertexAttrNames();
 
-  int GetNumVertexAttrs() const override;
-  int GetVertexAttrId(int i) const override;
-  int GetVertexAttrSize(int i) const override;
-  int GetVertexAttrArrSize(int i) const override;
-  int GetVertexAttrLocation(int i) const override;
-  int GetNumInstAttrs() const override;
-  VertexAttr GetInstAttr(int i) const override;
-
   void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void Begin(const engine::RenderHelper& rh) override;
   bool IsMaterialRendered(const Material* material) override;
-  GLenum GetPrimitiveMode() override;
   void End(const engine::RenderHelper& rh) override;
   void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
   void SetDefaultInstAttrs(const Material* material) override;
@@ -110,8 +101,6 @@ class PhysTransparentTechnique : public ITechnique {
   int GetColorIdx() const { return m_colorIdx; }
 
  private:
-  TextureManager* m_textureManager;
-  std::vector<VertexAttr> m_vertexAttrs;
   int m_cblendColorIdx = -1;
   int m_ageIdx = -1;
   int m_colorIdx = -1;
