@@ -1,24 +1,31 @@
-// The editor's frame while the user orbits the sample bus, on the offscreen
-// context of a 1024 by 768 window: the editor renderer's Render over the whole
-// view (room, axes and the bus with every material through the tool's technique
-// table), the camera turned by the orbit controller by 8 pixels of drag before
-// each frame, with a glFinish so that llvmpipe's work counts. Argument 1 (the default
-// settings) draws every pass: shadow depth, SSAO, main and the HDR
-// post-process; argument 0 turns shadows and SSAO off (the shadow map is still
-// prepared and ended, as every frame does).
+// The editor's frame of the sample bus on the offscreen context of a 1024 by
+// 768 window: the bus opened in the editor document, every material through the
+// tool's technique table, the camera orbiting by 8 pixels of drag before each
+// frame, with a glFinish so that llvmpipe's work counts.
+//
+// BM_OrbitFrame: the room, the axes and the bus alone; argument 1 (the default
+// settings) draws every pass (shadow depth, SSAO, main and the HDR
+// post-process), 0 turns shadows and SSAO off (the shadow map is still prepared
+// and ended, as every frame does).
+// BM_Frame: every pass, with the crew and passengers that "passengers:" at 4
+// adds (share 1.0) when people is set, and the skeleton overlay drawn last when
+// overlay is set; 0/0 is the bare frame to compare with.
 //
 //   build/release/bench/editor_renderer_bench
 //
-// Runs in the model tests' copy of the sample game (test_support::SampleModels)
-// with the shaders in a folder of their own, both in the system's temporary folder.
+// Runs in a copy of the sample game in the system's temporary folder.
 
-#include "model_draw_support.h"
+#include "test_support.h"
 
 #include "ui/cameracontroller.h"
+#include "ui/crew.h"
+#include "ui/startup.h"
 #include "renderer/renderer.h"
 #include "renderer/scene.h"
+#include "data/editor.h"
 #include "game/engine/glcontext.h"
 #include "game/engine/programmanager.h"
+#include "game/register_metadata.h"
 #include "lib/model/model_util.h"
 #include "lib/model/modeldata.h"
 #include "lib/renderer/model/meshbuffermanager.h"
@@ -33,14 +40,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// The window, the bus open in the editor's scene and the renderer over it, made
-// on first use and released at exit.
-class Editor {
+class Window {
  public:
-  Editor()
+  Window()
       : m_camera(1024, 768, 0.5235988f, 1.0f, 5000.0f, CVec3f(-15, -15, 10), CVec3f(0, 0, 1), CVec3f(0, 0, 1)),
         m_controller(m_camera) {
     setenv("VANDRELLE_GAME_DIR", VANDRELLE_GAME_DIR, 0);
@@ -49,38 +55,55 @@ class Editor {
     context.Init();
     context.SetVideoMode("editor_renderer_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false,
                          4, false);
-    m_shaders = std::make_unique<test_support::TempDir>();
-    test_support::CopyFromGame(*m_shaders, {"res/shaders"});
-    engine::ProgramManager::GetInstance().Init(*m_shaders / "res/shaders/", *m_shaders / "res/shaders/shaders.txt");
-    m_samples = std::make_unique<test_support::SampleModels>(&m_data);
-    m_bus = m_samples->Import(test_support::SampleModels::kBus);
-    render_util::CreateTextureRefVisitor(&m_data, &m_textures, true, nullptr).VisitModel(m_bus);
-    m_scene.mainInstance.modelId = m_bus;
-    model_util::ApplyColorConfig(m_data.models, m_scene.mainInstance, 0);
+    RegisterMetadata();
+    m_game = std::make_unique<test_support::TempDir>();
+    test_support::CopyFromGame(*m_game, {"res"});
+    m_cwd = std::make_unique<test_support::ScopedWorkingDir>(m_game->Path());
+    engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
+    m_editor = std::make_unique<Editor>(MakeModelFolders(),
+                                        Editor::ImportPlugins());
+    m_editor->Open("vehicle/bus/city_bus.mdl");
+    ModelData& data = m_editor->GetModelData();
+    m_scene.mainInstance.modelId = m_editor->GetModelId();
+    model_util::ApplyColorConfig(data.models, m_scene.mainInstance, 0);
+    m_people = GetCrewAndPassengers(m_editor.get(), m_scene.mainInstance, 1.0f);
+    m_models = {m_scene.mainInstance.modelId};
+    for (const ModelInstance& person : m_people) m_models.push_back(person.modelId);
+    for (int model : m_models) render_util::CreateTextureRefVisitor(&data, &m_textures, true, nullptr).VisitModel(model);
 
-    m_meshBuffers = std::make_unique<MeshBufferManager>(&m_data.meshes);
+    m_meshBuffers = std::make_unique<MeshBufferManager>(&data.meshes);
     m_vbos = std::make_unique<MeshVBOManager>(m_meshBuffers.get());
-    m_vaos = std::make_unique<VaoManager>(&m_data.meshes, m_vbos.get());
+    m_vaos = std::make_unique<VaoManager>(&data.meshes, m_vbos.get());
     m_techniques = render_util::CreateTechniqueProvider(&m_textures);
-    m_renderer = std::make_unique<Renderer>(&m_scene, &m_data, &m_textures, m_techniques.get(), m_vaos.get());
+    m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_vaos.get());
     m_renderer->Resize(1024, 768);
     m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
     m_controller.BeginRotate(0, 384);
   }
 
-  ~Editor() {
+  ~Window() {
     m_renderer.reset();
     m_techniques.reset();
-    render_util::CreateTextureRefVisitor(&m_data, &m_textures, false, nullptr).VisitModel(m_bus);
+    for (int model : m_models) {
+      render_util::CreateTextureRefVisitor(&m_editor->GetModelData(), &m_textures, false, nullptr).VisitModel(model);
+    }
     m_vaos.reset();
     m_vbos.reset();
     m_meshBuffers.reset();
-    m_data.Clear();
+    m_editor.reset();
     m_textures.PurgeUnused();
-    m_samples.reset();
     engine::ProgramManager::GetInstance().Clear();
-    m_shaders.reset();
+    m_cwd.reset();
+    m_game.reset();
     engine::GLContext::GetInstance().Release();
+  }
+
+  void SetUp(bool allPasses, bool people, bool overlay) {
+    m_renderer->SetShadowsEnabled(allPasses);
+    if ((m_renderer->GetSsaoHelper() != nullptr) != allPasses) m_renderer->SetSsaoState(allPasses);
+    m_scene.extraInstances = people ? m_people : std::vector<ModelInstance>();
+    if (overlay != m_overlay) m_renderer->SetDebugState(overlay);
+    m_overlay = overlay;
   }
 
   // One frame after a drag step of 8 pixels to the right.
@@ -94,15 +117,16 @@ class Editor {
     glFinish();
   }
 
-  Renderer& TheRenderer() { return *m_renderer; }
+  std::size_t NumPeople() const { return m_people.size(); }
 
  private:
-  std::unique_ptr<test_support::TempDir> m_shaders;
-  std::unique_ptr<test_support::SampleModels> m_samples;
+  std::unique_ptr<test_support::TempDir> m_game;
+  std::unique_ptr<test_support::ScopedWorkingDir> m_cwd;
+  std::unique_ptr<Editor> m_editor;
   TextureManager m_textures;
-  ModelData m_data;
-  int m_bus = -1;
   Scene m_scene;
+  std::vector<ModelInstance> m_people;
+  std::vector<int> m_models;
   std::unique_ptr<MeshBufferManager> m_meshBuffers;
   std::unique_ptr<MeshVBOManager> m_vbos;
   std::unique_ptr<VaoManager> m_vaos;
@@ -111,23 +135,38 @@ class Editor {
   engine::View m_camera;
   CameraController m_controller;
   int m_dragX = 0;
+  bool m_overlay = false;
 };
 
-Editor& TheEditor() {
-  static Editor editor;
-  return editor;
+Window& TheWindow() {
+  static Window window;
+  return window;
 }
 
 void BM_OrbitFrame(benchmark::State& state) {
-  Editor& editor = TheEditor();
-  const bool allPasses = state.range(0) != 0;
-  Renderer& renderer = editor.TheRenderer();
-  renderer.SetShadowsEnabled(allPasses);
-  if ((renderer.GetSsaoHelper() != nullptr) != allPasses) renderer.SetSsaoState(allPasses);
-  editor.OrbitFrame();  // the driver's shader variants
-  for (auto _ : state) editor.OrbitFrame();
+  Window& window = TheWindow();
+  window.SetUp(state.range(0) != 0, false, false);
+  window.OrbitFrame();  // the driver's shader variants
+  for (auto _ : state) window.OrbitFrame();
+}
+
+void BM_Frame(benchmark::State& state) {
+  Window& window = TheWindow();
+  window.SetUp(true, state.range(0) != 0, state.range(1) != 0);
+  // The first frames compile the shader variants and load the textures.
+  for (int i = 0; i < 5; ++i) window.OrbitFrame();
+  for (auto _ : state) window.OrbitFrame();
+  state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
 }
 
 }  // namespace
 
 BENCHMARK(BM_OrbitFrame)->Arg(1)->Arg(0)->ArgName("all_passes")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"people", "overlay"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
