@@ -39,8 +39,10 @@ class UiDrawTest : public GLTest {
     engine::ProgramManager::GetInstance().Clear();
   }
 
-  // A black target of width x height pixels and a frame over all of it.
+  // A black target of width x height pixels and a frame over all of it. The
+  // target before goes first: it binds again what was bound when it was made.
   void BeginFrame(int width, int height) {
+    m_target.reset();
     m_target = std::make_unique<PixelTarget>(width, height);
     m_height = height;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

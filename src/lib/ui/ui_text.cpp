@@ -29,7 +29,8 @@ int GetTextWidth(const std::string& text, TextureFont* font) {
 int DrawComponentText(UITextRenderer& textRenderer, const std::string& text, int x, int y, const CComponent* comp,
                       const CMat4f& projection) {
   const CRect& content = comp->GetContentRect();
-  return textRenderer.Render(text, x + content.x, y + content.y, GetFont(comp), comp->GetStyle().color, projection);
+  return textRenderer.Render(text, x + content.x, y + content.y, GetFont(comp), comp->GetStyle().color, projection,
+                             true);
 }
 
 int DrawComponentText(UIRenderer* renderer, const std::string& text, int x, int y, const CComponent* comp) {

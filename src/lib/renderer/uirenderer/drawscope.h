@@ -3,6 +3,9 @@
 // standing blend function of the GL context) and makes the program current; when
 // it ends, exceptions included, it releases the program, unbinds GL_ARRAY_BUFFER,
 // binds the context's default vertex array again and disables blending.
+//
+// Enter and Leave are the two halves, for a draw that spans several calls (the
+// text renderer's Begin ... End).
 
 #include "game/engine/glcontext.h"
 #include "game/engine/program.h"
@@ -11,18 +14,21 @@ namespace UI {
 
 class DrawScope {
  public:
-  explicit DrawScope(const engine::Program& program) {
+  explicit DrawScope(const engine::Program& program) { Enter(program); }
+  ~DrawScope() { Leave(); }
+  DrawScope(const DrawScope&) = delete;
+  DrawScope& operator=(const DrawScope&) = delete;
+
+  static void Enter(const engine::Program& program) {
     glEnable(GL_BLEND);
     glUseProgram(program.GetId());
   }
-  ~DrawScope() {
+  static void Leave() {
     glUseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(g_defaultVao);
     glDisable(GL_BLEND);
   }
-  DrawScope(const DrawScope&) = delete;
-  DrawScope& operator=(const DrawScope&) = delete;
 };
 
 }  // namespace UI

@@ -254,5 +254,5 @@ void UIRenderer::SetLineWidth(float width) {
 }
 
 int UIRenderer::DrawText(const std::string& text, int x, int y, UI::TextureFont* font, const CVec4f& colour) {
-  return m_textRenderer.Render(text, x, y, font, colour, m_projView);
+  return m_textRenderer.Render(text, x, y, font, colour, m_projView, true);
 }

@@ -1,11 +1,16 @@
 #include "lib/renderer/uirenderer/uitextrenderer.h"
 
+#include "game/engine/glcontext.h"
 #include "lib/renderer/uirenderer/fontmanager.h"
 
 #include "ui_draw_test_support.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,28 @@ class UiTextTest : public UiDrawTest {
     }
     return box;
   }
+
+  // A projection of the frame with the origin at the bottom left and y up, the
+  // font's own space.
+  static CMat4f YUp(int width, int height) {
+    return CMat4f::Ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  }
+
+  // What a text draw leaves behind: the state the UI renderer's other draws
+  // start from.
+  static void ExpectStateRestored() {
+    GLint program = -1, buffer = -1, vao = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(buffer, 0);
+    EXPECT_EQ(static_cast<GLuint>(vao), g_defaultVao);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  std::vector<std::uint8_t> Frame() const { return m_target->ReadPixels(); }
 };
 
 TEST_F(UiTextTest, HelloLiesInsideItsMeasuredBoxOnTheBaseline) {
@@ -104,6 +131,76 @@ TEST_F(UiTextTest, GlyphsOnTwoPagesDrawAsTwoRunsAndUploadOnlyOnFirstUse) {
   }
   EXPECT_TRUE(aLit);
   EXPECT_TRUE(zLit);
+}
+
+// In the font's own space (x, y) is the pen's start on the baseline and the
+// glyphs stand upright on a y-up projection: the same picture as the UI's line
+// whose baseline falls on that row.
+TEST_F(UiTextTest, TheFontsOwnSpaceDrawsTheLineUprightFromThePenOnItsBaseline) {
+  constexpr int kWidth = 128, kHeight = 64;
+  UI::TextureFont* font = Font(24);
+  UITextRenderer& text = m_renderer->GetTextRenderer();
+  BeginFrame(kWidth, kHeight);
+  const int uiAdvance = text.Render("Vg", 20, 10, font, kWhite, m_renderer->GetProjection(), true);
+  m_renderer->Finish();
+  const std::vector<std::uint8_t> uiSpace = Frame();
+  const std::array<int, 4> lit = LitBox(kWidth, kHeight);
+  const int baseline = static_cast<int>(std::floor(font->Ascender() + 10 + 0.5f));
+  // The "g" hangs below the baseline, the "V" stands above it.
+  ASSERT_LT(lit[1], baseline);
+  ASSERT_GT(lit[3], baseline);
+
+  BeginFrame(kWidth, kHeight);
+  const int advance = text.Render("Vg", 20, kHeight - baseline, font, kWhite, YUp(kWidth, kHeight), false);
+  m_renderer->Finish();
+  m_target->SavePng("/tmp/vandrelle_ui_text_font_space.png");
+  ExpectStateRestored();
+  EXPECT_EQ(advance, uiAdvance);
+  EXPECT_EQ(advance, static_cast<int>(std::ceil(20 + font->Advance("Vg"))) - 20);
+  EXPECT_TRUE(Frame() == uiSpace) << "the same pixels as the line in UI space";
+  EXPECT_EQ(text.Render("", 20, 5, font, kWhite, YUp(kWidth, kHeight), false), 0);
+}
+
+// Begin ... End draws several lines in the font's space with one set-up, each in
+// its own colour, as Render would draw them one by one.
+TEST_F(UiTextTest, BatchedLinesDrawAsSingleLinesInTheirColours) {
+  constexpr int kWidth = 96, kHeight = 64;
+  UI::TextureFont* font = Font(20);
+  UITextRenderer& text = m_renderer->GetTextRenderer();
+  const CVec4f red(1.0f, 0.0f, 0.0f, 1.0f), green(0.0f, 1.0f, 0.0f, 1.0f);
+  BeginFrame(kWidth, kHeight);
+  const int first = text.Render("Ab", 4, 40, font, red, YUp(kWidth, kHeight), false);
+  const int second = text.Render("Ab", 9, 10, font, green, YUp(kWidth, kHeight), false);
+  m_renderer->Finish();
+  const std::vector<std::uint8_t> single = Frame();
+
+  BeginFrame(kWidth, kHeight);
+  text.Begin(YUp(kWidth, kHeight));
+  EXPECT_EQ(text.RenderBatched("Ab", 4, 40, font, red), first);
+  EXPECT_EQ(text.RenderBatched("Ab", 9, 10, font, green), second);
+  EXPECT_EQ(text.RenderBatched("", 9, 10, font, green), 0);
+  text.End();
+  m_renderer->Finish();
+  ExpectStateRestored();
+  m_target->SavePng("/tmp/vandrelle_ui_text_batched.png");
+  EXPECT_TRUE(Frame() == single) << "the same pixels as the lines drawn one by one";
+  // The upper line red, the lower green (UI rows count from the top).
+  bool redAbove = false, greenBelow = false;
+  for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+      const auto p = Pixel(x, y);
+      redAbove = redAbove || (y < kHeight - 40 && p[0] > 200 && p[1] == 0);
+      greenBelow = greenBelow || (y >= kHeight - 40 && p[1] > 200 && p[0] == 0);
+    }
+  }
+  EXPECT_TRUE(redAbove);
+  EXPECT_TRUE(greenBelow);
+}
+
+TEST_F(UiTextTest, ABatchedLineOutsideBeginAndEndIsABrokenPrecondition) {
+  UI::TextureFont* font = Font(20);
+  EXPECT_DEATH((dup2(2, 1), m_renderer->GetTextRenderer().RenderBatched("A", 0, 0, font, kWhite)),
+               "Assertion `m_colorLocation >= 0' failed");
 }
 
 // A run of more vertices than the stream holds is drawn in pieces, to its end.
