@@ -89,6 +89,13 @@ void ModelInstanceAdderDynamic::Add(const ModelInstance& instance) {
   VisitModelInstance(m_time, m_modelData, instance, m_view, *m_modelVisitor, m_lods);
 }
 
+void ModelInstanceAdderDynamic::Add(const ModelInstance& instance, const std::vector<ITransformator*>& transformators,
+                                    const void* context) {
+  VANDRELLE_ASSERT(m_view != nullptr);
+  VisitModelInstance(m_time, m_modelData, m_view, *m_modelVisitor, instance, transformators, context, m_lods,
+                     m_userTransfs);
+}
+
 void ModelInstanceAdderDynamic::Add(const ModelInstance& instance, int lod) {
   m_modelVisitor->Visit(m_time, instance, lod, nullptr);
 }

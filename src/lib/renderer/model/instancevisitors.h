@@ -25,6 +25,8 @@ struct ModelData;
 
 namespace render_util {
 
+class ITransformator;
+
 // Adds every mesh it visits with the current instance's attribute slots and
 // values (none before an instance is set); enters every group.
 class RenderVisitor : public IModelInstanceVisitor {
@@ -81,6 +83,9 @@ class ModelInstanceAdderDynamic {
   // The instance's visible levels of detail (render_util::VisitModelInstance);
   // needs the view (assertion).
   void Add(const ModelInstance& instance);
+  // The same with the overrides of the instance's transformator (the user-transform
+  // form of render_util::VisitModelInstance); needs the view.
+  void Add(const ModelInstance& instance, const std::vector<ITransformator*>& transformators, const void* context);
   // Level lod of the instance, whatever the distance.
   void Add(const ModelInstance& instance, int lod);
   // A bare group placed at transf.
@@ -93,6 +98,7 @@ class ModelInstanceAdderDynamic {
   std::unique_ptr<IModelInstanceVisitor> m_visitor;
   std::unique_ptr<ModelVisitor> m_modelVisitor;
   std::vector<int> m_lods;
+  std::vector<UserTransf> m_userTransfs;
 };
 
 }  // namespace render_util

@@ -1,5 +1,6 @@
 #include "lib/renderer/model/lodselection.h"
 
+#include "lib/core/assert.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
 #include "lib/model/modelinstance.h"
@@ -27,13 +28,41 @@ void GetVisibleLods(const Model& model, const CMat4f& transf, const engine::View
   }
 }
 
-void VisitModelInstance(std::int64_t time, const ModelData* modelData, const ModelInstance& instance,
-                        const engine::View* view, ModelVisitor& visitor, std::vector<int>& lods) {
+namespace {
+
+// Walks every visible level with the overrides overridesOf(lod) gives (or null).
+template <class OverridesOf>
+void VisitVisibleLods(std::int64_t time, const ModelData* modelData, const ModelInstance& instance,
+                      const engine::View* view, ModelVisitor& visitor, std::vector<int>& lods,
+                      OverridesOf overridesOf) {
   const Model* model = modelData->models.Get(instance.modelId);
   GetVisibleLods(*model, instance.transf, *view, lods);
   for (int lod : lods) {
-    if (lod >= 0) visitor.Visit(time, instance, lod, nullptr);
+    if (lod >= 0) visitor.Visit(time, instance, lod, overridesOf(lod));
   }
+}
+
+}  // namespace
+
+void VisitModelInstance(std::int64_t time, const ModelData* modelData, const ModelInstance& instance,
+                        const engine::View* view, ModelVisitor& visitor, std::vector<int>& lods) {
+  VisitVisibleLods(time, modelData, instance, view, visitor, lods,
+                   [](int) -> const std::vector<UserTransf>* { return nullptr; });
+}
+
+void VisitModelInstance(std::int64_t time, const ModelData* modelData, const engine::View* view,
+                        ModelVisitor& visitor, const ModelInstance& instance,
+                        const std::vector<ITransformator*>& transformators, const void* context,
+                        std::vector<int>& lods, std::vector<UserTransf>& userTransfs) {
+  const int id = instance.transformatorId;
+  VANDRELLE_ASSERT(id < static_cast<int>(transformators.size()));
+  VisitVisibleLods(time, modelData, instance, view, visitor, lods, [&](int lod) -> const std::vector<UserTransf>* {
+    if (id < 0) return nullptr;
+    userTransfs.clear();
+    return transformators[static_cast<std::size_t>(id)]->GetUserTransfs(context, instance, lod, userTransfs)
+               ? &userTransfs
+               : nullptr;
+  });
 }
 
 }  // namespace render_util

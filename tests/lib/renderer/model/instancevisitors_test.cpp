@@ -3,7 +3,9 @@
 #include "model_draw_support.h"
 
 #include "game/globalsettings.h"
+#include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
+#include "lib/renderer/model/lodselection.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,64 @@ TEST_F(InstanceVisitorTest, TheColourPassVisitorAddsItsOwnColourInSlotZero) {
   EXPECT_EQ(list.counts, (std::vector<int>{1, 2}));
   EXPECT_EQ(list.attrPos, (std::vector<int>{0, 4}));
   EXPECT_EQ(list.attr, (std::vector<float>{0, 0, 0, 0, 0.25f, 0.5f, 0.75f, 1}));
+}
+
+// Lifts a level by 5 + its index, through the override of the level itself, and
+// writes down what it was asked.
+class LiftingTransformator : public render_util::ITransformator {
+ public:
+  explicit LiftingTransformator(bool answer) : m_answer(answer) {}
+
+  bool GetUserTransfs(const void* context, const ModelInstance& instance, int lod,
+                      std::vector<UserTransf>& out) override {
+    EXPECT_TRUE(out.empty());
+    m_calls.push_back({context, &instance, lod});
+    out.push_back(UserTransf(UserTransf::MULTIPLY, test_support::ScaleMove(1, 1, 1, 0, 0, 5.0f + lod)));
+    return m_answer;
+  }
+
+  struct Call {
+    const void* context;
+    const ModelInstance* instance;
+    int lod;
+    bool operator==(const Call& o) const { return context == o.context && instance == o.instance && lod == o.lod; }
+  };
+  std::vector<Call> m_calls;
+
+ private:
+  bool m_answer;
+};
+
+TEST_F(InstanceVisitorTest, TheInstancesTransformatorGivesTheOverridesOfEachVisibleLevel) {
+  // Two levels seen everywhere, each with the quad at the level's origin.
+  ModelLod level;
+  level.children.emplace_back(Child::Type::MESH, m_mesh, m_identity, -1);
+  level.matConfigs = {{0}};
+  const int model = m_data.models.Add(
+      "two_levels.mdl", new Model(std::vector<ModelLod>{level, level}, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 0)},
+                                  Collider()));
+  LiftingTransformator unused(true), lifting(true), refusing(false);
+  const std::vector<render_util::ITransformator*> transformators = {&unused, &lifting, &refusing};
+  ModelInstance lifted, plain, refused;
+  lifted.transformatorId = 1;
+  refused.transformatorId = 2;
+  for (ModelInstance* instance : {&lifted, &plain, &refused}) instance->modelId = model;
+  const int context = 0;
+  const engine::View view(1000, 668, 1.0f, 1.0f, 1000.0f, CVec3f(0, 0, 50), CVec3f(0, 0, 0), CVec3f(0, 1, 0));
+  {
+    render_util::ModelInstanceAdderDynamic adder(-1, &m_data, &view, &m_renderer);
+    for (const ModelInstance* instance : {&lifted, &plain, &refused}) adder.Add(*instance, transformators, &context);
+  }
+  const std::vector<LiftingTransformator::Call> asked = {{&context, &lifted, 0}, {&context, &lifted, 1}};
+  EXPECT_EQ(lifting.m_calls, asked);
+  EXPECT_EQ(refusing.m_calls, (std::vector<LiftingTransformator::Call>{{&context, &refused, 0}, {&context, &refused, 1}}));
+  EXPECT_TRUE(unused.m_calls.empty());
+  // The lifted instance's levels at heights 5 and 6; the plain one and the one
+  // whose transformator refused (its scratch list filled all the same) where they are.
+  const TransfList& list = OnlyList();
+  ASSERT_EQ(list.transfs.size(), 6u);
+  const float heights[] = {5, 6, 0, 0, 0, 0};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(list.transfs[i].m[14], heights[i]) << "instance matrix " << i;
 }
 
 class SampleLodTest : public InstanceVisitorTest {
