@@ -7,6 +7,12 @@
 // reading at construction. The counter is CLOCK_MONOTONIC in nanoseconds; tests
 // hand in a counter of their own. A counter whose frequency cannot be had is an
 // assertion failure ("b != 0"). Copies keep the same start.
+//
+// CScopedTimer times its own scope with a CClock started at its construction.
+// Its end takes the microseconds e since then and, made with a label, prints one
+// line on standard output, "<label>: <e * 0.001> ms" (the milliseconds as a
+// double), or, made with an accumulator, adds e to it. The label or the
+// accumulator must outlive the timer.
 
 #include "lib/core/assert.h"
 
@@ -55,4 +61,24 @@ class CClock {
   std::int64_t (*m_read)();
   double m_factor = 0.0;
   std::int64_t m_start = 0;
+};
+
+class CScopedTimer {
+ public:
+  explicit CScopedTimer(const char* label, CClock::Counter counter = CClock::Monotonic())
+      : m_clock(counter), m_label(label) {
+    VANDRELLE_ASSERT(label != nullptr);
+  }
+  explicit CScopedTimer(std::int64_t* accumulator, CClock::Counter counter = CClock::Monotonic())
+      : m_clock(counter), m_accumulator(accumulator) {
+    VANDRELLE_ASSERT(accumulator != nullptr);
+  }
+  ~CScopedTimer();
+  CScopedTimer(const CScopedTimer&) = delete;
+  CScopedTimer& operator=(const CScopedTimer&) = delete;
+
+ private:
+  CClock m_clock;
+  const char* m_label = nullptr;
+  std::int64_t* m_accumulator = nullptr;
 };

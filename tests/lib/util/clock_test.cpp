@@ -58,6 +58,33 @@ TEST(ClockTest, CounterWithoutFrequencyFailsTheAssertion) {
   EXPECT_DEATH((dup2(2, 1), FakeCounter::Make(0)), "Assertion `b != 0' failed.");
 }
 
+TEST(ScopedTimerTest, ALabelPrintsOneLineOfMillisecondsAndAnAccumulatorAddsMicroseconds) {
+  FakeCounter::Make(1000000);
+  const CClock::Counter counter{&FakeCounter::Frequency, &FakeCounter::Read};
+  struct Case {
+    std::int64_t microseconds;
+    const char* line;
+  };
+  for (const Case& c : {Case{1500, "load: 1.5 ms\n"}, Case{0, "load: 0 ms\n"}, Case{2345678, "load: 2345.68 ms\n"}}) {
+    FakeCounter::ticks = 100;
+    testing::internal::CaptureStdout();
+    {
+      CScopedTimer timer("load", counter);
+      FakeCounter::ticks += c.microseconds;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+  }
+
+  std::int64_t total = 7;
+  testing::internal::CaptureStdout();
+  for (const std::int64_t microseconds : {250, 40}) {
+    CScopedTimer timer(&total, counter);
+    FakeCounter::ticks += microseconds;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(total, 297);
+}
+
 TEST(ClockTest, MonotonicClockStartsNearZeroAndNeverGoesBack) {
   const CClock clock;
   const std::int64_t first = clock.GetTime();
