@@ -27,8 +27,9 @@ void DrawImage(UIRenderer* renderer, const Texture& texture, const CRect& r, con
   }
 }
 
-ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile) {
-  ImageTexCoords tc{CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f)};
+ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile,
+                                     const ImageTexCoords& corners) {
+  ImageTexCoords tc = corners;
   const auto tw = static_cast<float>(textureSize.x);
   const auto th = static_cast<float>(textureSize.y);
   const auto rw = static_cast<float>(rectSize.x);
@@ -92,7 +93,8 @@ void ImageView::DoRender(UIRenderer* renderer) {
   const CRect& r = GetContentRect();
   if (r.width <= 0 || r.height <= 0) return;
   const ImageTexCoords tc =
-      ComputeImageTexCoords(CVec2i(m_texture.width, m_texture.height), CVec2i(r.width, r.height), m_fit, m_tile);
+      ComputeImageTexCoords(CVec2i(m_texture.width, m_texture.height), CVec2i(r.width, r.height), m_fit, m_tile,
+                            m_texCoords);
   DrawImage(renderer, m_texture, r, GetStyle().color, tc);
 }
 

@@ -31,21 +31,23 @@
 
 namespace UI {
 
-// The corners of the texture an image view draws over a rectangle of rectSize:
-// (0, 0) to (1, 1); with fit the middle of the longer side's coordinates, so the
-// image covers the rectangle undistorted; with tile u from 0 to width / texture
-// width and v from 1 - height / texture height to 1 (one texel per pixel from the
-// top-left corner, whatever the UI scale). Single precision.
+// Two corners of texture coordinates, the whole image unless set.
 struct ImageTexCoords {
-  CVec2f low;
-  CVec2f high;
+  CVec2f low{0.0f, 0.0f};
+  CVec2f high{1.0f, 1.0f};
 };
-ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile);
+// The corners of the texture an image view draws over a rectangle of rectSize:
+// the given corners; with fit the middle of the longer side's coordinates, so the
+// image covers the rectangle undistorted; with tile u from the lower corner's to
+// width / texture width and v from 1 - height / texture height to 1 (one texel
+// per pixel from the top-left corner, whatever the UI scale). Single precision.
+ImageTexCoords ComputeImageTexCoords(const CVec2i& textureSize, const CVec2i& rectSize, bool fit, bool tile,
+                                     const ImageTexCoords& corners = ImageTexCoords());
 // The texture over rect, its first stored row (the image's bottom) at the
 // rectangle's bottom, tinted by the colour: a one-byte texture as a mask of it,
 // any other multiplied by it. The image views and the check box draw so.
 void DrawImage(UIRenderer* renderer, const Texture& texture, const CRect& r, const CVec4f& colour,
-               const ImageTexCoords& tc = ImageTexCoords{CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f)});
+               const ImageTexCoords& tc = ImageTexCoords());
 
 class ImageView : public CComponent {
  public:
@@ -61,6 +63,10 @@ class ImageView : public CComponent {
   void SetImage(const std::string& file);
   const std::string& GetImage() const { return m_file; }
   const Texture& GetTexture() const { return m_texture; }
+  // The part of the image shown, as texture coordinates of its lower and upper
+  // corners; (0, 0) and (1, 1) unless set. Fit and tile set the coordinates
+  // they compute over these.
+  void SetTexCoords(const CVec2f& low, const CVec2f& high) { m_texCoords = ImageTexCoords{low, high}; }
 
   void DoRender(UIRenderer* renderer) override;
 
@@ -72,6 +78,7 @@ class ImageView : public CComponent {
   Texture m_texture;
   bool m_fit;
   bool m_tile;
+  ImageTexCoords m_texCoords;
 };
 
 class LayeredImageView : public CComponent {

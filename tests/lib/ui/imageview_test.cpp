@@ -127,6 +127,29 @@ TEST_F(ImageViewTest, ImagesAreDrawnStretchedFittedTiledOrAsMasksInTheirColour) 
   }
 }
 
+TEST_F(ImageViewTest, SetCornersShowThatPartOfTheImageOverTheWholeView) {
+  // One cell of the checker, its second from the left in the bottom row.
+  auto* cell = White(Place(new ImageView(kChecker, false, false, false), CRect(0, 0, 40, 40)));
+  cell->SetTexCoords(CVec2f(0.25f, 0.0f), CVec2f(0.5f, 0.25f));
+  // The wide checker mirrored left to right.
+  auto* mirrored = White(Place(new ImageView(kWide, false, false, false), CRect(100, 0, 64, 32)));
+  mirrored->SetTexCoords(CVec2f(1.0f, 0.0f), CVec2f(0.0f, 1.0f));
+  // Set to the whole image, as a view starts.
+  auto* whole = White(Place(new ImageView(kWide, false, false, false), CRect(200, 0, 64, 32)));
+  whole->SetTexCoords(CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f));
+  DrawFrame();
+  SaveFrame("/tmp/vandrelle_image_view_corners.png");
+  // Inside the cell's own texels (linear filtering blends its edges with its neighbours').
+  for (const CVec2i& p : {CVec2i(8, 8), CVec2i(20, 20), CVec2i(31, 12)}) ExpectPixel(Pixel(p.x, p.y), kBlue, "cell");
+  for (int y = 4; y < 32; y += 8) {
+    for (int x = 4; x < 64; x += 8) {
+      const std::string at = std::to_string(x) + "," + std::to_string(y);
+      ExpectPixel(Pixel(100 + x, y), CheckerAt(63 - x, y, 16, 32), "mirrored " + at);
+      ExpectPixel(Pixel(200 + x, y), CheckerAt(x, y, 16, 32), "whole " + at);
+    }
+  }
+}
+
 TEST_F(ImageViewTest, ALayeredViewPicksEachLayersImageByStateAndDrawsLayerZeroOnTop) {
   // Layer 0: a mask in the normal state (its holes show layer 1), green when
   // hovered, the checker when active; layer 1 one green image in every state.
