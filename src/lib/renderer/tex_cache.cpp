@@ -73,6 +73,37 @@ std::string NormaliseRelative(const fs::path& path) {
   return out;
 }
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsWindowsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The length of the root name of a name written with a root name and a root
+// directory, as on Windows on every host: a drive letter with its colon ("D:/"),
+// or a network prefix of two separators and a host ("//host/"); 0 for any other.
+std::size_t WindowsRootNameLength(const std::string& name) {
+  if (name.size() >= 3 && IsLetter(name[0]) && name[1] == ':' && IsWindowsSeparator(name[2])) return 2;
+  if (name.size() < 3 || !IsWindowsSeparator(name[0]) || !IsWindowsSeparator(name[1]) ||
+      IsWindowsSeparator(name[2])) {
+    return 0;
+  }
+  const std::size_t end = std::find_if(name.begin() + 2, name.end(), IsWindowsSeparator) - name.begin();
+  return end < name.size() ? end : 0;
+}
+
+// An absolute name as its sanitised folder and its file name: a Windows one (on
+// every host) split at its last "/" or "\\", a POSIX one at its last "/". The
+// folder keeps the root directory when it is nothing more. False for a relative
+// name.
+bool SplitAbsolute(const std::string& name, std::string* folder, std::string* file) {
+  const std::size_t root = WindowsRootNameLength(name);
+  const bool posix = root == 0 && !name.empty() && name[0] == '/';
+  if (root == 0 && !posix) return false;
+  const std::size_t last = posix ? name.rfind('/') : name.find_last_of("/\\");
+  const std::size_t folderEnd = last <= root ? last + 1 : last;
+  *folder = SanitizeFolderName(name.substr(0, folderEnd));
+  *file = name.substr(last + 1);
+  return true;
+}
+
 bool IsInside(const std::string& folder, const std::string& file) {
   const fs::path base = fs::path(folder).lexically_normal();
   const fs::path full = fs::path(file).lexically_normal();
@@ -115,12 +146,11 @@ std::string SanitizeFolderName(const std::string& text) {
 
 std::string CacheFileName(const std::string& name, bool premultiplyAlpha, bool mipmaps, bool redGreen,
                           bool scaleDown) {
-  const fs::path path(name);
-  std::string relative;
-  if (path.is_absolute() || path.has_root_name()) {
-    relative = SanitizeFolderName(path.parent_path().string()) + "/" + NormaliseRelative(path.filename());
+  std::string folder, file, relative;
+  if (SplitAbsolute(name, &folder, &file)) {
+    relative = folder + "/" + NormaliseRelative(fs::path(file));
   } else {
-    relative = NormaliseRelative(path);
+    relative = NormaliseRelative(fs::path(name));
   }
   if (relative.empty() || relative.back() == '/') return std::string();
   std::string cacheName = GetCachePath() + relative + ".compressed";
@@ -214,6 +244,15 @@ bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& 
   byteSize = size;
   numMipMaps = static_cast<int>(levels.size());
   return true;
+}
+
+bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps,
+                       bool redGreen, bool scaleDown, int* width, int* height, int* bytesPerPixel,
+                       std::int64_t* byteSize, int* numMipMaps) {
+  const std::string cacheName = CacheFileName(fileName, premultiplyAlpha, mipmaps, redGreen, scaleDown);
+  return !cacheName.empty() &&
+         LoadCompressedTextureFromFile(target, *width, *height, *bytesPerPixel, *byteSize, *numMipMaps, cacheName,
+                                       fileName);
 }
 
 void WriteCompressedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, int levelCount,

@@ -8,8 +8,11 @@
 // cache folder + name + ".compressed", then ".pa" (premultiplied alpha), ".mm"
 // (mip chain), ".rg8" (red-green), ".2x" (half size), in that order. The name is
 // normalised first and every ".." in it becomes "__"; an absolute name keeps its
-// file name below a folder named by SanitizeFolderName of its folder. A name that
-// would still land outside the cache folder has no cache file.
+// file name below a folder named by SanitizeFolderName of its folder. Absolute is
+// judged by the text on every host: a POSIX name from "/", or a Windows name with
+// a root name and a root directory, a drive ("D:/") or a network prefix
+// ("//host/"), either separator. A name that would still land outside the cache
+// folder has no cache file.
 //
 // Layout, every number a 32-bit signed little-endian integer, no magic:
 //   internalFormat, width (1..16384), height (1..16384),
@@ -52,6 +55,14 @@ bool LoadCompressedTextureData(int& internalFormat, int& width, int& height, int
 // GL_TEXTURE_MAX_LEVEL to numMipMaps - 1.
 bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& bytesPerPixel, std::int64_t& byteSize,
                                    int& numMipMaps, const std::string& cacheName, const std::string& sourceName);
+
+// The texture bound to target from the cache file of the resolved source
+// fileName with these options (CacheFileName, then LoadCompressedTextureFromFile
+// with fileName as the source); false when there is none to use. Raises as
+// CacheFileName does.
+bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps,
+                       bool redGreen, bool scaleDown, int* width, int* height, int* bytesPerPixel,
+                       std::int64_t* byteSize, int* numMipMaps);
 
 // Writes the cache file of fileName (mipmaps meaning levelCount > 1) from the
 // texture bound to target, whose level 0 must be compressed (an assertion).

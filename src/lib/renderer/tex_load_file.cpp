@@ -31,22 +31,31 @@ void Report(const Upload& up, int* width, int* height, int* bytesPerPixel) {
   *bytesPerPixel = up.bytesPerPixel;
 }
 
+// A name whose folder is not UTF-8 has no cache; said once per load.
+void ReportNoCache(const std::string& name) {
+  std::cout << name << ": the folder name is not UTF-8, no texture cache\n";
+}
+
 // The cache file name, or none when the name cannot be placed in the cache.
 std::string SafeCacheFileName(const std::string& name, bool premultiplyAlpha, bool mipmaps, bool redGreen,
                               bool scaleDown) {
   try {
     return CacheFileName(name, premultiplyAlpha, mipmaps, redGreen, scaleDown);
   } catch (const std::out_of_range&) {
-    std::cout << name << ": the folder name is not UTF-8, no texture cache\n";
+    ReportNoCache(name);
     return std::string();
   }
 }
 
 bool TryCache(const std::string& resolved, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
               bool scaleDown, Upload* up) {
-  const std::string cacheName = SafeCacheFileName(resolved, premultiplyAlpha, mipmaps, redGreen, scaleDown);
-  return !cacheName.empty() && LoadCompressedTextureFromFile(target, up->width, up->height, up->bytesPerPixel,
-                                                            up->byteSize, up->levels, cacheName, resolved);
+  try {
+    return LoadCachedTexture(resolved, target, premultiplyAlpha, mipmaps, redGreen, scaleDown, &up->width,
+                             &up->height, &up->bytesPerPixel, &up->byteSize, &up->levels);
+  } catch (const std::out_of_range&) {
+    ReportNoCache(resolved);
+    return false;
+  }
 }
 
 void WriteCache(const std::string& resolved, GLenum target, bool premultiplyAlpha, int levels, bool redGreen,
@@ -55,7 +64,7 @@ void WriteCache(const std::string& resolved, GLenum target, bool premultiplyAlph
     WriteCompressedTexture(resolved, target, premultiplyAlpha, levels, redGreen, scaleDown, up.width, up.height,
                            up.bytesPerPixel);
   } catch (const std::out_of_range&) {
-    // Named by SafeCacheFileName when the cache was looked up.
+    // Reported when the cache was looked up.
   }
 }
 

@@ -40,10 +40,34 @@ TEST(CacheFileNameTest, StaysInsideTheCacheFolder) {
       {"./res/./x.tga", "cache/res/x.tga.compressed"},
       {"/games/mods/x y/res/a.tga", "cache/_games_mods_x_y_res/a.tga.compressed"},
       {"/a.tga", "cache/_/a.tga.compressed"},
+      {"D:/x/../../a.tga", "cache/D__x_.._../a.tga.compressed"},
   };
   for (const auto& c : cases) EXPECT_EQ(tex_load::CacheFileName(c.first, false, false, false, false), c.second);
   EXPECT_EQ(tex_load::CacheFileName("res/..", false, false, false, false), "");
+  EXPECT_EQ(tex_load::CacheFileName("D:/x/", false, false, false, false), "");
   EXPECT_THROW(tex_load::CacheFileName("/g\xff/a.tga", false, false, false, false), std::out_of_range);
+  EXPECT_THROW(tex_load::CacheFileName("D:/g\xff/a.tga", false, false, false, false), std::out_of_range);
+}
+
+// Windows names are told by their text whatever the host: a root name (a drive
+// letter with its colon, or two separators and a host) followed by a root
+// directory makes a name absolute, with either separator.
+TEST(CacheFileNameTest, AWindowsNameWithARootNameAndARootDirectoryIsAbsoluteOnEveryHost) {
+  CacheFolder folder("cache/");
+  const std::pair<const char*, const char*> cases[] = {
+      {"D:/Games/mods/x y/res/a.tga", "cache/D__Games_mods_x_y_res/a.tga.compressed"},
+      {"C:\\mods\\tex\\b.tga", "cache/C__mods_tex/b.tga.compressed"},
+      {"D:/a.tga", "cache/D__/a.tga.compressed"},
+      {"//host/share/c.tga", "cache/__host_share/c.tga.compressed"},
+      {"\\\\host\\share\\c.tga", "cache/__host_share/c.tga.compressed"},
+      // A drive without a root directory is relative to that drive's folder: kept.
+      {"D:a.tga", "cache/D:a.tga.compressed"},
+      // Backslashes are only separators in a Windows name.
+      {"/games/x\\y.tga", "cache/_games/x\\y.tga.compressed"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tex_load::CacheFileName(c.first, false, false, false, false), c.second) << c.first;
+  }
 }
 
 TEST(SanitizeFolderNameTest, KeepsLettersDigitsDotsAndDashes) {
@@ -211,6 +235,37 @@ TEST_F(CompressedCacheTest, CompressedTexturesAreStoredAndTakenFromTheCache) {
   pixels = ReadLevel(reloaded, 0);
   EXPECT_EQ(std::vector<unsigned char>(pixels.end() - 4, pixels.end()), (std::vector<unsigned char>{255, 255, 0, 255}));
   for (const Texture& t : {first, cached, reloaded}) t.Release();
+}
+
+// The cache file is named by the source and the options: the mip chain that
+// Load wrote is found with mipmaps and not without them or with other options.
+TEST_F(CompressedCacheTest, ACachedTextureIsFoundByItsSourceAndItsOptions) {
+  WriteTexture("q.tga", QuadrantTga());
+  Load("q.tga").Release();
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  struct Case {
+    bool premultiplyAlpha, mipmaps, redGreen, scaleDown, found;
+  };
+  for (const Case& c : {Case{false, true, false, false, true}, Case{false, false, false, false, false},
+                        Case{true, true, false, false, false}, Case{false, true, true, false, false},
+                        Case{false, true, false, true, false}}) {
+    int w = 0, h = 0, bpp = 0, levels = 0;
+    std::int64_t size = 0;
+    EXPECT_EQ(tex_load::LoadCachedTexture("res/textures/q.tga", GL_TEXTURE_2D, c.premultiplyAlpha, c.mipmaps,
+                                          c.redGreen, c.scaleDown, &w, &h, &bpp, &size, &levels),
+              c.found);
+    if (c.found) {
+      EXPECT_EQ(std::vector<int>({w, h, bpp, levels}), std::vector<int>({64, 64, 4, 7}));
+      EXPECT_EQ(size, 4096 + 1024 + 256 + 64 + 16 + 16 + 16);
+    }
+  }
+  int w = 0, h = 0, bpp = 0, levels = 0;
+  std::int64_t size = 0;
+  EXPECT_FALSE(tex_load::LoadCachedTexture("res/textures/other.tga", GL_TEXTURE_2D, false, true, false, false, &w, &h,
+                                           &bpp, &size, &levels));
+  glDeleteTextures(1, &id);
 }
 
 TEST_F(CompressedCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
