@@ -79,6 +79,7 @@ class AbsoluteLayout;
 class CComponent;
 class CCore;
 class Tooltip;
+struct CMouseEvent;
 
 // The application's answer to a close request of the window.
 class ICoreDelegate {
@@ -220,6 +221,16 @@ class CCore {
   // How many of the left, middle and right buttons the button reader says are down.
   int GetNumPressedButtons() const;
 
+  // Delivery along a chain, as the pump delivers: to the event's target, then to
+  // every ancestor, one record (so the handled flag carries over), passing over
+  // components destroyed meanwhile by a handler. The handled flag after the walk.
+  // The mouse event goes as a copy; the generic form hands the event itself
+  // through the dispatcher, one of the component's HandleMouseEvent,
+  // HandleKeyEvent, HandleTextEvent and HandleDropEvent.
+  bool DispatchMouseEvent(const CMouseEvent& event);
+  template <class E>
+  bool DispatchMouseEvent(void (CComponent::*dispatcher)(E&), E& event);
+
   TextureManager* GetTextureManager() const { return m_textureManager; }
   // The UI's sound buffers (other players may share them) and its effect player.
   audio::BufferCache& GetBufferCache() { return *m_bufferCache; }
@@ -296,11 +307,6 @@ class CCore {
   bool RegisterPress(int button, int x, int y);
   // The focus moved up to the first component that can take it; false without one.
   bool RevalidateFocus();
-  // Hands the event to target and then to every ancestor (one record, so the
-  // handled flag carries over), passing over components destroyed meanwhile.
-  template <class E>
-  void DeliverAlongChain(CComponent* target, E& event, void (CComponent::*handle)(E&));
-  void DeliverMouseEvent(CComponent* target, int type, int x, int y, int dx, int dy);
 
   // The tooltip timing at the end of the events.
   void UpdateTooltip();

@@ -38,9 +38,9 @@ bool IsHandledButton(int button) {
 }  // namespace
 
 template <class E>
-void CCore::DeliverAlongChain(CComponent* target, E& event, void (CComponent::*handle)(E&)) {
+bool CCore::DispatchMouseEvent(void (CComponent::*dispatcher)(E&), E& event) {
   std::vector<CComponent*> chain;
-  for (CComponent* comp = target; comp != nullptr; comp = comp->GetParent()) chain.push_back(comp);
+  for (CComponent* comp = event.target; comp != nullptr; comp = comp->GetParent()) chain.push_back(comp);
   m_walkedChains.push_back(&chain);
   struct PopChain {
     std::vector<std::vector<CComponent*>*>& chains;
@@ -49,13 +49,19 @@ void CCore::DeliverAlongChain(CComponent* target, E& event, void (CComponent::*h
   // By index, reading each entry when it is reached: OnComponentDestroyed nulls
   // the entries of components destroyed by an earlier handler.
   for (std::size_t i = 0; i < chain.size(); ++i) {
-    if (CComponent* comp = chain[i]) (comp->*handle)(event);
+    if (CComponent* comp = chain[i]) (comp->*dispatcher)(event);
   }
+  return event.handled;
 }
 
-void CCore::DeliverMouseEvent(CComponent* target, int type, int x, int y, int dx, int dy) {
-  CMouseEvent event(target, type, x, y, dx, dy);
-  DeliverAlongChain(target, event, &CComponent::HandleMouseEvent);
+template bool CCore::DispatchMouseEvent(void (CComponent::*)(CMouseEvent&), CMouseEvent&);
+template bool CCore::DispatchMouseEvent(void (CComponent::*)(KeyEvent&), KeyEvent&);
+template bool CCore::DispatchMouseEvent(void (CComponent::*)(const TextEvent&), const TextEvent&);
+template bool CCore::DispatchMouseEvent(void (CComponent::*)(DropEvent&), DropEvent&);
+
+bool CCore::DispatchMouseEvent(const CMouseEvent& event) {
+  CMouseEvent copy = event;
+  return DispatchMouseEvent(&CComponent::HandleMouseEvent, copy);
 }
 
 int CCore::GetNumPressedButtons() const {
@@ -96,7 +102,7 @@ void CCore::ProcessEvent(const SDL_Event& event) {
     case SDL_DROPFILE:
       if (m_pHoverComp != nullptr) {
         DropEvent drop(m_pHoverComp, event.drop);
-        DeliverAlongChain(m_pHoverComp, drop, &CComponent::HandleDropEvent);
+        DispatchMouseEvent(&CComponent::HandleDropEvent, drop);
       }
       SDL_free(event.drop.file);
       break;
@@ -117,11 +123,15 @@ void CCore::ProcessWindowEvent(const SDL_Event& event) {
       break;
     }
     case SDL_WINDOWEVENT_ENTER:
-      if (m_pHoverComp != nullptr) DeliverMouseEvent(m_pHoverComp, MOUSE_ENTER, m_mouse.x, m_mouse.y, 0, 0);
+      if (m_pHoverComp != nullptr) {
+        DispatchMouseEvent(CMouseEvent(m_pHoverComp, MOUSE_ENTER, m_mouse.x, m_mouse.y, 0, 0));
+      }
       m_mouseInWindow = true;
       break;
     case SDL_WINDOWEVENT_LEAVE:
-      if (m_pHoverComp != nullptr) DeliverMouseEvent(m_pHoverComp, MOUSE_LEAVE, m_mouse.x, m_mouse.y, 0, 0);
+      if (m_pHoverComp != nullptr) {
+        DispatchMouseEvent(CMouseEvent(m_pHoverComp, MOUSE_LEAVE, m_mouse.x, m_mouse.y, 0, 0));
+      }
       m_mouseInWindow = false;
       break;
     default: break;
@@ -133,10 +143,10 @@ void CCore::UpdateHover(int x, int y, int dx, int dy) {
   if (m_pPressedComp != nullptr) {
     if (!m_pressedCompLeft && target != m_pPressedComp) {
       m_pressedCompLeft = true;
-      DeliverMouseEvent(m_pPressedComp, MOUSE_LEAVE, x - dx, y - dy, dx, dy);
+      DispatchMouseEvent(CMouseEvent(m_pPressedComp, MOUSE_LEAVE, x - dx, y - dy, dx, dy));
     } else if (m_pressedCompLeft && target == m_pPressedComp) {
       m_pressedCompLeft = false;
-      DeliverMouseEvent(m_pPressedComp, MOUSE_ENTER, x, y, dx, dy);
+      DispatchMouseEvent(CMouseEvent(m_pPressedComp, MOUSE_ENTER, x, y, dx, dy));
     }
     return;
   }
@@ -144,8 +154,8 @@ void CCore::UpdateHover(int x, int y, int dx, int dy) {
   CComponent* previous = m_pHoverComp;
   // Set first: a leave handler that destroys the target clears it again.
   m_pHoverComp = target;
-  if (previous != nullptr) DeliverMouseEvent(previous, MOUSE_LEAVE, x - dx, y - dy, dx, dy);
-  if (target != nullptr && m_pHoverComp == target) DeliverMouseEvent(target, MOUSE_ENTER, x, y, dx, dy);
+  if (previous != nullptr) DispatchMouseEvent(CMouseEvent(previous, MOUSE_LEAVE, x - dx, y - dy, dx, dy));
+  if (target != nullptr && m_pHoverComp == target) DispatchMouseEvent(CMouseEvent(target, MOUSE_ENTER, x, y, dx, dy));
 }
 
 void CCore::ProcessMouseMotionEvent(const SDL_MouseMotionEvent& event) {
@@ -159,7 +169,7 @@ void CCore::ProcessMouseMotionEvent(const SDL_MouseMotionEvent& event) {
   if (!m_motionFirst) UpdateHover(event.x, event.y, event.xrel, event.yrel);
   if (m_pHoverComp != nullptr) {
     CMouseEvent move(m_pHoverComp, event);
-    DeliverAlongChain(m_pHoverComp, move, &CComponent::HandleMouseEvent);
+    DispatchMouseEvent(&CComponent::HandleMouseEvent, move);
   }
   if (m_motionFirst) UpdateHover(event.x, event.y, event.xrel, event.yrel);
 }
@@ -211,11 +221,11 @@ void CCore::ProcessMouseButtonEvent(const SDL_MouseButtonEvent& event) {
   }
   if (m_pHoverComp != nullptr) {
     CMouseEvent first(m_pHoverComp, event);
-    DeliverAlongChain(m_pHoverComp, first, &CComponent::HandleMouseEvent);
+    DispatchMouseEvent(&CComponent::HandleMouseEvent, first);
     const int second = pressed ? (doubleClick ? MOUSE_DOUBLE_CLICK : -1) : (m_dragged ? -1 : MOUSE_CLICK);
     if (second >= 0 && m_pHoverComp != nullptr) {
       CMouseEvent follow(m_pHoverComp, second, event.x, event.y, first.button);
-      DeliverAlongChain(m_pHoverComp, follow, &CComponent::HandleMouseEvent);
+      DispatchMouseEvent(&CComponent::HandleMouseEvent, follow);
     }
   }
   if (!pressed) {
@@ -233,7 +243,7 @@ void CCore::ProcessMouseButtonEvent(const SDL_MouseButtonEvent& event) {
 void CCore::ProcessMouseWheelEvent(const SDL_MouseWheelEvent& event) {
   if (m_pHoverComp == nullptr) return;
   CMouseEvent wheel(m_pHoverComp, event);
-  DeliverAlongChain(m_pHoverComp, wheel, &CComponent::HandleMouseEvent);
+  DispatchMouseEvent(&CComponent::HandleMouseEvent, wheel);
 }
 
 bool CCore::RevalidateFocus() {
@@ -259,7 +269,7 @@ void CCore::HandleKeyboardEvent(const SDL_KeyboardEvent& event) {
   }
   if (!RevalidateFocus()) return;
   KeyEvent keyEvent(m_pFocusComp, event);
-  DeliverAlongChain(m_pFocusComp, keyEvent, &CComponent::HandleKeyEvent);
+  DispatchMouseEvent(&CComponent::HandleKeyEvent, keyEvent);
   if (pressed && key == SDLK_TAB && !keyEvent.handled && m_pFocusComp != nullptr) {
     if (CComponent* next = GetNextFocusable(m_pFocusComp, (modifiers & KMOD_SHIFT) == 0)) m_pFocusComp = next;
   }

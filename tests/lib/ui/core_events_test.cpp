@@ -385,6 +385,40 @@ TEST_F(CoreEventsTest, DestroyingTheFocusWithAnEmptyHistoryFallsBackToTheRootWit
   EXPECT_EQ(Core().GetFocus(), m_root);
 }
 
+// Dispatching by hand goes along the target's chain as the pump does and answers
+// whether someone handled the event.
+TEST_F(CoreEventsTest, DispatchingAnEventGoesAlongItsTargetsChainAndAnswersWhetherItWasHandled) {
+  auto* outer = new CComponent("outer", "");
+  m_layout->AddItem(outer, CRect(0, 0, 100, 100));
+  auto* inner = MakeProbe("inner");
+  outer->AddChild(inner);
+  LogMouseEvents(m_root, "root");
+  bool outerHandles = false;
+  outer->SetMouseHandler([&](const UI::CMouseEvent& e) {
+    m_log.push_back(test_support::Describe("outer", e));
+    return outerHandles;
+  });
+  const UI::CMouseEvent press(inner, UI::MOUSE_PRESS, 5, 6, 0);
+  EXPECT_FALSE(Core().DispatchMouseEvent(press));
+  EXPECT_EQ(TakeLog(), (Log{"inner:press@5,6 b0", "outer:press@5,6 b0", "root:press@5,6 b0"}));
+  outerHandles = true;
+  EXPECT_TRUE(Core().DispatchMouseEvent(press));
+  EXPECT_FALSE(press.handled) << "the mouse form hands on a copy";
+  // The root does not take handled mouse events.
+  EXPECT_EQ(TakeLog(), (Log{"inner:press@5,6 b0", "outer:press@5,6 b0"}));
+
+  // The generic form, with the key dispatcher: the event itself goes along.
+  TakeKeys(inner, "inner");
+  TakeKeys(m_root, "root");
+  UI::KeyEvent key(inner, true, SDLK_b, 0);
+  EXPECT_FALSE(Core().DispatchMouseEvent(&CComponent::HandleKeyEvent, key));
+  EXPECT_EQ(TakeLog(), (Log{"inner:key 98 down", "root:key 98 down"}));
+  outer->SetKeyHandler([](const UI::KeyEvent&) { return true; });
+  EXPECT_TRUE(Core().DispatchMouseEvent(&CComponent::HandleKeyEvent, key));
+  EXPECT_TRUE(key.handled);
+  EXPECT_EQ(TakeLog(), (Log{"inner:key 98 down"}));
+}
+
 TEST_F(CoreEventsTest, AHandlerMayDestroyComponentsOfTheChainBeingWalked) {
   auto* outer = new CComponent("outer", "");
   m_layout->AddItem(outer, CRect(0, 0, 100, 100));
