@@ -109,9 +109,9 @@ TEST_F(InstanceVisitorTest, TheInstancesTransformatorGivesTheOverridesOfEachVisi
   ModelLod level;
   level.children.emplace_back(Child::Type::MESH, m_mesh, m_identity, -1);
   level.matConfigs = {{0}};
-  const int model = m_data.models.Add(
-      "two_levels.mdl", new Model(std::vector<ModelLod>{level, level}, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 0)},
-                                  Collider()));
+  const int model = m_data.models.Add("two_levels.mdl", new Model(std::vector<ModelLod>{level, level}, new MetadataMap,
+                                                                   new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 0)},
+                                                                   Collider()));
   LiftingTransformator unused(true), lifting(true), refusing(false);
   const std::vector<render_util::ITransformator*> transformators = {&unused, &lifting, &refusing};
   ModelInstance lifted, plain, refused;
@@ -124,9 +124,9 @@ TEST_F(InstanceVisitorTest, TheInstancesTransformatorGivesTheOverridesOfEachVisi
     render_util::ModelInstanceAdderDynamic adder(-1, &m_data, &view, &m_renderer);
     for (const ModelInstance* instance : {&lifted, &plain, &refused}) adder.Add(*instance, transformators, &context);
   }
-  const std::vector<LiftingTransformator::Call> asked = {{&context, &lifted, 0}, {&context, &lifted, 1}};
-  EXPECT_EQ(lifting.m_calls, asked);
-  EXPECT_EQ(refusing.m_calls, (std::vector<LiftingTransformator::Call>{{&context, &refused, 0}, {&context, &refused, 1}}));
+  typedef std::vector<LiftingTransformator::Call> Calls;
+  EXPECT_EQ(lifting.m_calls, (Calls{{&context, &lifted, 0}, {&context, &lifted, 1}}));
+  EXPECT_EQ(refusing.m_calls, (Calls{{&context, &refused, 0}, {&context, &refused, 1}}));
   EXPECT_TRUE(unused.m_calls.empty());
   // The lifted instance's levels at heights 5 and 6; the plain one and the one
   // whose transformator refused (its scratch list filled all the same) where they are.
