@@ -75,7 +75,8 @@ class Window {
     m_vbos = std::make_unique<MeshVBOManager>(m_meshBuffers.get());
     m_vaos = std::make_unique<VaoManager>(&data.meshes, m_vbos.get());
     m_techniques = render_util::CreateTechniqueProvider(&m_textures);
-    m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_vaos.get());
+    m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_meshBuffers.get(),
+                                            m_vaos.get());
     m_renderer->Resize(1024, 768);
     m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
     m_controller.BeginRotate(0, 384);

@@ -35,7 +35,7 @@ std::string FormatDistance(float distance) {
 }  // namespace
 
 Renderer::Renderer(Scene* scene, const ModelData* modelData, TextureManager* textureManager,
-                   TechniqueProvider* techniques, VaoManager* vaoManager)
+                   TechniqueProvider* techniques, MeshBufferManager* /*meshBuffers*/, VaoManager* vaoManager)
     : m_scene(scene),
       m_modelData(modelData),
       m_techniqueProvider(techniques),

@@ -28,6 +28,7 @@
 enum class RenderPass : std::int32_t;
 class DynamicModelRenderer;
 class EnvironmentRenderer;
+class MeshBufferManager;
 class SkeletonRenderer;
 class TechniqueProvider;
 class TextureManager;
@@ -45,8 +46,10 @@ class SsaoHelper;
 
 class Renderer {
  public:
+  // Nothing is owned. The mesh buffers are taken and not used: the VAO manager
+  // reaches them through its VBO manager.
   Renderer(Scene* scene, const ModelData* modelData, TextureManager* textureManager, TechniqueProvider* techniques,
-           VaoManager* vaoManager);
+           MeshBufferManager* meshBuffers, VaoManager* vaoManager);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -148,7 +148,7 @@ EditorUI::EditorUI(Editor* editor, const std::string& importFolder)
   m_textureManager->AddCustom(MakeCustomTextureDesc(kPlayerLogoArray), logos);
 
   m_renderer = std::make_unique<Renderer>(m_scene.get(), &modelData, m_textureManager, m_techniqueProvider.get(),
-                                          m_vaoManager.get());
+                                          m_meshBufferManager.get(), m_vaoManager.get());
 
   auto* lowerWindows = new WindowContainer();
   auto* upperWindows = new WindowContainer();

@@ -149,8 +149,8 @@ void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, co
     try {
       switch (shot.kind) {
         case SeriesShot::ORTHO:
-          ScreenshotOrtho(modelData, main.modelId, main.transf, shot.axis, shot.margin, shot.height, shot.scale,
-                          samples, &viewport, shot.file, shot.satExp, shot.valExp);
+          ScreenshotOrtho(modelData, main.modelId, main.transf, shot.axis, shot.margin, scene.extraInstances,
+                          shot.height, shot.scale, samples, &viewport, shot.file, shot.satExp, shot.valExp);
           break;
         case SeriesShot::PERSPECTIVE:
           viewport.TakeScreenshot(kPerspectiveShotWidth, kPerspectiveShotHeight, kPerspectiveShotSamples, shot.eye,

@@ -306,8 +306,8 @@ void ChangeSaturationAndValue(std::vector<unsigned char>& data, int width, int h
 }
 
 void ScreenshotOrtho(const ModelData& modelData, int modelId, const CMat4f& transform, int axis, const CVec3f& margin,
-                     float height, float scale, int samples, UI::Viewport* viewport, const std::string& fileName,
-                     float satExp, float valExp) {
+                     const std::vector<ModelInstance>& /*instances*/, float height, float scale, int samples,
+                     UI::Viewport* viewport, const std::string& fileName, float satExp, float valExp) {
   VANDRELLE_ASSERT(modelId >= 0);
   VANDRELLE_ASSERT((satExp >= .0f) == (valExp >= .0f));
   const BoundingInfo& bounds = *modelData.models.Get(modelId)->boundingInfo;

@@ -152,6 +152,8 @@ void ChangeSaturationAndValue(std::vector<unsigned char>& pixels, int width, int
 // The orthographic picture and colour-blend mask of model modelId placed by
 // transform, seen along axis, through the viewport's orthographic shots: the box
 // of OrthoShotBox at scale pixels per unit, the colour change of MakeColorFilter.
+// The box is the model's alone: the instances (those shown with it) are taken and
+// not read.
 void ScreenshotOrtho(const ModelData& modelData, int modelId, const CMat4f& transform, int axis, const CVec3f& margin,
-                     float height, float scale, int samples, UI::Viewport* viewport, const std::string& fileName,
-                     float satExp, float valExp);
+                     const std::vector<ModelInstance>& instances, float height, float scale, int samples,
+                     UI::Viewport* viewport, const std::string& fileName, float satExp, float valExp);

@@ -66,7 +66,7 @@ class ViewportTest : public test_support::UiTest {
         m_vbos(&m_meshBuffers),
         m_vaos(&m_data.meshes, &m_vbos),
         m_techniques(kNumMaterialTypes, kNumRenderPasses),
-        m_editorRenderer(&m_scene, &m_data, &Textures(), &m_techniques, &m_vaos),
+        m_editorRenderer(&m_scene, &m_data, &Textures(), &m_techniques, &m_meshBuffers, &m_vaos),
         m_savedFolder(engine::screenshotFolder) {
     m_editorRenderer.SetManualExposure(1.0f);
     auto* root = new UI::CComponent("Root", "");
