@@ -10,9 +10,13 @@
 //   list's order, in a second cycle of the program manager (shared shaders are
 //   compiled by the first program that uses them); "programs_ms" their sum and
 //   "construct_ms" the table built again over the linked programs;
-// - "frame_ms": the median of 20 frames of the same scene and "<pass>_share"
-//   each pass's part of it (each pass waited for).
-// The driver's shader cache is switched off, so every compile is a cold one.
+// - "frame_ms": the median of 20 frames of the same scene, "worst_frame_ms" the
+//   slowest of them, and "<pass>_share" each pass's part of the median (each
+//   pass waited for).
+// Each start runs in a process of its own, twice over: "shader_cache_off" with
+// the driver's shader cache switched off, so every compile is a cold one as at
+// the very first start; "shader_cache_on" as a second start, the cache filled
+// by a first one (a cache folder of the benchmark's own, removed afterwards).
 //
 //   build/release/bench/first_frame_bench
 //
@@ -43,14 +47,20 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,7 +97,6 @@ class StartUp {
       : m_root(fs::temp_directory_path() / fs::unique_path("first-frame-bench-%%%%")),
         m_camera(kWidth, kHeight, 0.8f, 1.0f, 3000.0f, CVec3f(-9, -16, 8), CVec3f(0, 0, 1.5f), CVec3f(0, 0, 1)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();
     context.Init();
     context.SetVideoMode("first_frame_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, false,
@@ -246,47 +255,101 @@ class StartUp {
   std::unique_ptr<TechniqueProvider> m_table;
 };
 
-void BM_FirstFrame(benchmark::State& state) {
+using Counters = std::map<std::string, double>;
+
+// One start of the tool: the start-up, the steady frames and the programs
+// compiled one by one.
+Counters MeasureStart() {
+  Counters counters;
+  StartUp startUp;
+  const double list = Milliseconds([&] { startUp.ReadProgramList(); });
+  const double table = Milliseconds([&] { startUp.BuildTable(); });
+  const double bus = Milliseconds([&] { startUp.LoadBus(); });
+  const double first = Milliseconds([&] { startUp.Frame(); });
+  counters["list_ms"] = list;
+  counters["table_ms"] = table;
+  counters["bus_ms"] = bus;
+  counters["first_frame_ms"] = first;
+  counters["startup_ms"] = list + table + bus + first;
+
+  std::vector<double> frames;
+  std::array<std::vector<double>, 4> passes;
+  for (int i = 0; i < kSteadyFrames; ++i) {
+    const std::array<double, 4> ms = startUp.Frame();
+    double total = 0;
+    for (std::size_t p = 0; p < ms.size(); ++p) {
+      passes[p].push_back(ms[p]);
+      total += ms[p];
+    }
+    frames.push_back(total);
+  }
+  const double frame = Median(frames);
+  counters["frame_ms"] = frame;
+  counters["worst_frame_ms"] = *std::max_element(frames.begin(), frames.end());
+  const char* const names[] = {"depth", "ssao", "main", "hdr"};
+  for (std::size_t p = 0; p < passes.size(); ++p) {
+    counters[std::string(names[p]) + "_share"] = Median(passes[p]) / frame;
+  }
+
+  double programs = 0;
+  for (const auto& program : startUp.CompileEachProgram()) {
+    counters[program.first + "_ms"] = program.second;
+    programs += program.second;
+  }
+  counters["programs_ms"] = programs;
+  counters["construct_ms"] = Milliseconds([&] { startUp.BuildTable(); });
+  return counters;
+}
+
+// MeasureStart in a process of its own, as a start of the tool is: the driver
+// reads its settings, and its shader cache, when the process makes its first
+// context. The counters come back through a pipe, one "name value" line each.
+Counters MeasureStartInChild() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(fds[0]);
+    std::ostringstream out;
+    out.precision(17);
+    for (const auto& counter : MeasureStart()) out << counter.first << ' ' << counter.second << '\n';
+    const std::string text = out.str();
+    const bool written = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    std::fflush(nullptr);
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the measured start failed");
+  Counters counters;
+  std::istringstream in(text);
+  std::string name;
+  for (double value; in >> name >> value;) counters[name] = value;
+  return counters;
+}
+
+// With the cache off every compile is a cold one, as at the very first start.
+// With it on, the measured start is a second one: a first start fills a cache
+// folder of its own.
+void BM_FirstFrame(benchmark::State& state, bool shaderCache) {
   for (auto _ : state) {
-    StartUp startUp;
-    const double list = Milliseconds([&] { startUp.ReadProgramList(); });
-    const double table = Milliseconds([&] { startUp.BuildTable(); });
-    const double bus = Milliseconds([&] { startUp.LoadBus(); });
-    const double first = Milliseconds([&] { startUp.Frame(); });
-    state.counters["list_ms"] = list;
-    state.counters["table_ms"] = table;
-    state.counters["bus_ms"] = bus;
-    state.counters["first_frame_ms"] = first;
-    state.counters["startup_ms"] = list + table + bus + first;
-
-    std::vector<double> frames;
-    std::array<std::vector<double>, 4> passes;
-    for (int i = 0; i < kSteadyFrames; ++i) {
-      const std::array<double, 4> ms = startUp.Frame();
-      double total = 0;
-      for (std::size_t p = 0; p < ms.size(); ++p) {
-        passes[p].push_back(ms[p]);
-        total += ms[p];
-      }
-      frames.push_back(total);
-    }
-    const double frame = Median(frames);
-    state.counters["frame_ms"] = frame;
-    const char* const names[] = {"depth", "ssao", "main", "hdr"};
-    for (std::size_t p = 0; p < passes.size(); ++p) {
-      state.counters[std::string(names[p]) + "_share"] = Median(passes[p]) / frame;
-    }
-
-    double programs = 0;
-    for (const auto& program : startUp.CompileEachProgram()) {
-      state.counters[program.first + "_ms"] = program.second;
-      programs += program.second;
-    }
-    state.counters["programs_ms"] = programs;
-    state.counters["construct_ms"] = Milliseconds([&] { startUp.BuildTable(); });
+    const fs::path cache = fs::temp_directory_path() / fs::unique_path("first-frame-bench-cache-%%%%");
+    setenv("MESA_SHADER_CACHE_DISABLE", shaderCache ? "false" : "true", 1);
+    setenv("MESA_SHADER_CACHE_DIR", cache.string().c_str(), 1);
+    if (shaderCache) MeasureStartInChild();
+    for (const auto& counter : MeasureStartInChild()) state.counters[counter.first] = counter.second;
+    fs::remove_all(cache);
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, shader_cache_off, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, shader_cache_on, true)->Iterations(1)->Unit(benchmark::kMillisecond);

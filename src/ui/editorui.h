@@ -1,10 +1,10 @@
 #pragma once
 // UI::EditorUI: the editor's main window, the UI core's root component for one
 // window cycle. It owns what draws the scene (the scene record, the technique
-// table, the mesh buffer, VBO and VAO caches and the editor renderer), builds the
-// whole widget tree (the menu row, the model bar, the viewport, the open and
-// import dialogs and the floating windows) and wires the widgets to the commands
-// that act on the document's one open model.
+// table, the mesh buffer expansion, the VBO and VAO caches and the editor
+// renderer), builds the whole widget tree (the menu row, the model bar, the
+// viewport, the open and import dialogs and the floating windows) and wires the
+// widgets to the commands that act on the document's one open model.
 //
 // Layout: a column of the top area (menu row, open dialog, import dialog) over
 // the viewport; above it the lower window container (Vehicle, Model, Metadata,

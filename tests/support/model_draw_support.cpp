@@ -164,7 +164,6 @@ void ModelDrawTest::RenderPass(const engine::RenderHelper& helper, ITechnique* c
 }
 
 void ModelDrawTest::ClearCaches() {
-  m_meshBuffers.Clear();
   m_vbos.Clear();
   m_vaos.Clear();
 }

@@ -129,7 +129,8 @@ class ModelDrawTest : public GLTest {
   void RenderPass(const engine::RenderHelper& helper, ITechnique* const* row, bool wireframe = false,
                   bool disableCulling = false,
                   DynamicModelRenderer::RenderMode mode = DynamicModelRenderer::RenderMode::ALL);
-  // What the tool does when the model closes: the three caches cleared in order.
+  // What the tool does when the model closes: the vertex buffer and vertex array
+  // caches cleared in order.
   void ClearCaches();
   const engine::RenderHelper& Helper() const { return m_helper; }
 

@@ -2,32 +2,25 @@
 // MeshBufferManager: mesh groups de-indexed for drawing.
 //
 // A mesh stores one index list per vertex attribute; GL draws one index per
-// vertex. Get expands every attribute a mesh group uses into a flat list of one
-// value per index (entry i of the result for attribute id i, numComp 0 where the
-// group does not use the attribute), once per (mesh, group), and keeps it until
-// Clear or Remove. The cache is keyed by mesh id: since ids are reused, clear it
-// whenever meshes are unloaded.
+// vertex. Expand lays one attribute of a mesh group out as a flat list of one
+// value per index, for the upload of its vertex buffer (MeshVBOManager). The list
+// is the caller's and nothing of it is kept here: once uploaded, a mesh's vertex
+// data lives only in the mesh and in the GL buffers.
 
 #include "lib/model/mesh.h"
 #include "lib/util/idrep.h"
 
-#include <vector>
-
 class MeshBufferManager {
  public:
-  typedef std::vector<FloatBuffer::Buffer> GroupBuffers;
-
   // The mesh repository is not owned.
   explicit MeshBufferManager(const IdRep<Mesh*>* meshes) : m_meshes(meshes) {}
 
-  // Built on first use. The group must use at least one attribute, and only
-  // attributes the mesh has (assertions; the mesh reader ensures both).
-  const GroupBuffers& Get(int mesh, int group);
-  void Clear();
-  // Forgets one mesh, if the cache reaches that far.
-  void Remove(int mesh);
+  // The values of attribute va for every index of the group's list va; numComp 0
+  // and no values when the group does not use the attribute. An attribute the
+  // group uses must be one the mesh has, with components (assertions; the mesh
+  // reader ensures both).
+  FloatBuffer::Buffer Expand(int mesh, int group, int va) const;
 
  private:
   const IdRep<Mesh*>* m_meshes;
-  std::vector<std::vector<GroupBuffers>> m_cache;
 };

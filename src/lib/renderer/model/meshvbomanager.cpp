@@ -23,9 +23,8 @@ GLuint MeshVBOManager::Get(int mesh, int group, int va) {
   GLuint& name = GrowAt(GrowAt(GrowAt(m_cache, mesh), group), va);
   if (name != 0) return name;
 
-  const MeshBufferManager::GroupBuffers& va2buffer = m_meshBuffers->Get(mesh, group);
-  VANDRELLE_ASSERT((int)va2buffer.size() > va);
-  const FloatBuffer::Buffer& buf = va2buffer[va];
+  // Made for this upload only: the GL buffer keeps the values.
+  const FloatBuffer::Buffer buf = m_meshBuffers->Expand(mesh, group, va);
   VANDRELLE_ASSERT(buf.numComp > 0);
   glGenBuffers(1, &name);
   glBindBuffer(GL_ARRAY_BUFFER, name);

@@ -1,8 +1,8 @@
 #pragma once
 // MeshVBOManager: one static GL array buffer per vertex attribute of a
 // de-indexed mesh group (MeshBufferManager), created on first use and owned
-// until Clear, Remove or the destructor delete it. Keyed by mesh id like the
-// mesh buffers: clear both when meshes are unloaded. Needs the GL context for
+// until Clear, Remove or the destructor delete it. Keyed by mesh id: since ids
+// are reused, clear it whenever meshes are unloaded. Needs the GL context for
 // its whole life.
 
 #include "lib/gl/gl.h"
@@ -14,7 +14,7 @@ class MeshBufferManager;
 class MeshVBOManager {
  public:
   // The mesh buffer manager is not owned.
-  explicit MeshVBOManager(MeshBufferManager* meshBuffers) : m_meshBuffers(meshBuffers) {}
+  explicit MeshVBOManager(const MeshBufferManager* meshBuffers) : m_meshBuffers(meshBuffers) {}
   ~MeshVBOManager();
   MeshVBOManager(const MeshVBOManager&) = delete;
   MeshVBOManager& operator=(const MeshVBOManager&) = delete;
@@ -29,7 +29,7 @@ class MeshVBOManager {
  private:
   typedef std::vector<std::vector<std::vector<GLuint>>> Cache;
 
-  MeshBufferManager* m_meshBuffers;
+  const MeshBufferManager* m_meshBuffers;
   // mesh -> group -> attribute id -> buffer name (0 = not created)
   Cache m_cache;
 };
