@@ -130,6 +130,7 @@ void EditorUI::Close() {
   RemoveRefObject();
   m_textureManager->PurgeUnused();
   m_editor->Close();
+  m_meshBufferManager->Clear();
   m_meshVboManager->Clear();
   m_vaoManager->Clear();
   m_scene->mainInstance = ModelInstance();

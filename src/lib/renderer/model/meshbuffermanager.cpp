@@ -1,8 +1,10 @@
 #include "lib/renderer/model/meshbuffermanager.h"
 
 #include "lib/core/assert.h"
+#include "lib/renderer/model/grow_util.h"
 
 #include <algorithm>
+#include <utility>
 
 FloatBuffer::Buffer MeshBufferManager::Expand(int mesh, int group, int va) const {
   const Mesh* source = m_meshes->Get(mesh);
@@ -23,4 +25,23 @@ FloatBuffer::Buffer MeshBufferManager::Expand(int mesh, int group, int va) const
     std::copy(from, from + numComp, &result.data[j * numComp]);
   }
   return result;
+}
+
+const MeshBufferManager::GroupBuffers& MeshBufferManager::Get(int mesh, int group) {
+  GroupBuffers& result = GrowAt(GrowAt(m_cache, mesh), group);
+  if (!result.empty()) return result;
+
+  const int numAttrs = static_cast<int>(m_meshes->Get(mesh)->groups[group].va2indices.size());
+  for (int va = 0; va < numAttrs; ++va) {
+    FloatBuffer::Buffer buffer = Expand(mesh, group, va);
+    if (buffer.numComp > 0) GrowAt(result, va) = std::move(buffer);
+  }
+  VANDRELLE_ASSERT(!result.empty());
+  return result;
+}
+
+void MeshBufferManager::Clear() { m_cache.clear(); }
+
+void MeshBufferManager::Remove(int mesh) {
+  if (mesh < static_cast<int>(m_cache.size())) m_cache[mesh].clear();
 }

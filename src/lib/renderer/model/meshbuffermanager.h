@@ -3,15 +3,23 @@
 //
 // A mesh stores one index list per vertex attribute; GL draws one index per
 // vertex. Expand lays one attribute of a mesh group out as a flat list of one
-// value per index, for the upload of its vertex buffer (MeshVBOManager). The list
-// is the caller's and nothing of it is kept here: once uploaded, a mesh's vertex
-// data lives only in the mesh and in the GL buffers.
+// value per index and keeps nothing: the vertex buffers (MeshVBOManager) take
+// their data from it, so once uploaded a mesh's vertex data lives only in the
+// mesh and in the GL buffers. Get expands every attribute a group uses (entry i
+// for attribute id i, numComp 0 where the group does not use it) and keeps the
+// result until Clear or Remove, for callers that want the whole group on the
+// CPU. Both caches are keyed by mesh id: since ids are reused, clear them
+// whenever meshes are unloaded.
 
 #include "lib/model/mesh.h"
 #include "lib/util/idrep.h"
 
+#include <vector>
+
 class MeshBufferManager {
  public:
+  typedef std::vector<FloatBuffer::Buffer> GroupBuffers;
+
   // The mesh repository is not owned.
   explicit MeshBufferManager(const IdRep<Mesh*>* meshes) : m_meshes(meshes) {}
 
@@ -21,6 +29,14 @@ class MeshBufferManager {
   // reader ensures both).
   FloatBuffer::Buffer Expand(int mesh, int group, int va) const;
 
+  // Every attribute of the group expanded, built on first use and kept. The group
+  // must use at least one attribute (assertion).
+  const GroupBuffers& Get(int mesh, int group);
+  void Clear();
+  // Forgets one mesh, if the cache reaches that far.
+  void Remove(int mesh);
+
  private:
   const IdRep<Mesh*>* m_meshes;
+  std::vector<std::vector<GroupBuffers>> m_cache;
 };

@@ -50,4 +50,36 @@ TEST(MeshBufferManagerTest, AnAttributeTheGroupDoesNotUseExpandsToNothing) {
   }
 }
 
+TEST(MeshBufferManagerTest, AGroupIsExpandedOnceUntilCleared) {
+  OwnedModelData data;
+  const int mesh = AddMesh(data);
+  MeshBufferManager manager(&data.meshes);
+  const MeshBufferManager::GroupBuffers& buffers = manager.Get(mesh, 0);
+  ASSERT_EQ(buffers.size(), 2u) << "up to the last attribute the group uses";
+  EXPECT_EQ(buffers[1].data, manager.Expand(mesh, 0, 1).data);
+  const FloatBuffer::Buffer* first = &buffers[0];
+  data.meshes.Get(mesh)->va2vertexAttr[0].data[9] = -1.0f;
+  EXPECT_EQ(&manager.Get(mesh, 0)[0], first);
+  EXPECT_EQ(manager.Get(mesh, 0)[0].data[0], 9.0f) << "the mesh is not read again";
+
+  manager.Remove(mesh + 5);  // beyond the cache: nothing
+  EXPECT_EQ(manager.Get(mesh, 0)[0].data[0], 9.0f);
+  manager.Clear();
+  EXPECT_EQ(manager.Get(mesh, 0)[0].data[0], -1.0f) << "rebuilt from the current mesh";
+  data.meshes.Get(mesh)->va2vertexAttr[0].data[9] = 7.0f;
+  manager.Remove(mesh);
+  EXPECT_EQ(manager.Get(mesh, 0)[0].data[0], 7.0f);
+}
+
+TEST(MeshBufferManagerTest, AnAttributeTheGroupDoesNotUseStaysEmptyInTheGroup) {
+  OwnedModelData data;
+  const int mesh = AddMesh(data);
+  data.meshes.Get(mesh)->groups[0].va2indices[0].clear();
+  MeshBufferManager manager(&data.meshes);
+  const MeshBufferManager::GroupBuffers& buffers = manager.Get(mesh, 0);
+  ASSERT_EQ(buffers.size(), 2u);
+  EXPECT_EQ(buffers[0].numComp, 0);
+  EXPECT_TRUE(buffers[0].data.empty());
+}
+
 }  // namespace
