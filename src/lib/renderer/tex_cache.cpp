@@ -4,6 +4,7 @@
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_names.h"
 #include "lib/util/io/fileio.h"
+#include "lib/util/io/image_util.h"
 #include "lib/util/utf8_util.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -21,8 +22,6 @@ namespace fs = boost::filesystem;
 namespace tex_load {
 
 namespace {
-
-constexpr int kMaxExtent = 16384;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -160,9 +159,9 @@ bool LoadCompressedTextureData(int& internalFormat, int& width, int& height, int
     return ReadInt(file.get(), value);
   };
   if (!readInt(internalFormat)) return false;
-  if (!readInt(width) || !InRange(width, 1, kMaxExtent)) return false;
-  if (!readInt(height) || !InRange(height, 1, kMaxExtent)) return false;
-  if (layers == 0 && (!readInt(layers) || !InRange(layers, 1, kMaxExtent))) return false;
+  if (!readInt(width) || !InRange(width, 1, io::kMaxImageExtent)) return false;
+  if (!readInt(height) || !InRange(height, 1, io::kMaxImageExtent)) return false;
+  if (layers == 0 && (!readInt(layers) || !InRange(layers, 1, io::kMaxImageExtent))) return false;
   if (!readInt(bytesPerPixel) || !InRange(bytesPerPixel, 1, 4)) return false;
   int levelCount = 0;
   if (!readInt(levelCount) || !InRange(levelCount, 1, MipLevelCount(width, height))) return false;
