@@ -3,14 +3,18 @@
 #include "lib/core/assert.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_names.h"
+#include "lib/util/io/file_transaction.h"
 #include "lib/util/io/fileio.h"
+#include "lib/util/io/image_util.h"
 #include "lib/util/utf8_util.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -21,8 +25,6 @@ namespace fs = boost::filesystem;
 namespace tex_load {
 
 namespace {
-
-constexpr int kMaxExtent = 16384;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -126,6 +128,50 @@ void ReportWriteFailure(const std::string& cacheName, const std::string& reason)
             << " (the texture is kept; later failures in this folder are not reported)\n";
 }
 
+// Whether the path, resolved through every link, lies in the folder (both real).
+bool ResolvesInside(const fs::path& folder, const fs::path& path) {
+  boost::system::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) return false;
+  auto f = folder.begin(), p = real.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (p == real.end() || *f != *p) return false;
+  }
+  return true;
+}
+
+// Makes the cache folder and the folder of an entry in it, which must resolve
+// inside the cache folder: a link in the cache that leads out of it is refused
+// before anything is made through it. False with the reason otherwise.
+bool MakeCacheFolders(const fs::path& folder, std::string* reason) {
+  boost::system::error_code error;
+  fs::create_directories(GetCachePath(), error);
+  const fs::path root = error ? fs::path() : fs::canonical(GetCachePath(), error);
+  if (error) {
+    *reason = error.message();
+    return false;
+  }
+  // What is there already of the folder (a link too) decides where the rest is made.
+  fs::path existing = folder.empty() ? fs::path(".") : folder;
+  while (!fs::exists(fs::symlink_status(existing, error)) && existing.has_parent_path()) {
+    existing = existing.parent_path();
+  }
+  if (!ResolvesInside(root, existing)) {
+    *reason = "the folder " + existing.string() + " lies outside the cache folder";
+    return false;
+  }
+  if (!folder.empty()) fs::create_directories(folder, error);
+  if (error) {
+    *reason = error.message();
+    return false;
+  }
+  if (!ResolvesInside(root, folder.empty() ? fs::path(".") : folder)) {
+    *reason = "the folder " + folder.string() + " lies outside the cache folder";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SanitizeFolderName(const std::string& text) {
@@ -190,9 +236,9 @@ bool LoadCompressedTextureData(int& internalFormat, int& width, int& height, int
     return ReadInt(file.get(), value);
   };
   if (!readInt(internalFormat)) return false;
-  if (!readInt(width) || !InRange(width, 1, kMaxExtent)) return false;
-  if (!readInt(height) || !InRange(height, 1, kMaxExtent)) return false;
-  if (layers == 0 && (!readInt(layers) || !InRange(layers, 1, kMaxExtent))) return false;
+  if (!readInt(width) || !InRange(width, 1, io::kMaxImageExtent)) return false;
+  if (!readInt(height) || !InRange(height, 1, io::kMaxImageExtent)) return false;
+  if (layers == 0 && (!readInt(layers) || !InRange(layers, 1, io::kMaxImageExtent))) return false;
   if (!readInt(bytesPerPixel) || !InRange(bytesPerPixel, 1, 4)) return false;
   int levelCount = 0;
   if (!readInt(levelCount) || !InRange(levelCount, 1, MipLevelCount(width, height))) return false;
@@ -300,25 +346,25 @@ bool WriteCompressedFile(int internalFormat, int width, int height, int layers, 
     bytes.append(level.begin(), level.end());
   }
 
-  boost::system::error_code error;
-  const fs::path parent = fs::path(cacheName).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, error);
-  if (error) {
-    ReportWriteFailure(cacheName, error.message());
+  std::string reason;
+  if (!MakeCacheFolders(fs::path(cacheName).parent_path(), &reason)) {
+    ReportWriteFailure(cacheName, reason);
     return false;
   }
-  const std::string temporary = cacheName + ".part";
-  bool written = false;
-  {
-    File file = Open(temporary, "wb");
-    if (file) {
-      written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-      written = std::fclose(file.release()) == 0 && written;
-    }
+  // A name of its own, made exclusively and never through a link: nothing that
+  // lies in the cache already is written through.
+  const std::string temporary = cacheName + "." + fs::unique_path("%%%%%%%%").string() + ".part";
+  std::FILE* file = io::CreateExclusive(temporary);
+  if (file == nullptr) {
+    ReportWriteFailure(cacheName, std::string("the file cannot be made: ") + std::strerror(errno));
+    return false;
   }
-  if (written) fs::rename(temporary, cacheName, error);
-  if (!written || error) {
-    fs::remove(temporary, error);
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  written = std::fclose(file) == 0 && written;
+  // The rename replaces whatever is at the name, a link too, and follows none.
+  const bool renamed = written && std::rename(temporary.c_str(), cacheName.c_str()) == 0;
+  if (!renamed) {
+    std::remove(temporary.c_str());
     ReportWriteFailure(cacheName, written ? "the file cannot be renamed into place" : "the file cannot be written");
     return false;
   }

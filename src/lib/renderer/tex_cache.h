@@ -21,8 +21,9 @@
 // Generic compressed formats are stored as the specific ones GL chooses for them.
 //
 // Nothing here fails the load: a missing, stale, damaged or unreadable cache file
-// means "no cache"; a cache file that cannot be written is reported with one line
-// per cache folder, and the texture is kept.
+// means "no cache"; a cache file that cannot be written, or whose folder leads
+// out of the cache folder through a link, is reported with one line per cache
+// folder, and the texture is kept.
 
 #include "lib/gl/gl.h"
 
@@ -73,9 +74,11 @@ void WriteCompressedTexture(const std::string& fileName, GLenum target, bool pre
 void WriteCompressedTextureToFile(GLenum target, int levelCount, int width, int height, int bytesPerPixel,
                                   const std::string& cacheName);
 
-// Writes the file beside cacheName and renames it into place, creating the
-// folders; layers 0 writes no layers field. False, after the report, when it
-// cannot be written.
+// Writes the file under a name of its own beside cacheName, made exclusively and
+// never through a link, and renames it into place, creating the folders; layers 0
+// writes no layers field. cacheName must lie in the cache folder: a folder on the
+// way that resolves outside it (a link) is refused before anything is made there.
+// False, after the report, when it cannot be written.
 bool WriteCompressedFile(int internalFormat, int width, int height, int layers, int bytesPerPixel,
                          const std::vector<std::vector<unsigned char>>& levels, const std::string& cacheName);
 

@@ -2,6 +2,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/util/io/fileio.h"
+#include "lib/util/io/image_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +13,6 @@
 namespace tex_container {
 
 namespace {
-
-constexpr int kMaxExtent = 16384;
 
 Format Compressed(GLenum internalFormat, int blockBytes, int channels) {
   return {internalFormat, 0, 0, true, blockBytes, channels};
@@ -62,7 +61,7 @@ int MaxLevels(int width, int height) {
 // A 2D container of the shape from the bytes at offset, checked against the size.
 Container Read2D(const Reader& in, const Format& format, std::uint32_t width, std::uint32_t height,
                  std::uint32_t levels, std::size_t offset, bool ktxSizes) {
-  if (width < 1 || height < 1 || width > kMaxExtent || height > kMaxExtent) {
+  if (width < 1 || height < 1 || width > io::kMaxImageExtent || height > io::kMaxImageExtent) {
     return in.Fail("size out of range: " + std::to_string(width) + " by " + std::to_string(height));
   }
   if (levels < 1) levels = 1;

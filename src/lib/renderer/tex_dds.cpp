@@ -4,6 +4,7 @@
 #include "lib/renderer/tex_error.h"
 #include "lib/renderer/tex_names.h"
 #include "lib/renderer/tex_state.h"
+#include "lib/renderer/tex_upload.h"
 
 #include <iostream>
 #include <vector>
@@ -62,19 +63,14 @@ std::int64_t UploadStep(const Container& container, GLenum target, bool scaleDow
                         const std::string& name, int* width, int* height, int* bytesPerPixel) {
   const Container dropped = scaleDown && container.GetLevels() > 1 ? container.DropLevels(1) : Container();
   const Container& upload = dropped.Empty() ? container : dropped;
-  try {
-    const std::int64_t size = UploadTexture(upload, target, redGreen, name);
-    *width = upload.GetWidth();
-    *height = upload.GetHeight();
-    *bytesPerPixel = upload.GetFormat().channels;
-    return size;
-  } catch (const TextureFileException& e) {
-    std::cout << DescribeTextureFileException(e) << "\n";
-    return 0;
-  }
+  const std::int64_t size = UploadTexture(upload, target, redGreen, name);
+  *width = upload.GetWidth();
+  *height = upload.GetHeight();
+  *bytesPerPixel = upload.GetFormat().channels;
+  return size;
 }
 
-std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
+std::int64_t LoadPartsUnguarded(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
                        bool redGreen, bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
   std::vector<Container> parts(names.size());
   if (!LoadFirst(names[0], &parts[0])) return 0;
@@ -86,6 +82,19 @@ std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum 
   }
   const Container whole = kind == Kind::TWOD ? std::move(parts[0]) : Assemble(kind, parts);
   return UploadStep(whole, target, scaleDown, redGreen, names[0], width, height, bytesPerPixel);
+}
+
+// Content that does not fit and memory that runs out print their line and give 0.
+std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
+                       bool redGreen, bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
+  std::int64_t size = 0;
+  const std::string failure = FailureOf(names[0], [&] {
+    size = LoadPartsUnguarded(kind, names, target, scaleDown, redGreen, compress, mipmaps, width, height,
+                              bytesPerPixel);
+  });
+  if (failure.empty()) return size;
+  std::cout << "texture load error: " << failure << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -147,6 +156,8 @@ std::int64_t UploadTexture(const Container& texture, GLenum target, bool redGree
   if (redGreen && !rgtc2) FailTextureFile(fileName, "a red-green texture needs a BC5 (RGTC2) container");
   if (!redGreen && rgtc2) FailTextureFile(fileName, "a BC5 (RGTC2) container needs a red-green description");
   if (KindTarget(texture.GetKind()) != target) FailTextureFile(fileName, "the container does not fit the target");
+  CheckTextureExtent(fileName, texture.GetWidth(), texture.GetHeight(), target);
+  if (texture.GetKind() == Kind::TWOD_ARRAY) CheckArrayLayers(fileName, texture.GetLayers());
 
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, texture.GetLevels() - 1);

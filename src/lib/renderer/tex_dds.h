@@ -9,8 +9,10 @@
 // needs a block-compressed container and one that forbids it an uncompressed one;
 // one with a mip chain needs more than one level; faces and layers agree in
 // format, levels and size; a red-green description needs an RGTC2 (BC5) format
-// and only it. A container that does not fit prints its reason and gives 0, after
-// which the caller loads the fallback image.
+// and only it; GL must take its size and layer count. A container that does not
+// fit prints its reason and gives 0, after which the caller loads the fallback
+// image; so does memory that runs out while the files are read and assembled
+// ("texture load error: <file>: not enough memory").
 
 #include "lib/gl/gl.h"
 #include "lib/renderer/tex_container.h"
@@ -39,8 +41,9 @@ bool CheckTextures(int count, const std::string* fileNames, const tex_container:
 
 // Uploads every level, face and layer into the texture bound to target, sets
 // its base and max level and returns the byte size (a mip chain counted 4/3 of
-// level 0). Raises TextureFileException when redGreen does not match the format
-// or target not the container's kind.
+// level 0). Raises TextureFileException when redGreen does not match the format,
+// target not the container's kind, or the size or the layers are more than GL
+// takes.
 std::int64_t UploadTexture(const tex_container::Container& texture, GLenum target, bool redGreen,
                            const std::string& fileName);
 

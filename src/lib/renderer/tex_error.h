@@ -6,9 +6,11 @@
 // Only the loader raises it, and the loader catches it again: tex_load::LoadFile
 // prints "texture load error: <file>: <message>" and loads the fallback image in
 // the described target instead, so no caller of tex_util::Load ever sees it.
+// Memory that runs out while a texture loads is handled the same way.
 
 #include "lib/core/exception.h"
 
+#include <new>
 #include <string>
 
 namespace tex_load {
@@ -20,5 +22,19 @@ struct TextureFileException : Exception {};
 
 // "<file>: <message>" of the exception.
 std::string DescribeTextureFileException(const TextureFileException& e);
+
+// Runs load: the empty string when it returns, else what stopped it, "<file>:
+// <message>" of a TextureFileException or "<fileName>: not enough memory".
+template <class Load>
+std::string FailureOf(const std::string& fileName, Load&& load) {
+  try {
+    load();
+    return std::string();
+  } catch (const TextureFileException& e) {
+    return DescribeTextureFileException(e);
+  } catch (const std::bad_alloc&) {
+    return fileName + ": not enough memory";
+  }
+}
 
 }  // namespace tex_load

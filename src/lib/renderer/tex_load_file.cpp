@@ -65,6 +65,8 @@ void WriteCache(const std::string& resolved, GLenum target, bool premultiplyAlph
                            up.bytesPerPixel);
   } catch (const std::out_of_range&) {
     // Reported when the cache was looked up.
+  } catch (const std::bad_alloc&) {
+    std::cout << resolved << ": not enough memory to write its cache file, the texture is kept\n";
   }
 }
 
@@ -160,29 +162,30 @@ std::int64_t LoadArray(const FileSystem* fs, const std::string& fileName, bool r
 // target, plain, or one opaque texel of its colour when even that fails.
 std::int64_t LoadFallback(engine::TexType type, bool mipmaps, Upload* result) {
   const std::string name = FallbackName(GetTexturePath());
-  try {
+  std::int64_t size = 0;
+  const std::string failure = FailureOf(name, [&] {
     switch (type) {
       case engine::TexType::TWOD:
         *result = LoadTex2D2(name, GL_TEXTURE_2D, false, false, false, false, mipmaps, 0);
         SetMaxLevel(GL_TEXTURE_2D, CompleteMipmaps(GL_TEXTURE_2D, *result, false, mipmaps));
-        return result->byteSize;
-      case engine::TexType::CUBE_MAP: {
-        std::int64_t size = 0;
+        size = result->byteSize;
+        break;
+      case engine::TexType::CUBE_MAP:
         for (int i = 0; i < 6; ++i) {
           *result = LoadTex2D2(name, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, false, false, false, false, false, 0);
           size += result->byteSize;
         }
         SetMaxLevel(GL_TEXTURE_CUBE_MAP, 1);
-        return size;
-      }
+        break;
       case engine::TexType::TWOD_ARRAY:
         *result = LoadTex2DArrayFiles(nullptr, {name}, false, false, false, false);
         SetMaxLevel(GL_TEXTURE_2D_ARRAY, 1);
-        return result->byteSize;
+        size = result->byteSize;
+        break;
     }
-  } catch (const TextureFileException& e) {
-    std::cout << "texture load error: " << DescribeTextureFileException(e) << "\n";
-  }
+  });
+  if (failure.empty()) return size;
+  std::cout << "texture load error: " << failure << "\n";
   const unsigned char texel[4] = {128, 128, 255, 255};
   const GLenum targets[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
                              GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
@@ -214,7 +217,7 @@ std::int64_t LoadFile(const FileSystem* fs, engine::TexType type, const std::str
   if (SplitExtension(fileName, &base, &ext) && ext == ".hdr" && !GetCompressHdr()) compress = false;
   Upload up;
   std::int64_t size = 0;
-  try {
+  const std::string failure = FailureOf(fileName, [&] {
     switch (type) {
       case engine::TexType::TWOD:
         size = Load2D(fs, fileName, premultiplyAlpha, redGreen, scaleDown, compress, mipmaps, &up);
@@ -229,8 +232,9 @@ std::int64_t LoadFile(const FileSystem* fs, engine::TexType type, const std::str
       default:
         VANDRELLE_ASSERT(false);
     }
-  } catch (const TextureFileException& e) {
-    std::cout << "texture load error: " << DescribeTextureFileException(e) << "\n";
+  });
+  if (!failure.empty()) {
+    std::cout << "texture load error: " << failure << "\n";
     std::cout << "texture load error: " << fileName << ": loading " << FallbackName(GetTexturePath())
               << " instead\n";
     size = LoadFallback(type, mipmaps, &up);
@@ -245,13 +249,14 @@ std::int64_t LoadTex2DArray(const FileSystem* fs, const std::vector<std::string>
   const AppConfig& config = GetAppConfig();
   Upload up;
   std::int64_t size = 0;
-  try {
+  const std::string failure = FailureOf(fileNames[0], [&] {
     up = LoadTex2DArrayFiles(fs, fileNames, redGreen, scaleDown && config.useTextureScaleDown,
                              compress && config.useTextureCompression, mipmaps);
     size = up.byteSize;
     SetMaxLevel(GL_TEXTURE_2D_ARRAY, up.levels);
-  } catch (const TextureFileException& e) {
-    std::cout << "texture load error: " << DescribeTextureFileException(e) << "\n";
+  });
+  if (!failure.empty()) {
+    std::cout << "texture load error: " << failure << "\n";
     size = LoadFallback(engine::TexType::TWOD_ARRAY, mipmaps, &up);
   }
   Report(up, width, height, bytesPerPixel);

@@ -18,9 +18,14 @@ namespace tex_load {
 
 namespace {
 
-// Reads a TGA file; a file that does not read is the black 4 by 4 stand-by image,
-// a run-length encoded one cannot be used.
-LTGA ReadTga(const std::string& name) {
+// Reads a TGA file for target; a file that does not read is the black 4 by 4
+// stand-by image, a run-length encoded one or one larger than GL takes (found
+// from its header, before the pixels are read) cannot be used.
+LTGA ReadTga(const std::string& name, GLenum target) {
+  int declaredWidth = 0, declaredHeight = 0;
+  if (LTGA::ReadSize(name, &declaredWidth, &declaredHeight)) {
+    CheckTextureExtent(name, declaredWidth, declaredHeight, target);
+  }
   try {
     LTGA image(name);
     if (image.GetWidth() < 1 || image.GetHeight() < 1 || image.GetPixels() == nullptr) {
@@ -100,7 +105,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
                  bool redGreen, bool scaleDown, bool compress, bool premultiplyAlpha, bool mipmaps, int numMipMaps,
                  int rotation) {
   if (rotation != 0) FailTextureFile(name, "TGA cube faces are not turned");
-  LTGA image = ReadTga(name);
+  LTGA image = ReadTga(name, target);
   if (scaleDown) HalveTga(image, name);
   const GLenum format = image.GetGLFormat();
   std::unique_ptr<UnpackAlignmentScope> unpack;
@@ -133,7 +138,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
     std::vector<LTGA> levels;
     for (int i = 1; i < numMipMaps; ++i) {
       const std::string levelName = MipmapFileName(base, ext, i);
-      levels.push_back(ReadTga(levelName));
+      levels.push_back(ReadTga(levelName, target));
       CheckLevel(levels.back(), image, i, levelName);
     }
     glTexImage2D(target, 0, internalFormat, up.width, up.height, 0, format, GL_UNSIGNED_BYTE, pixels);
@@ -148,16 +153,32 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
   return up;
 }
 
+// The width and height that an HDR file's header declares, before any pixel is read.
+void ReadHdrSize(const std::string& name, int* width, int* height) {
+  if (!Rgbe::ReadSize(name.c_str(), width, height)) FailTextureFile(name, "the header does not read");
+}
+
 Rgbe::CImage ReadHdr(const std::string& name) {
   Rgbe::CImage image = Rgbe::Load(name.c_str());
-  if (image.width < 1 || image.height < 1) FailTextureFile(name, "the image has no pixels");
+  if (image.width < 1 || image.height < 1) FailTextureFile(name, "the image does not read");
   return image;
+}
+
+// Uploads the image as level of target and lets its float pixels go first, so
+// that they and the driver's copy are not held at once.
+void UploadHdrLevel(GLenum target, int level, GLenum internalFormat, Rgbe::CImage& image) {
+  const std::vector<unsigned char> bytes = ToRgbeBytes(image);
+  std::vector<CVec3f>().swap(image.pixels);
+  glTexImage2D(target, level, internalFormat, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
 }
 
 Upload LoadHdr2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
                  bool redGreen, bool scaleDown, bool compress, int numMipMaps, int rotation) {
   if (redGreen) FailTextureFile(name, "an HDR image cannot be a red-green texture");
   CheckLevelFilesAllowed(numMipMaps, scaleDown, false, name);
+  int declaredWidth = 0, declaredHeight = 0;
+  ReadHdrSize(name, &declaredWidth, &declaredHeight);
+  CheckTextureExtent(name, declaredWidth, declaredHeight, target);
   Rgbe::CImage image = ReadHdr(name);
   if (scaleDown) {
     if (image.width % 2 != 0 || image.height % 2 != 0) {
@@ -167,25 +188,25 @@ Upload LoadHdr2D(const std::string& name, const std::string& base, const std::st
   }
   Rotate(image, rotation);
   const GLenum internalFormat = compress ? static_cast<GLenum>(GlobalUtil::CompressFormat(GL_RGBA)) : GL_RGBA;
+  // A level file is turned like level 0, so its header gives the size turned back.
+  const bool turned = rotation % 2 != 0;
   std::vector<Rgbe::CImage> levels;
   for (int i = 1; i < numMipMaps; ++i) {
     const std::string levelName = MipmapFileName(base, ext, i);
-    levels.push_back(ReadHdr(levelName));
-    Rotate(levels.back(), rotation);
     const int w = std::max(image.width >> i, 1), h = std::max(image.height >> i, 1);
-    if (levels.back().width != w || levels.back().height != h) {
+    int levelWidth = 0, levelHeight = 0;
+    ReadHdrSize(levelName, &levelWidth, &levelHeight);
+    if (turned) std::swap(levelWidth, levelHeight);
+    if (levelWidth != w || levelHeight != h) {
       FailTextureFile(levelName, "mip level " + std::to_string(i) + " must be " + std::to_string(w) + " by " +
                                      std::to_string(h) + " texels");
     }
+    levels.push_back(ReadHdr(levelName));
+    Rotate(levels.back(), rotation);
   }
   UnpackAlignmentScope unpack(4);
-  glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               ToRgbeBytes(image).data());
-  for (int i = 1; i < numMipMaps; ++i) {
-    const Rgbe::CImage& level = levels[i - 1];
-    glTexImage2D(target, i, internalFormat, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 ToRgbeBytes(level).data());
-  }
+  UploadHdrLevel(target, 0, internalFormat, image);
+  for (int i = 1; i < numMipMaps; ++i) UploadHdrLevel(target, i, internalFormat, levels[i - 1]);
   Upload up;
   up.width = image.width;
   up.height = image.height;
@@ -204,7 +225,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   if (!SplitExtension(name, &base, &ext) || ext != ".tga") FailTextureFile(name, "array layers must be TGA images");
   const int numMipMaps = mipmaps ? 1 + CountMipmapFiles(base, ext) : 1;
   CheckLevelFilesAllowed(numMipMaps, scaleDown, redGreen, name);
-  LTGA image = ReadTga(name);
+  LTGA image = ReadTga(name, GL_TEXTURE_2D_ARRAY);
   if (scaleDown) HalveTga(image, name);
   const GLenum format = image.GetGLFormat();
   std::unique_ptr<UnpackAlignmentScope> unpack;
@@ -231,7 +252,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   std::vector<LTGA> levels;
   for (int i = 1; i < numMipMaps; ++i) {
     const std::string levelName = MipmapFileName(base, ext, i);
-    levels.push_back(ReadTga(levelName));
+    levels.push_back(ReadTga(levelName, GL_TEXTURE_2D_ARRAY));
     CheckLevel(levels.back(), image, i, levelName);
   }
   glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, up.width, up.height, 1, format, GL_UNSIGNED_BYTE,
@@ -277,7 +298,9 @@ Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>&
   if (!SplitExtension(names[0], &base, &ext) || ext != ".tga") {
     FailTextureFile(names[0], "array layers must be TGA images");
   }
-  LTGA first = ReadTga(names[0]);
+  const int layers = static_cast<int>(names.size());
+  CheckArrayLayers(names[0], layers);
+  LTGA first = ReadTga(names[0], GL_TEXTURE_2D_ARRAY);
   if (scaleDown) HalveTga(first, names[0]);
   const GLenum format = first.GetGLFormat();
   GLenum internalFormat = format;
@@ -289,7 +312,6 @@ Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>&
     if (compress) internalFormat = static_cast<GLenum>(GlobalUtil::CompressFormat(format));
     requested = internalFormat != format;
   }
-  const int layers = static_cast<int>(names.size());
   glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internalFormat, first.GetWidth(), first.GetHeight(), layers, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
@@ -309,6 +331,28 @@ Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>&
   }
   up.compressed = EndCompression(GL_TEXTURE_2D_ARRAY, requested, fileNames[0]);
   return up;
+}
+
+int MaxTextureExtent(GLenum target) {
+  const bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+  GLint extent = 0;
+  glGetIntegerv(face || target == GL_TEXTURE_CUBE_MAP ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &extent);
+  return extent;
+}
+
+void CheckTextureExtent(const std::string& name, int width, int height, GLenum target) {
+  const int extent = MaxTextureExtent(target);
+  if (width <= extent && height <= extent) return;
+  FailTextureFile(name, std::to_string(width) + " by " + std::to_string(height) + " texels, more than GL takes (" +
+                            std::to_string(extent) + " a side)");
+}
+
+void CheckArrayLayers(const std::string& name, int layers) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &most);
+  if (layers > most) {
+    FailTextureFile(name, std::to_string(layers) + " layers, more than GL takes (" + std::to_string(most) + ")");
+  }
 }
 
 std::int64_t CompInternalSize(GLenum target, int width, int height, int depth, GLenum internalFormat,

@@ -40,6 +40,17 @@ Upload LoadTex2D2(const std::string& name, GLenum target, bool redGreen, bool sc
 Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>& fileNames, bool redGreen,
                            bool scaleDown, bool compress, bool mipmaps);
 
+// The largest width or height that GL takes for an image uploaded to target (a
+// texture target or a cube face): the cube-map limit for cube maps,
+// GL_MAX_TEXTURE_SIZE otherwise.
+int MaxTextureExtent(GLenum target);
+
+// Raise TextureFileException for an image (named name in the message) larger
+// than GL takes for target, or an array of more layers than GL takes. The readers
+// ask them with the size an image's header declares, before its pixels are read.
+void CheckTextureExtent(const std::string& name, int width, int height, GLenum target);
+void CheckArrayLayers(const std::string& name, int layers);
+
 // The GPU bytes of level 0 of the texture bound to target: its compressed size,
 // or width * height * depth * the bytes of its format (24 bits counted as 32).
 // Raises TextureFileException for a format this does not measure.

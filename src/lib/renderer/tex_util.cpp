@@ -5,6 +5,7 @@
 #include "lib/gl/util/state_scope.h"
 #include "lib/renderer/mipmap_util.h"
 #include "lib/renderer/tex_dds.h"
+#include "lib/renderer/tex_error.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_load_file.h"
 #include "lib/renderer/tex_names.h"
@@ -118,7 +119,12 @@ Texture Load(const FileSystem* fs, const engine::TextureDesc& td) {
                               &texture.height, &texture.bytesPerPixel);
   }
   ApplySamplingParameters(texture.target, td.magFilter, td.minFilter, td.wrapS, td.wrapT);
-  if (alphaScale > 0.0f) mipmap_util::UploadMipmapChain(texture.id, texture.width, texture.height, alphaScale);
+  if (alphaScale > 0.0f) {
+    const std::string failure = tex_load::FailureOf(name, [&] {
+      mipmap_util::UploadMipmapChain(texture.id, texture.width, texture.height, alphaScale);
+    });
+    if (!failure.empty()) std::cout << "texture load error: " << failure << ", its mip levels keep their alpha\n";
+  }
 
   texture.byteSize = size;
   s_textureMemory += size;

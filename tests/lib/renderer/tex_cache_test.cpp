@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -151,6 +154,7 @@ TEST(CacheReaderTest, ReadsOnlyFilesWithinTheirRangesAndTheirLength) {
 
 TEST(CacheWriterTest, WritesTheLayoutAndReadsItBack) {
   test_support::TempDir dir;
+  CacheFolder folder(dir.Path());
   const std::vector<std::vector<unsigned char>> levels = {std::vector<unsigned char>(32, 7),
                                                           std::vector<unsigned char>(16, 8)};
   ASSERT_TRUE(tex_load::WriteCompressedFile(0x83F3, 8, 4, 0, 3, levels, dir / "sub/folder/x.compressed"));
@@ -160,7 +164,9 @@ TEST(CacheWriterTest, WritesTheLayoutAndReadsItBack) {
   test_support::PutU32(expected, 16);
   expected += std::string(16, '\x08');
   EXPECT_EQ(test_support::ReadFile(dir / "sub/folder/x.compressed"), expected);
-  EXPECT_FALSE(boost::filesystem::exists(dir / "sub/folder/x.compressed.part"));
+  EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(dir / "sub/folder"),
+                          boost::filesystem::directory_iterator()),
+            1) << "no temporary file is left";
   int format = 0, w = 0, h = 0, layers = 1, bpp = 0;
   std::vector<std::vector<unsigned char>> read;
   ASSERT_TRUE(tex_load::LoadCompressedTextureData(format, w, h, layers, bpp, read, dir / "sub/folder/x.compressed"));
@@ -303,6 +309,70 @@ TEST_F(CompressedCacheTest, AnUnwritableCacheIsReportedOnceAndTheTextureKept) {
     EXPECT_EQ(t.width, 64);
     EXPECT_EQ(LevelParameter(t, 0, GL_TEXTURE_COMPRESSED), GL_TRUE);
     t.Release();
+  }
+}
+
+// Every file below folder with its size and a digest of its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (boost::filesystem::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    if (!boost::filesystem::is_regular_file(it->symlink_status())) {
+      files[it->path().string()] = "(not a file)";
+      continue;
+    }
+    const std::string bytes = test_support::ReadFile(it->path().string());
+    files[it->path().string()] =
+        std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>()(bytes));
+  }
+  return files;
+}
+
+// A link planted in the cache never makes the writer create or change anything
+// outside it; the texture loads as it would without the cache.
+TEST_F(CompressedCacheTest, TheWriterFollowsNoLinkOutOfTheCache) {
+  namespace bfs = boost::filesystem;
+  struct Case {
+    const char* what;
+    const char* link;    // in the cache
+    const char* target;  // what it leads to, below the working directory
+    const char* entry;   // where the entry is written, or null when it is refused
+  };
+  const Case cases[] = {
+      {"a link at the old temporary name", "cache/res/textures/q.tga.compressed.mm.part", "outside/victim",
+       "cache/res/textures/q.tga.compressed.mm"},
+      {"a link at the entry's name", "cache/res/textures/q.tga.compressed.mm", "outside/victim",
+       "cache/res/textures/q.tga.compressed.mm"},
+      {"a sub-folder linked out of the cache", "cache/res", "outside", nullptr},
+      {"a sub-folder linked out and back in", "cache/res", "../cache/kept", "cache/kept/textures/q.tga.compressed.mm"},
+  };
+  WriteTexture("q.tga", QuadrantTga());
+  for (const Case& c : cases) {
+    bfs::remove_all(m_dir / "cache");
+    bfs::remove_all(m_dir / "outside");
+    Write("outside/victim", "not the cache's");
+    bfs::create_directories(m_dir / "cache/kept");
+    bfs::create_directories((m_dir / c.link).substr(0, (m_dir / c.link).rfind('/')));
+    bfs::create_symlink(std::string(c.target).rfind("..", 0) == 0 ? c.target : m_dir / c.target, m_dir / c.link);
+    const std::map<std::string, std::string> outside = FilesBelow(m_dir / "outside");
+
+    Texture texture;
+    const std::string out = CaptureOutput([&] { texture = Load("q.tga"); });
+    EXPECT_EQ(FilesBelow(m_dir / "outside"), outside) << c.what;
+    if (c.entry != nullptr) {
+      EXPECT_TRUE(bfs::is_regular_file(bfs::symlink_status(m_dir / c.entry))) << c.what;
+      EXPECT_EQ(out, "") << c.what;
+    } else {
+      EXPECT_EQ(out, "texture cache: cannot write cache/res/textures/q.tga.compressed.mm: the folder cache/res lies "
+                     "outside the cache folder (the texture is kept; later failures in this folder are not reported)\n")
+          << c.what;
+    }
+    EXPECT_EQ(texture.width, 64) << c.what;
+    EXPECT_EQ(LevelParameter(texture, 0, GL_TEXTURE_COMPRESSED), GL_TRUE) << c.what;
+    const std::vector<unsigned char> pixels = ReadLevel(texture, 0);
+    EXPECT_EQ(std::vector<unsigned char>(pixels.end() - 4, pixels.end()),
+              (std::vector<unsigned char>{255, 255, 0, 255}))
+        << c.what;
+    texture.Release();
   }
 }
 

@@ -294,6 +294,12 @@ TEST_F(TexLoadFileTest, UnusableContentLoadsTheFallbackAndNamesTheFile) {
          d.scaleDownAllowed = true;
        },
        "res/textures/a.hdr"},
+      {"HDR level file of the wrong size, before it is read",
+       [](T& t) {
+         t.WriteTexture("a.hdr", SolidHdr(4, 4, 1, 1, 1));
+         t.WriteTexture("a_mm_1.hdr", "#?RADIANCE\n\n-Y 16384 +X 16384\n");
+       },
+       [](D& d) { d.fileName = "a.hdr"; }, "res/textures/a_mm_1.hdr: mip level 1 must be 2 by 2 texels"},
       {"red-green HDR", [](T& t) { t.WriteTexture("a.hdr", SolidHdr(2, 2, 1, 1, 1)); },
        [](D& d) {
          d.fileName = "a.hdr";

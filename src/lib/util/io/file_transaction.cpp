@@ -121,15 +121,6 @@ void FlushFolders(const std::vector<Entry>& entries) {
   for (const std::string& folder : folders) FlushFolder(folder);
 }
 
-// A new file at path, created exclusively and never through a link.
-std::FILE* CreateExclusive(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
-
 // Flushes the stream to disk and closes it; false (errno set) when anything
 // written did not reach the file.
 bool FlushAndClose(std::FILE* file) {
@@ -447,6 +438,14 @@ void FileTransaction::Commit() {
 FileTransaction::Operations FileTransaction::SetOperations(Operations operations) {
   std::swap(CurrentOperations(), operations);
   return operations;
+}
+
+std::FILE* CreateExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 void RecoverFileTransaction(const std::string& path) {

@@ -83,6 +83,12 @@ class FileTransaction {
   bool m_done = false;
 };
 
+// A new file at path, created exclusively (O_EXCL) and never through a link
+// (O_NOFOLLOW), open for binary writing; null, with errno set, when something is
+// already there or the file cannot be made. The transaction's temporaries are
+// made this way, and so is every other temporary that is renamed into place.
+std::FILE* CreateExclusive(const std::string& path);
+
 // Finishes or undoes the transaction whose journal lies at journal (see
 // FileTransaction) and removes the journal; nothing when there is none. Reports
 // which on standard output ("<journal>: an interrupted save was completed" or

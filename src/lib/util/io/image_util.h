@@ -1,5 +1,6 @@
 #pragma once
-// Image writers and the path functions for the names of image variants.
+// Image writers, the path functions for the names of image variants, and the
+// largest image the readers take.
 //
 // The writers take the pixels as they are to go into the file. A file that cannot
 // be written, or a size that a TGA header cannot hold, is reported with a line on
@@ -11,6 +12,11 @@
 #include <string>
 
 namespace io {
+
+// The largest width or height, in pixels, of an image that the image readers and
+// the texture containers and cache take (also the most layers of an array); a
+// larger size is refused before any pixel memory is taken.
+constexpr int kMaxImageExtent = 16384;
 
 // Writes an uncompressed TGA file: an 18-byte header (image type 3 for one
 // channel, else 2; depth 8, 24 or 32; no image ID, no colour map, origin at the

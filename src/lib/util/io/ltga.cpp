@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <streambuf>
 #include <utility>
@@ -109,6 +110,13 @@ bool Skip(std::istream& in, unsigned byteCount) {
   unsigned char ignored[255];
   return ReadData(in, ignored, byteCount);
 }
+
+// The header: 18 bytes, the width and height 16 bits each, little-endian.
+const int HEADER_SIZE = 18;
+const int COLOUR_MAP_TYPE_OFFSET = 1;
+const int IMAGE_TYPE_OFFSET = 2;
+const int WIDTH_OFFSET = 12;
+const int HEIGHT_OFFSET = 14;
 
 const int IMAGE_TRUE_COLOUR = 2;
 const int IMAGE_GREYSCALE = 3;
@@ -211,6 +219,21 @@ bool LTGA::LoadFromFile(const std::string& fileName) {
   return Load(in, fileName);
 }
 
+bool LTGA::ReadSize(const std::string& fileName, int* width, int* height) {
+  std::unique_ptr<std::FILE, FileCloser> file;
+  try {
+    file.reset(io::FOpen(fileName.c_str(), "rb"));
+  } catch (const std::range_error&) {
+  }
+  unsigned char header[HEADER_SIZE];
+  if (!file || std::fread(header, 1, HEADER_SIZE, file.get()) != HEADER_SIZE) return false;
+  if (header[COLOUR_MAP_TYPE_OFFSET] == 1) return false;
+  if (header[IMAGE_TYPE_OFFSET] != IMAGE_TRUE_COLOUR && header[IMAGE_TYPE_OFFSET] != IMAGE_GREYSCALE) return false;
+  *width = header[WIDTH_OFFSET] | (header[WIDTH_OFFSET + 1] << 8);
+  *height = header[HEIGHT_OFFSET] | (header[HEIGHT_OFFSET + 1] << 8);
+  return true;
+}
+
 bool LTGA::LoadFromMemory(const unsigned char* data, std::size_t size, const std::string& name) {
   MemoryReadBuffer buffer(data, size);
   std::istream in(&buffer);
@@ -284,7 +307,12 @@ bool LTGA::Load(std::istream& in, const std::string& name) {
     return false;
   }
 
-  m_pixels.reset(new unsigned char[byteCount]);
+  m_pixels.reset(new (std::nothrow) unsigned char[byteCount]);
+  if (!m_pixels) {
+    std::cerr << "LTGA: '" << name << "': not enough memory for " << width << " x " << height << " pixels\n";
+    Reset();
+    return false;
+  }
   if (!ReadData(in, m_pixels.get(), static_cast<unsigned>(byteCount))) {
     Reset();
     return false;

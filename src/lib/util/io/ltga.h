@@ -51,6 +51,11 @@ class LTGA {
   // in TgaRleException.
   bool LoadFromMemory(const unsigned char* data, std::size_t size, const std::string& name);
 
+  // The width and height that the header of an uncompressed true-colour or
+  // greyscale TGA file without a colour map declares, read without the pixels
+  // (and without a message); false for any other file.
+  static bool ReadSize(const std::string& fileName, int* width, int* height);
+
   LImageType GetImageType() const { return m_Type; }
   const unsigned char* GetPixels() const { return m_pixels.get(); }
   int GetWidth() const { return m_width; }

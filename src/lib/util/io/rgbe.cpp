@@ -1,6 +1,7 @@
 #include "lib/util/io/rgbe.h"
 
 #include "lib/util/io/fileio.h"
+#include "lib/util/io/image_util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,32 +92,6 @@ class MemoryInput : public Input {
   std::size_t m_position = 0;
 };
 
-// Where decoded pixels go: the caller's block, or a vector that grows only as
-// pixels arrive, so a header that promises more than the data holds costs nothing.
-class PixelOut {
- public:
-  explicit PixelOut(float* block) : m_block(block) {}
-  explicit PixelOut(std::vector<float>& growing) : m_growing(&growing) {}
-
-  // Room for the next count pixels.
-  float* Next(std::size_t count) {
-    std::size_t start = m_count * 3;
-    m_count += count;
-    if (m_growing == nullptr) return m_block + start;
-    m_growing->resize(m_count * 3);
-    return m_growing->data() + start;
-  }
-
- private:
-  float* m_block = nullptr;
-  std::vector<float>* m_growing = nullptr;
-  std::size_t m_count = 0;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 void RgbeToFloat(const unsigned char* rgbe, float* rgb) {
   if (rgbe[3] == 0) {
     rgb[0] = rgb[1] = rgb[2] = 0.0f;
@@ -127,6 +102,38 @@ void RgbeToFloat(const unsigned char* rgbe, float* rgb) {
   rgb[1] = rgbe[1] * factor;
   rgb[2] = rgbe[2] * factor;
 }
+
+// Where decoded pixels go: the caller's block, or an image's pixels that grow
+// only as pixels arrive (at most to the size the header declares), so a header
+// that promises more than the data holds costs nothing.
+class PixelOut {
+ public:
+  explicit PixelOut(float* block) : m_block(block) {}
+  PixelOut(std::vector<CVec3f>& growing, std::size_t declared) : m_growing(&growing), m_declared(declared) {}
+
+  void Put(const unsigned char* rgbe) {
+    if (m_growing == nullptr) {
+      RgbeToFloat(rgbe, m_block + 3 * m_count++);
+      return;
+    }
+    if (m_growing->size() == m_growing->capacity()) {
+      m_growing->reserve(std::min(m_declared, std::max<std::size_t>(PIXEL_BLOCK, 2 * m_growing->capacity())));
+    }
+    float rgb[3];
+    RgbeToFloat(rgbe, rgb);
+    m_growing->emplace_back(rgb[0], rgb[1], rgb[2]);
+  }
+
+ private:
+  float* m_block = nullptr;
+  std::size_t m_count = 0;
+  std::vector<CVec3f>* m_growing = nullptr;
+  std::size_t m_declared = 0;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 unsigned char ToByte(float value) { return value >= 255.0f ? 255 : value > 0.0f ? static_cast<unsigned char>(value) : 0; }
 
@@ -209,8 +216,7 @@ int ReadRawPixels(Input& in, PixelOut& out, std::size_t count) {
   while (count > 0) {
     std::size_t block = std::min(count, PIXEL_BLOCK);
     if (in.Read(bytes, 4 * block) != 4 * block) return Error(READ_ERROR, nullptr);
-    float* pixels = out.Next(block);
-    for (std::size_t i = 0; i < block; ++i) RgbeToFloat(bytes + 4 * i, pixels + 3 * i);
+    for (std::size_t i = 0; i < block; ++i) out.Put(bytes + 4 * i);
     count -= block;
   }
   return 0;
@@ -241,7 +247,7 @@ int ReadPlane(Input& in, unsigned char* plane, int width) {
   return 0;
 }
 
-int ReadPixelsRle(Input& in, PixelOut out, int width, int scanlineCount) {
+int ReadPixelsRle(Input& in, PixelOut& out, int width, int scanlineCount) {
   if (width <= 0 || scanlineCount <= 0) return 0;
   if (width < MIN_RLE_WIDTH || width > MAX_RLE_WIDTH) {
     return ReadRawPixels(in, out, static_cast<std::size_t>(width) * static_cast<std::size_t>(scanlineCount));
@@ -252,7 +258,7 @@ int ReadPixelsRle(Input& in, PixelOut out, int width, int scanlineCount) {
     if (in.Read(rgbe, 4) != 4) return Error(READ_ERROR, nullptr);
     if (rgbe[0] != 2 || rgbe[1] != 2 || (rgbe[2] & 0x80) != 0) {
       // Not run-length encoded from here on.
-      RgbeToFloat(rgbe, out.Next(1));
+      out.Put(rgbe);
       return ReadRawPixels(in, out, static_cast<std::size_t>(width) * static_cast<std::size_t>(left) - 1);
     }
     if (((rgbe[2] << 8) | rgbe[3]) != width) return Error(FORMAT_ERROR, "wrong scanline width");
@@ -263,17 +269,17 @@ int ReadPixelsRle(Input& in, PixelOut out, int width, int scanlineCount) {
     for (int plane = 0; plane < 4; ++plane) {
       if (ReadPlane(in, scanline.get() + plane * width, width) != 0) return -1;
     }
-    float* pixels = out.Next(static_cast<std::size_t>(width));
     const unsigned char* s = scanline.get();
     for (int i = 0; i < width; ++i) {
-      unsigned char pixel[4] = {s[i], s[width + i], s[2 * width + i], s[3 * width + i]};
-      RgbeToFloat(pixel, pixels + 3 * i);
+      const unsigned char pixel[4] = {s[i], s[width + i], s[2 * width + i], s[3 * width + i]};
+      out.Put(pixel);
     }
   }
   return 0;
 }
 
-Rgbe::CImage LoadFrom(Input& in) {
+// name stands for the input in the lines printed.
+Rgbe::CImage LoadFrom(Input& in, const char* name) {
   int width = 0;
   int height = 0;
   if (ReadHeader(in, &width, &height, nullptr) != 0) {
@@ -284,26 +290,30 @@ Rgbe::CImage LoadFrom(Input& in) {
     std::cerr << "Rgbe::Load: width / height negative" << std::endl;
     return Rgbe::CImage();
   }
-  if (static_cast<long long>(width) * height > INT_MAX) {
-    std::cerr << "Rgbe::Load: width / height too large" << std::endl;
+  if (width > io::kMaxImageExtent || height > io::kMaxImageExtent) {
+    std::cerr << "Rgbe::Load: " << name << ": " << width << " x " << height << " pixels, more than "
+              << io::kMaxImageExtent << " a side" << std::endl;
     return Rgbe::CImage();
   }
-  std::vector<float> data;
-  if (ReadPixelsRle(in, PixelOut(data), width, height) != 0) {
+  Rgbe::CImage image;
+  PixelOut out(image.pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  int read = -1;
+  try {
+    read = ReadPixelsRle(in, out, width, height);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Rgbe::Load: " << name << ": not enough memory for " << width << " x " << height << " pixels"
+              << std::endl;
+    return Rgbe::CImage();
+  }
+  if (read != 0) {
     std::cerr << "RGBE_ReadPixels_RLE error" << std::endl;
     return Rgbe::CImage();
   }
-
   // The file's first scanline is the top of the picture; the image starts at the bottom.
-  Rgbe::CImage image;
   image.width = width;
   image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < height; ++row) {
-    const float* source = data.data() + static_cast<std::size_t>(height - 1 - row) * width * 3;
-    CVec3f* target = image.pixels.data() + static_cast<std::size_t>(row) * width;
-    for (int x = 0; x < width; ++x) target[x] = CVec3f(source[3 * x], source[3 * x + 1], source[3 * x + 2]);
-  }
+  const auto row = [&](int y) { return image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width; };
+  for (int y = 0; y < height / 2; ++y) std::swap_ranges(row(y), row(y + 1), row(height - 1 - y));
   return image;
 }
 
@@ -320,7 +330,8 @@ int RGBE_ReadHeader(std::FILE* file, int* width, int* height, RGBE_HeaderInfo* i
 
 int RGBE_ReadPixels_RLE(std::FILE* file, float* pixels, int scanlineWidth, int scanlineCount) {
   FileInput in(file);
-  return ReadPixelsRle(in, PixelOut(pixels), scanlineWidth, scanlineCount);
+  PixelOut out(pixels);
+  return ReadPixelsRle(in, out, scanlineWidth, scanlineCount);
 }
 
 int RGBE_ReadRawPixels(std::FILE* file, float* pixels, int pixelCount) {
@@ -419,27 +430,46 @@ int RGBE_PutChannelRle(std::FILE* file, const unsigned char* bytes, int count) {
 
 namespace Rgbe {
 
-CImage Load(const char* fileName) {
+namespace {
+
+// The file opened for reading, or null after the read-error lines.
+std::unique_ptr<std::FILE, FileCloser> OpenForReading(const char* fileName) {
   std::unique_ptr<std::FILE, FileCloser> file;
   try {
     file.reset(io::FOpen(fileName, "rb"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "RGBE read error: %s\n", e.what());
     std::cerr << "RGBE_ReadHeader error" << std::endl;
-    return CImage();
+    return nullptr;
   }
   if (!file) {
     Error(READ_ERROR, nullptr);
     std::cerr << "RGBE_ReadHeader error" << std::endl;
-    return CImage();
   }
+  return file;
+}
+
+}  // namespace
+
+CImage Load(const char* fileName) {
+  std::unique_ptr<std::FILE, FileCloser> file = OpenForReading(fileName);
+  if (!file) return CImage();
   FileInput in(file.get());
-  return LoadFrom(in);
+  return LoadFrom(in, fileName);
 }
 
 CImage LoadFromMemory(const unsigned char* data, std::size_t size) {
   MemoryInput in(data, size);
-  return LoadFrom(in);
+  return LoadFrom(in, "(memory)");
+}
+
+bool ReadSize(const char* fileName, int* width, int* height) {
+  std::unique_ptr<std::FILE, FileCloser> file = OpenForReading(fileName);
+  if (!file) return false;
+  FileInput in(file.get());
+  if (ReadHeader(in, width, height, nullptr) == 0) return true;
+  std::cerr << "RGBE_ReadHeader error" << std::endl;
+  return false;
 }
 
 }  // namespace Rgbe

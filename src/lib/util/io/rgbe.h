@@ -54,9 +54,18 @@ struct CImage {
 
 // Reads an RGBE file opened through io::FOpen. Never throws: a file that does
 // not open or does not read prints its lines on the error stream and gives the
-// empty image (0 by 0, no pixels).
+// empty image (0 by 0, no pixels). So does a width or height above
+// io::kMaxImageExtent, refused before any pixel is read ("Rgbe::Load: <file>:
+// <width> x <height> pixels, more than 16384 a side"), and memory that runs out
+// while the pixels are read. Pixel memory grows with the pixels read, never
+// beyond what the header declares.
 CImage Load(const char* fileName);
 // The same for the bytes of an RGBE file held in memory.
 CImage LoadFromMemory(const unsigned char* data, std::size_t size);
+
+// The width and height that the file's resolution line declares, read without
+// any pixel; false, after the header reader's lines, when the header does not
+// read.
+bool ReadSize(const char* fileName, int* width, int* height);
 
 }  // namespace Rgbe

@@ -172,6 +172,37 @@ TEST(LtgaTest, FileConstructorLoadsAFileOnDisk) {
   EXPECT_EQ(Pixels(tga, 6), (std::vector<int>{3, 2, 1, 6, 5, 4}));
 }
 
+// The header alone gives the size, for the kinds of file that the reader takes.
+TEST(LtgaTest, ReadSizeReadsTheHeaderOfReadableKindsOnly) {
+  test_support::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool read;
+  };
+  std::string rle = Tga(TrueColour(3, 2, 24), Bytes({}));
+  rle[2] = 10;
+  std::string colourMapped = Tga(TrueColour(3, 2, 24), Bytes({}));
+  colourMapped[1] = 1;
+  const Case cases[] = {
+      {"true colour without its pixels", Tga(TrueColour(40000, 2, 24), Bytes({})), true},
+      {"greyscale", Tga(Greyscale(40000, 2), Bytes({})), true},
+      {"run-length encoded", rle, false},
+      {"colour-mapped", colourMapped, false},
+      {"shorter than a header", Tga(TrueColour(3, 2, 24), Bytes({})).substr(0, 17), false},
+  };
+  for (const Case& c : cases) {
+    test_support::WriteFile(dir / "a.tga", c.bytes);
+    int width = 0, height = 0;
+    EXPECT_EQ(LTGA::ReadSize(dir / "a.tga", &width, &height), c.read) << c.what;
+    if (c.read) {
+      EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({40000, 2})) << c.what;
+    }
+  }
+  int width = 0, height = 0;
+  EXPECT_FALSE(LTGA::ReadSize(dir / "missing.tga", &width, &height));
+}
+
 void ExpectStandBy(const LTGA& tga) {
   EXPECT_TRUE(tga.IsLoaded());
   EXPECT_EQ(tga.GetImageType(), LImageType::itRGB);

@@ -115,11 +115,13 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
       {"negative width", HEADER + "-Y 2 +X -3\n", "Rgbe::Load: width / height negative\n", ""},
       {"size beyond an int", HEADER + "-Y 99999999999 +X 3\n",
        "RGBE bad file format: image size out of range\nRGBE_ReadHeader error\n", ""},
-      {"width times height beyond an int", HEADER + "-Y 100000 +X 100000\n" + scanline,
-       "Rgbe::Load: width / height too large\n", ""},
+      {"wider than the largest image", HEADER + "-Y 1 +X 16385\n" + scanline,
+       "Rgbe::Load: (memory): 16385 x 1 pixels, more than 16384 a side\n", ""},
+      {"higher than the largest image", HEADER + "-Y 100000 +X 8\n" + scanline,
+       "Rgbe::Load: (memory): 8 x 100000 pixels, more than 16384 a side\n", ""},
       {"flat pixels cut short", HEADER + "-Y 2 +X 3\n" + FlatPixels(0, 5), "RGBE read error",
        "\nRGBE_ReadPixels_RLE error\n"},
-      {"large image cut short", HEADER + "-Y 30000 +X 30000\n" + Bytes({2, 2, 0x75, 0x30, 255, 0}), "RGBE read error",
+      {"largest image cut short", HEADER + "-Y 16384 +X 16384\n" + Bytes({2, 2, 0x40, 0x00, 255, 0}), "RGBE read error",
        "\nRGBE_ReadPixels_RLE error\n"},
       {"packet count 0", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 0, 1}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
@@ -237,6 +239,24 @@ TEST(RgbeTest, WrittenFilesLoadBackUpsideDown) {
       }
     }
   }
+}
+
+// The size is known from the header alone; a file declaring more than the
+// largest image is refused by name before a pixel is read.
+TEST(RgbeTest, TheDeclaredSizeIsReadWithoutThePixels) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir / "huge.hdr", HEADER + "-Y 20000 +X 30\n");
+  int width = 0, height = 0;
+  EXPECT_TRUE(Rgbe::ReadSize((dir / "huge.hdr").c_str(), &width, &height));
+  EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({30, 20000}));
+  Rgbe::CImage image;
+  Output output = Capture([&] { image = Rgbe::Load((dir / "huge.hdr").c_str()); });
+  EXPECT_EQ(output.err, "Rgbe::Load: " + (dir / "huge.hdr") + ": 30 x 20000 pixels, more than 16384 a side\n");
+  ExpectEmpty(image);
+
+  test_support::WriteFile(dir / "bad.hdr", HEADER + "+Y 2 +X 3\n");
+  output = Capture([&] { EXPECT_FALSE(Rgbe::ReadSize((dir / "bad.hdr").c_str(), &width, &height)); });
+  EXPECT_EQ(output.err, "RGBE bad file format: missing image size specifier\nRGBE_ReadHeader error\n");
 }
 
 TEST(RgbeTest, FilesThatDoNotOpenTakeTheHeaderReadErrorPath) {
