@@ -10,6 +10,11 @@
 // BM_Frame: every pass, with the crew and passengers that "passengers:" at 4
 // adds (share 1.0) when people is set, and the skeleton overlay drawn last when
 // overlay is set; 0/0 is the bare frame to compare with.
+// BM_FullTurn: every pass, one full turn of the orbit in 8-pixel steps from the
+// viewport's first pose (pose 0: eye (-50, -50, 50), target (0, 0, 0)) or from
+// the pose above the bus (pose 1: eye (-15, -15, 10), target (0, 0, 1)), each
+// frame waited for and timed: the median and the largest frame with the drag
+// (pixels) at which it came, so that one slow angle cannot hide in an average.
 //
 //   build/release/bench/editor_renderer_bench
 //
@@ -38,6 +43,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -77,8 +85,7 @@ class Window {
     m_techniques = render_util::CreateTechniqueProvider(&m_textures);
     m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_vaos.get());
     m_renderer->Resize(1024, 768);
-    m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
-    m_controller.BeginRotate(0, 384);
+    SetPose(m_camera.eye, m_camera.target);
   }
 
   ~Window() {
@@ -105,6 +112,19 @@ class Window {
     if (overlay != m_overlay) m_renderer->SetDebugState(overlay);
     m_overlay = overlay;
   }
+
+  // The camera at a pose, and a new drag starting at the left of the middle row.
+  void SetPose(const CVec3f& eye, const CVec3f& target) {
+    m_camera.eye = eye;
+    m_camera.target = target;
+    m_camera.UpdateView();
+    m_controller = CameraController(m_camera);
+    m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
+    m_controller.BeginRotate(0, 384);
+    m_dragX = 0;
+  }
+
+  int DragX() const { return m_dragX; }
 
   // One frame after a drag step of 8 pixels to the right.
   void OrbitFrame() {
@@ -159,6 +179,44 @@ void BM_Frame(benchmark::State& state) {
   state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
 }
 
+// One full turn (ROTATE_SPEED radians per viewport width) in 8-pixel steps.
+void BM_FullTurn(benchmark::State& state) {
+  Window& window = TheWindow();
+  window.SetUp(true, false, false);
+  const bool above = state.range(0) != 0;
+  const CVec3f eye = above ? CVec3f(-15, -15, 10) : CVec3f(-50, -50, 50);
+  const CVec3f target = above ? CVec3f(0, 0, 1) : CVec3f(0, 0, 0);
+  const int steps = static_cast<int>(std::ceil(2.0 * M_PI / (CameraController::ROTATE_SPEED * 8.0 / 1024.0)));
+  std::vector<double> frames;
+  int slowestDrag = 0;
+  for (auto _ : state) {
+    // The first frames compile the shader variants and load the textures.
+    window.SetPose(eye, target);
+    for (int i = 0; i < 5; ++i) window.OrbitFrame();
+    window.SetPose(eye, target);
+    frames.clear();
+    double slowest = -1;
+    for (int i = 0; i < steps; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      window.OrbitFrame();
+      frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (frames.back() > slowest) {
+        slowest = frames.back();
+        slowestDrag = window.DragX();
+      }
+    }
+  }
+  std::vector<double> sorted = frames;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const double largest = *std::max_element(frames.begin(), frames.end());
+  state.counters["median_ms"] = median;
+  state.counters["max_ms"] = largest;
+  state.counters["max_at_px"] = slowestDrag;
+  state.counters["max_over_median"] = largest / median;
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_OrbitFrame)->Arg(1)->Arg(0)->ArgName("all_passes")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -170,3 +228,4 @@ BENCHMARK(BM_Frame)
     ->ArgNames({"people", "overlay"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTurn)->Arg(0)->Arg(1)->ArgName("pose")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
