@@ -15,6 +15,9 @@
 // the pose above the bus (pose 1: eye (-15, -15, 10), target (0, 0, 1)), each
 // frame waited for and timed: the median and the largest frame with the drag
 // (pixels) at which it came, so that one slow angle cannot hide in an average.
+// BM_PassOff: a quarter turn from the pose above, timed the same way, with one
+// pass turned off (0 none, 1 shadows, 2 SSAO, 3 HDR, 4 the room); a frame
+// without a pass should cost no more than the frame with all of them.
 //
 //   build/release/bench/editor_renderer_bench
 //
@@ -105,9 +108,18 @@ class Window {
     engine::GLContext::GetInstance().Release();
   }
 
-  void SetUp(bool allPasses, bool people, bool overlay) {
-    m_renderer->SetShadowsEnabled(allPasses);
-    if ((m_renderer->GetSsaoHelper() != nullptr) != allPasses) m_renderer->SetSsaoState(allPasses);
+  struct Passes {
+    bool shadows = true;
+    bool ssao = true;
+    bool hdr = true;
+    bool room = true;
+  };
+
+  void SetUp(const Passes& passes, bool people, bool overlay) {
+    m_renderer->SetShadowsEnabled(passes.shadows);
+    if ((m_renderer->GetSsaoHelper() != nullptr) != passes.ssao) m_renderer->SetSsaoState(passes.ssao);
+    m_renderer->SetHdrEnabled(passes.hdr);
+    m_renderer->SetRenderEnvironment(passes.room);
     m_scene.extraInstances = people ? m_people : std::vector<ModelInstance>();
     if (overlay != m_overlay) m_renderer->SetDebugState(overlay);
     m_overlay = overlay;
@@ -165,45 +177,48 @@ Window& TheWindow() {
 
 void BM_OrbitFrame(benchmark::State& state) {
   Window& window = TheWindow();
-  window.SetUp(state.range(0) != 0, false, false);
+  Window::Passes passes;
+  passes.shadows = passes.ssao = state.range(0) != 0;
+  window.SetUp(passes, false, false);
   window.OrbitFrame();  // the driver's shader variants
   for (auto _ : state) window.OrbitFrame();
 }
 
 void BM_Frame(benchmark::State& state) {
   Window& window = TheWindow();
-  window.SetUp(true, state.range(0) != 0, state.range(1) != 0);
+  window.SetUp(Window::Passes(), state.range(0) != 0, state.range(1) != 0);
   // The first frames compile the shader variants and load the textures.
   for (int i = 0; i < 5; ++i) window.OrbitFrame();
   for (auto _ : state) window.OrbitFrame();
   state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
 }
 
-// One full turn (ROTATE_SPEED radians per viewport width) in 8-pixel steps.
-void BM_FullTurn(benchmark::State& state) {
-  Window& window = TheWindow();
-  window.SetUp(true, false, false);
-  const bool above = state.range(0) != 0;
-  const CVec3f eye = above ? CVec3f(-15, -15, 10) : CVec3f(-50, -50, 50);
-  const CVec3f target = above ? CVec3f(0, 0, 1) : CVec3f(0, 0, 0);
-  const int steps = static_cast<int>(std::ceil(2.0 * M_PI / (CameraController::ROTATE_SPEED * 8.0 / 1024.0)));
+const CVec3f kFirstEye(-50, -50, 50);
+const CVec3f kFirstTarget(0, 0, 0);
+const CVec3f kAboveEye(-15, -15, 10);
+const CVec3f kAboveTarget(0, 0, 1);
+
+// The 8-pixel steps of a full turn (ROTATE_SPEED radians per viewport width).
+int FullTurnSteps() {
+  return static_cast<int>(std::ceil(2.0 * M_PI / (CameraController::ROTATE_SPEED * 8.0 / 1024.0)));
+}
+
+// steps frames of a drag from a pose, each timed, after five frames that compile
+// the shader variants and load the textures: the median and the largest frame,
+// with the drag in pixels at which it came.
+void TimeDrag(benchmark::State& state, Window& window, const CVec3f& eye, const CVec3f& target, int steps) {
   std::vector<double> frames;
   int slowestDrag = 0;
   for (auto _ : state) {
-    // The first frames compile the shader variants and load the textures.
     window.SetPose(eye, target);
     for (int i = 0; i < 5; ++i) window.OrbitFrame();
     window.SetPose(eye, target);
     frames.clear();
-    double slowest = -1;
     for (int i = 0; i < steps; ++i) {
       const auto start = std::chrono::steady_clock::now();
       window.OrbitFrame();
       frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      if (frames.back() > slowest) {
-        slowest = frames.back();
-        slowestDrag = window.DragX();
-      }
+      if (frames.back() >= *std::max_element(frames.begin(), frames.end())) slowestDrag = window.DragX();
     }
   }
   std::vector<double> sorted = frames;
@@ -215,6 +230,22 @@ void BM_FullTurn(benchmark::State& state) {
   state.counters["max_at_px"] = slowestDrag;
   state.counters["max_over_median"] = largest / median;
   state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void BM_FullTurn(benchmark::State& state) {
+  Window& window = TheWindow();
+  window.SetUp(Window::Passes(), false, false);
+  const bool above = state.range(0) != 0;
+  TimeDrag(state, window, above ? kAboveEye : kFirstEye, above ? kAboveTarget : kFirstTarget, FullTurnSteps());
+}
+
+void BM_PassOff(benchmark::State& state) {
+  Window& window = TheWindow();
+  Window::Passes passes;
+  bool* const off[] = {nullptr, &passes.shadows, &passes.ssao, &passes.hdr, &passes.room};
+  if (off[state.range(0)] != nullptr) *off[state.range(0)] = false;
+  window.SetUp(passes, false, false);
+  TimeDrag(state, window, kAboveEye, kAboveTarget, FullTurnSteps() / 4);
 }
 
 }  // namespace
@@ -229,3 +260,4 @@ BENCHMARK(BM_Frame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullTurn)->Arg(0)->Arg(1)->ArgName("pose")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassOff)->DenseRange(0, 4)->ArgName("off")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
