@@ -10,6 +10,14 @@
 // BM_Frame: every pass, with the crew and passengers that "passengers:" at 4
 // adds (share 1.0) when people is set, and the skeleton overlay drawn last when
 // overlay is set; 0/0 is the bare frame to compare with.
+// BM_FullTurn: every pass, one full turn of the orbit in 8-pixel steps from the
+// viewport's first pose (pose 0: eye (-50, -50, 50), target (0, 0, 0)) or from
+// the pose above the bus (pose 1: eye (-15, -15, 10), target (0, 0, 1)), each
+// frame waited for and timed: the median and the largest frame with the drag
+// (pixels) at which it came, so that one slow angle cannot hide in an average.
+// BM_PassOff: a quarter turn from the pose above, timed the same way, with one
+// pass turned off (0 none, 1 shadows, 2 SSAO, 3 HDR, 4 the room); a frame
+// without a pass should cost no more than the frame with all of them.
 //
 //   build/release/bench/editor_renderer_bench
 //
@@ -38,6 +46,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -78,8 +89,7 @@ class Window {
     m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_meshBuffers.get(),
                                             m_vaos.get());
     m_renderer->Resize(1024, 768);
-    m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
-    m_controller.BeginRotate(0, 384);
+    SetPose(m_camera.eye, m_camera.target);
   }
 
   ~Window() {
@@ -99,13 +109,35 @@ class Window {
     engine::GLContext::GetInstance().Release();
   }
 
-  void SetUp(bool allPasses, bool people, bool overlay) {
-    m_renderer->SetShadowsEnabled(allPasses);
-    if ((m_renderer->GetSsaoHelper() != nullptr) != allPasses) m_renderer->SetSsaoState(allPasses);
+  struct Passes {
+    bool shadows = true;
+    bool ssao = true;
+    bool hdr = true;
+    bool room = true;
+  };
+
+  void SetUp(const Passes& passes, bool people, bool overlay) {
+    m_renderer->SetShadowsEnabled(passes.shadows);
+    if ((m_renderer->GetSsaoHelper() != nullptr) != passes.ssao) m_renderer->SetSsaoState(passes.ssao);
+    m_renderer->SetHdrEnabled(passes.hdr);
+    m_renderer->SetRenderEnvironment(passes.room);
     m_scene.extraInstances = people ? m_people : std::vector<ModelInstance>();
     if (overlay != m_overlay) m_renderer->SetDebugState(overlay);
     m_overlay = overlay;
   }
+
+  // The camera at a pose, and a new drag starting at the left of the middle row.
+  void SetPose(const CVec3f& eye, const CVec3f& target) {
+    m_camera.eye = eye;
+    m_camera.target = target;
+    m_camera.UpdateView();
+    m_controller = CameraController(m_camera);
+    m_controller.pixelScale = CVec2f(1.0f / 1024, 1.0f / 768);
+    m_controller.BeginRotate(0, 384);
+    m_dragX = 0;
+  }
+
+  int DragX() const { return m_dragX; }
 
   // One frame after a drag step of 8 pixels to the right.
   void OrbitFrame() {
@@ -146,18 +178,75 @@ Window& TheWindow() {
 
 void BM_OrbitFrame(benchmark::State& state) {
   Window& window = TheWindow();
-  window.SetUp(state.range(0) != 0, false, false);
+  Window::Passes passes;
+  passes.shadows = passes.ssao = state.range(0) != 0;
+  window.SetUp(passes, false, false);
   window.OrbitFrame();  // the driver's shader variants
   for (auto _ : state) window.OrbitFrame();
 }
 
 void BM_Frame(benchmark::State& state) {
   Window& window = TheWindow();
-  window.SetUp(true, state.range(0) != 0, state.range(1) != 0);
+  window.SetUp(Window::Passes(), state.range(0) != 0, state.range(1) != 0);
   // The first frames compile the shader variants and load the textures.
   for (int i = 0; i < 5; ++i) window.OrbitFrame();
   for (auto _ : state) window.OrbitFrame();
   state.counters["people"] = static_cast<double>(state.range(0) != 0 ? window.NumPeople() : 0);
+}
+
+const CVec3f kFirstEye(-50, -50, 50);
+const CVec3f kFirstTarget(0, 0, 0);
+const CVec3f kAboveEye(-15, -15, 10);
+const CVec3f kAboveTarget(0, 0, 1);
+
+// The 8-pixel steps of a full turn (ROTATE_SPEED radians per viewport width).
+int FullTurnSteps() {
+  return static_cast<int>(std::ceil(2.0 * M_PI / (CameraController::ROTATE_SPEED * 8.0 / 1024.0)));
+}
+
+// steps frames of a drag from a pose, each timed, after five frames that compile
+// the shader variants and load the textures: the median and the largest frame,
+// with the drag in pixels at which it came.
+void TimeDrag(benchmark::State& state, Window& window, const CVec3f& eye, const CVec3f& target, int steps) {
+  std::vector<double> frames;
+  int slowestDrag = 0;
+  for (auto _ : state) {
+    window.SetPose(eye, target);
+    for (int i = 0; i < 5; ++i) window.OrbitFrame();
+    window.SetPose(eye, target);
+    frames.clear();
+    for (int i = 0; i < steps; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      window.OrbitFrame();
+      frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (frames.back() >= *std::max_element(frames.begin(), frames.end())) slowestDrag = window.DragX();
+    }
+  }
+  std::vector<double> sorted = frames;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const double largest = *std::max_element(frames.begin(), frames.end());
+  state.counters["median_ms"] = median;
+  state.counters["max_ms"] = largest;
+  state.counters["max_at_px"] = slowestDrag;
+  state.counters["max_over_median"] = largest / median;
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void BM_FullTurn(benchmark::State& state) {
+  Window& window = TheWindow();
+  window.SetUp(Window::Passes(), false, false);
+  const bool above = state.range(0) != 0;
+  TimeDrag(state, window, above ? kAboveEye : kFirstEye, above ? kAboveTarget : kFirstTarget, FullTurnSteps());
+}
+
+void BM_PassOff(benchmark::State& state) {
+  Window& window = TheWindow();
+  Window::Passes passes;
+  bool* const off[] = {nullptr, &passes.shadows, &passes.ssao, &passes.hdr, &passes.room};
+  if (off[state.range(0)] != nullptr) *off[state.range(0)] = false;
+  window.SetUp(passes, false, false);
+  TimeDrag(state, window, kAboveEye, kAboveTarget, FullTurnSteps() / 4);
 }
 
 }  // namespace
@@ -171,3 +260,5 @@ BENCHMARK(BM_Frame)
     ->ArgNames({"people", "overlay"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTurn)->Arg(0)->Arg(1)->ArgName("pose")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassOff)->DenseRange(0, 4)->ArgName("off")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -17,7 +17,8 @@
 // wheels: the physically based family's rows, which leave the glass, lights and
 // driver out) through the shadow depth, SSAO and main passes with the real
 // render helper (light, shadow map, SSAO, exposure), with the textures at the
-// settings' anisotropy (4) and at 1: the frame time and each pass's, and per
+// anisotropy the loader gives them (anisotropy 0: the settings' 4, or 1 on a
+// software rasteriser), at 4 and at 1: the frame time and each pass's, and per
 // pass the BindMaterial calls next to the runs of one material in the sorted
 // draw calls, which they must equal. BM_ProgramFirstRequest gives the compile
 // and link time of each of the family's 16 programs at its first request, in
@@ -59,6 +60,7 @@
 #include "lib/renderer/model/meshvbomanager.h"
 #include "lib/renderer/model/texturerefvisitor.h"
 #include "lib/renderer/model/vaomanager.h"
+#include "lib/renderer/tex_util.h"
 #include "lib/renderer/texturemanager.h"
 #include "lib/util/filesystem.h"
 
@@ -363,7 +365,7 @@ class Scene {
     return {seconds, recorder.DrawCount()};
   }
 
-  // The anisotropy of the bus's textures (loaded with the settings' 4).
+  // The anisotropy of the bus's textures (loaded with tex_util::AppliedAnisotropy).
   void SetAnisotropy(float degree) const {
     for (const engine::TextureDesc& td : m_busTextures) {
       const Texture& texture = m_textures->Get(td);
@@ -510,15 +512,17 @@ void BM_Frame(benchmark::State& state) {
 }
 
 // A frame of state.range(0) buses through the physically based rows, with the
-// textures sampled at the anisotropy state.range(1) (llvmpipe's anisotropic
-// filtering is slow), after one frame that lets the driver compile its shader
+// textures sampled at the anisotropy state.range(1), 0 for the one they were
+// loaded with (llvmpipe's anisotropic filtering is slow, so the loader leaves it
+// out there), after one frame that lets the driver compile its shader
 // variants. The benchmark's time is that of RenderPhysical; <pass>_ms the time
 // of each pass in a frame waited for pass by pass; bind_<pass> and runs_<pass>
 // are per frame.
 void BM_PhysicalFrame(benchmark::State& state) {
   Scene& scene = TheScene();
   scene.Collect(static_cast<int>(state.range(0)));
-  scene.SetAnisotropy(static_cast<float>(state.range(1)));
+  const float degree = static_cast<float>(state.range(1));
+  scene.SetAnisotropy(degree > 0 ? degree : tex_util::AppliedAnisotropy());
   const char* const passes[] = {"depth", "ssao", "main"};
   double passSeconds[3] = {0, 0, 0};
   scene.RenderPhysical(passSeconds);
@@ -599,7 +603,7 @@ void BM_ProgramFirstRequest(benchmark::State& state) {
 
 BENCHMARK(BM_Frame)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicalFrame)
-    ->ArgsProduct({{1, 100, 10000}, {4, 1}})
+    ->ArgsProduct({{1, 100, 10000}, {0, 4, 1}})
     ->ArgNames({"buses", "anisotropy"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinnedDriver)

@@ -1,5 +1,6 @@
 #include "game/engine/glcontext.h"
 
+#include "lib/renderer/tex_util.h"
 #include "lib/gl/util/debug_util.h"
 #include "lib/util/sdl_surface_util.h"
 
@@ -181,6 +182,11 @@ void GLContextImpl::SetVideoMode(const char* title, int x, int y, int width, int
   info.vendor = GLString(GL_VENDOR);
   info.shadingLanguageVersion = GLString(GL_SHADING_LANGUAGE_VERSION);
   WriteContextInfo(std::cout, info);
+  const float settingsAnisotropy = GetAppConfig().maxDegreeOfAnisotropy;
+  if (tex_util::AppliedAnisotropy() < settingsAnisotropy) {
+    std::cout << "Anisotropic filtering off: " << info.renderer << " is a software rasteriser (maxDegreeOfAnisotropy "
+              << settingsAnisotropy << " applies on other drivers)" << std::endl;
+  }
 
   InitExtensions();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -15,7 +15,8 @@
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), which stays the standing one;
 // seamless cube maps; g_defaultVao bound. Code that binds a vertex array of its
 // own binds g_defaultVao again when it is done. A block of GL information goes to
-// standard output.
+// standard output, followed on a software rasteriser by the line that says that
+// textures are sampled without anisotropic filtering (tex_util::AppliedAnisotropy).
 
 #include "game/globalsettings.h"
 #include "lib/core/exception.h"

@@ -49,7 +49,16 @@ void RenderHelper::SetUniforms(Program& program) const {
   if (m_ssaoHelper != nullptr) {
     m_ssaoHelper->SetUniforms(program);
   } else {
+    // The shaders skip the occlusion lookup for this viewport, but a driver that
+    // runs both sides of a branch (llvmpipe) still samples "ssaoTex": left at its
+    // default it reads unit 0, where the shadow depth pass leaves a material's
+    // texture, at coordinates one texture width apart per pixel. The empty SSAO
+    // unit costs nothing to read.
     glUniform4f(program.GetUniformLocation("viewport"), -1.0f, -1.0f, -1.0f, -1.0f);
+    glUniform1i(program.GetUniformLocation("ssaoTex"), SsaoHelper::kUnit);
+    glActiveTexture(GL_TEXTURE0 + SsaoHelper::kUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
   }
   m_hdrHelper->SetUniforms(program);
   SetFogUniforms(program);

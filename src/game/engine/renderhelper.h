@@ -10,8 +10,9 @@
 // textures (SetUniforms: units 6 to 9) leave unit 0 active; the others leave the
 // active unit alone.
 //
-//   main pass           SetUniforms: camera, light, shadow map, SSAO ("viewport"
-//                       (-1, -1, -1, -1) without it), exposure, fog
+//   main pass           SetUniforms: camera, light, shadow map, SSAO (without
+//                       it "viewport" (-1, -1, -1, -1) and "ssaoTex" on unit 6,
+//                       emptied), exposure, fog
 //   emissive main pass  SetCameraUniforms, SetFogUniforms, SetExposureUniform
 //   shadow depth pass   SetDepthPassUniforms: "projView", "camPos", "lightDir"
 //   SSAO pass           SetSsaoPassUniforms: "proj", "view", "nearFar" (needs

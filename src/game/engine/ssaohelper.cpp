@@ -202,10 +202,10 @@ void SsaoHelper::SetUniformsSsaoPass(Program& program) const {
 }
 
 void SsaoHelper::SetUniforms(Program& program) const {
-  glActiveTexture(GL_TEXTURE6);
+  glActiveTexture(GL_TEXTURE0 + kUnit);
   glBindTexture(GL_TEXTURE_2D, m_blurTex1);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(program.GetUniformLocation("ssaoTex"), 6);
+  glUniform1i(program.GetUniformLocation("ssaoTex"), kUnit);
   const CVec4f viewport = ViewportUniform(m_saved.GetViewport());
   glUniform4fv(program.GetUniformLocation("viewport"), 1, &viewport.x);
 }

@@ -34,6 +34,8 @@ class SsaoHelper {
  public:
   // The eight fixed sample vectors of "randSphereVector".
   static const CVec3f kKernel[8];
+  // The texture unit of the main pass's "ssaoTex".
+  static constexpr int kUnit = 6;
 
   // fs resolves the noise texture (null: the texture folder of the working directory).
   explicit SsaoHelper(const FileSystem* fs);

@@ -1,10 +1,15 @@
 #include "lib/gl/gl.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
+#include <locale>
+
 namespace GL {
 
 namespace {
 
 Extensions g_extensions;
+bool g_softwareRasterizer = false;
 
 struct ExtensionRow {
   const char* name;
@@ -27,14 +32,26 @@ const ExtensionRow kExtensionRows[] = {
 
 const Extensions& LoadedExtensions() { return g_extensions; }
 
+bool IsSoftwareRasterizer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swiftshader"}) {
+    if (boost::algorithm::icontains(renderer, name, std::locale::classic())) return true;
+  }
+  return false;
+}
+
+bool LoadedSoftwareRasterizer() { return g_softwareRasterizer; }
+
 }  // namespace GL
 
 int ogl_LoadFunctions() {
   GL::g_extensions = GL::Extensions();
+  GL::g_softwareRasterizer = false;
   // epoxy_gl_version is major * 10 + minor.
   if (epoxy_gl_version() < 32) return ogl_LOAD_FAILED;
   for (const GL::ExtensionRow& row : GL::kExtensionRows) {
     GL::g_extensions.*row.flag = epoxy_has_gl_extension(row.name);
   }
+  const GLubyte* renderer = glGetString(GL_RENDERER);
+  GL::g_softwareRasterizer = renderer != nullptr && GL::IsSoftwareRasterizer(reinterpret_cast<const char*>(renderer));
   return ogl_LOAD_SUCCEEDED;
 }

@@ -8,9 +8,12 @@
 // of the process.
 //
 // ogl_LoadFunctions runs once per new context, after it was made current: it checks
-// the context's version and records which of the extensions below the context has.
+// the context's version and records which of the extensions below the context has
+// and whether it renders in software.
 
 #include <epoxy/gl.h>
+
+#include <string>
 
 namespace GL {
 
@@ -30,11 +33,18 @@ struct Extensions {
 // The flags of the context that ogl_LoadFunctions last loaded.
 const Extensions& LoadedExtensions();
 
+// Whether a GL_RENDERER string names a software rasteriser: it contains
+// "llvmpipe", "softpipe" or "swiftshader", in any case.
+bool IsSoftwareRasterizer(const std::string& renderer);
+// Whether the GL_RENDERER of the context that ogl_LoadFunctions last loaded names
+// one; false before any context was loaded.
+bool LoadedSoftwareRasterizer();
+
 }  // namespace GL
 
 enum { ogl_LOAD_FAILED = 0, ogl_LOAD_SUCCEEDED = 1 };
 
 // For the current context: ogl_LOAD_SUCCEEDED when it is OpenGL 3.2 or newer, with
-// the extension flags set from what it offers; otherwise ogl_LOAD_FAILED with every
-// flag false.
+// the extension flags set from what it offers and the software-rasteriser flag
+// from its GL_RENDERER; otherwise ogl_LOAD_FAILED with every flag false.
 int ogl_LoadFunctions();

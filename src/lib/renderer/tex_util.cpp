@@ -11,6 +11,7 @@
 #include "lib/renderer/tex_names.h"
 #include "lib/util/io/fileio.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -76,13 +77,18 @@ GLenum GetWrapMode(engine::WrapMode mode) {
   return 0;
 }
 
+float AppliedAnisotropy() {
+  const float degree = GetAppConfig().maxDegreeOfAnisotropy;
+  return GL::LoadedSoftwareRasterizer() ? std::min(degree, 1.0f) : degree;
+}
+
 void ApplySamplingParameters(GLenum target, engine::MagFilterMode magFilter, engine::MinFilterMode minFilter,
                              engine::WrapMode wrapS, engine::WrapMode wrapT) {
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(GetMagFilter(magFilter)));
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter(minFilter)));
   glTexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(GetWrapMode(wrapS)));
   glTexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(GetWrapMode(wrapT)));
-  glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GetAppConfig().maxDegreeOfAnisotropy);
+  glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, AppliedAnisotropy());
 }
 
 Texture Load(const FileSystem* fs, const engine::TextureDesc& td) {

@@ -47,8 +47,15 @@ GLenum GetMagFilter(engine::MagFilterMode mode);
 GLenum GetMinFilter(engine::MinFilterMode mode);
 GLenum GetWrapMode(engine::WrapMode mode);
 
+// The anisotropy that textures get: the settings' maxDegreeOfAnisotropy, but at
+// most 1 on a software rasteriser (GL::LoadedSoftwareRasterizer). Such a
+// rasteriser's anisotropic filter reads the whole footprint of a pixel: on a
+// face seen almost edge-on, a texture without a mip chain then takes tens of
+// seconds to draw, and a crowd of distant models about twenty times as long.
+float AppliedAnisotropy();
+
 // On the texture bound to target: the mag filter, min filter, S and T wrap modes
-// in that order, then the settings' anisotropy. No R wrap mode.
+// in that order, then AppliedAnisotropy. No R wrap mode.
 void ApplySamplingParameters(GLenum target, engine::MagFilterMode magFilter, engine::MinFilterMode minFilter,
                              engine::WrapMode wrapS, engine::WrapMode wrapT);
 

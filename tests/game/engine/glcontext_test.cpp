@@ -188,6 +188,14 @@ TEST_F(GLContextTest, MoreSamplesThanTheDriverOffersFallBackByHalves) {
   EXPECT_EQ(Integer(GL_SAMPLES), 4);
 }
 
+TEST_F(GLContextTest, ASoftwareRasteriserSaysItsTexturesGoWithoutAnisotropy) {
+  const std::string out = OpenWithSamples(4);
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string line = "Anisotropic filtering off: " + renderer +
+                           " is a software rasteriser (maxDegreeOfAnisotropy 4 applies on other drivers)\n";
+  EXPECT_EQ(out.find(line) != std::string::npos, GL::LoadedSoftwareRasterizer()) << out;
+}
+
 TEST_F(GLContextTest, NewContextMayHandOutTheOldContextsBufferNamesAgain) {
   GLuint left = 0;
   glGenBuffers(1, &left);  // still live when its context goes

@@ -118,15 +118,24 @@ class RenderHelperTest : public render_pass_test::GameFolderTest {
 
 TEST_F(RenderHelperTest, MainPassWithoutSsaoSetsEveryInputAndLeavesUnitZeroActive) {
   GetAppConfig().geometryQuality = 1;
+  // What earlier passes left on units 0 and 6.
+  GLuint left[2] = {0, 0};
+  glGenTextures(2, left);
   glActiveTexture(GL_TEXTURE6);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_2D, left[1]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, left[0]);
   glActiveTexture(GL_TEXTURE3);
   const RenderHelper helper = MakeHelper();
   helper.SetUniforms(m_program);
   EXPECT_EQ(GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+  EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(left[0]));
+  EXPECT_EQ(GetUnit("ssaoTex"), 6) << "not unit 0, whatever it holds";
   glActiveTexture(GL_TEXTURE6);
   EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), 0) << "nothing on unit 6 without SSAO";
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(2, left);
   EXPECT_EQ(GetMatrix("projView"), m_camera.viewProj);
   EXPECT_EQ(GetMatrix("viewInverse"), m_camera.invView);
   EXPECT_EQ(Get("lightDir").Xyz(), m_light.lightDir);

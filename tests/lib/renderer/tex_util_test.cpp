@@ -1,5 +1,6 @@
 #include "lib/renderer/tex_util.h"
 
+#include "lib/gl/gl.h"
 #include "lib/util/filesystem.h"
 #include "lib/util/modrep.h"
 #include "texture_fixture.h"
@@ -36,8 +37,26 @@ TEST_F(TexUtilTest, TheDescriptionsSamplingIsApplied) {
   EXPECT_EQ(TextureParameter(t, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
   EXPECT_EQ(TextureParameter(t, GL_TEXTURE_WRAP_S), GL_REPEAT);
   EXPECT_EQ(TextureParameter(t, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-  EXPECT_EQ(TextureParameter(t, GL_TEXTURE_MAX_ANISOTROPY_EXT), 8);
+  EXPECT_EQ(TextureParameter(t, GL_TEXTURE_MAX_ANISOTROPY_EXT), GL::LoadedSoftwareRasterizer() ? 1 : 8);
   t.Release();
+}
+
+// The tests run on llvmpipe, whose anisotropic filter takes seconds over a face
+// seen edge-on; a real driver gets the settings' degree (the test above).
+TEST_F(TexUtilTest, ASoftwareRasteriserGetsNoAnisotropy) {
+  if (!GL::LoadedSoftwareRasterizer()) GTEST_SKIP() << "not a software rasteriser";
+  WriteTexture("a.tga", SolidTga(4, 4, {1, 2, 3}));
+  for (float degree : {16.0f, 4.0f, 1.0f}) {
+    GetAppConfig().maxDegreeOfAnisotropy = degree;
+    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("a.tga", false));
+    const Texture array = tex_util::Load2DArray(nullptr, {"res/textures/a.tga"}, engine::MagFilterMode::LINEAR,
+                                                engine::MinFilterMode::LINEAR, engine::WrapMode::REPEAT,
+                                                engine::WrapMode::REPEAT, false, false, false);
+    EXPECT_EQ(TextureParameter(plain, GL_TEXTURE_MAX_ANISOTROPY_EXT), 1) << degree;
+    EXPECT_EQ(TextureParameter(array, GL_TEXTURE_MAX_ANISOTROPY_EXT), 1) << degree;
+    plain.Release();
+    array.Release();
+  }
 }
 
 TEST_F(TexUtilTest, LoadingKeepsTheBindingAndCountsTheMemory) {
