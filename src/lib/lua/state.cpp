@@ -1,7 +1,7 @@
 #include "lib/lua/state.h"
 
+#include "lib/lua/chunk_file.h"
 #include "lib/lua/error_handling.h"
-#include "lib/util/io/fileio.h"
 #include "lib/util/message_box.h"
 #include "lib/util/utf8_util.h"
 #include "lib/core/assert.h"
@@ -18,12 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
 namespace lua {
@@ -127,7 +125,7 @@ int Panic(lua_State* L) {
 // userdata: a file name or source text. Only text is loaded.
 int LoadFile(lua_State* L) {
   const char* fileName = static_cast<const char*>(lua_touserdata(L, 1));
-  return luaL_loadfilex(L, fileName, "t") == LUA_OK ? 1 : lua_error(L);
+  return LoadTextFile(L, fileName) == LUA_OK ? 1 : lua_error(L);
 }
 
 int LoadString(lua_State* L) {
@@ -479,34 +477,8 @@ std::string State::GetStacktrace() const {
   return os.str();
 }
 
-namespace {
-
-// Whether the file holds a precompiled chunk where Lua would look for one: after
-// a UTF-8 byte order mark and a first line that begins with "#".
-bool IsPrecompiled(const char* fileName) {
-  std::FILE* file = nullptr;
-  try {
-    file = io::FOpen(fileName, "rb");
-  } catch (const std::range_error&) {
-    return false;
-  }
-  if (file == nullptr) return false;
-  int c = std::fgetc(file);
-  for (const char* bom = "\xEF\xBB\xBF"; *bom != '\0' && c == static_cast<unsigned char>(*bom); ++bom) {
-    c = std::fgetc(file);
-  }
-  if (c == '#') {
-    while (c != EOF && c != '\n') c = std::fgetc(file);
-    c = std::fgetc(file);
-  }
-  std::fclose(file);
-  return c == LUA_SIGNATURE[0];
-}
-
-}  // namespace
-
 void State::DoFile(const char* fileName) {
-  if (IsPrecompiled(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
+  if (IsPrecompiledFile(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
   try {
     utf8_util::ValidateFile(fileName);
   } catch (const InvalidUtf8Exception& e) {

@@ -153,6 +153,46 @@ TEST(LuaStateTest, DoFileOfAMissingFileFailsWithItsName) {
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 
+// The parser starts after a byte order mark and a first line that begins with
+// "#", and the line numbers of its messages count from the top of the file.
+TEST(LuaStateTest, DoFileSkipsAByteOrderMarkAndAFirstCommentLine) {
+  test_support::TempDir dir;
+  const std::pair<std::string, std::string> files[] = {
+      {"plain", "x = 1\nerror('at 2')"},
+      {"marked", "\xEF\xBB\xBFx = 1\nerror('at 2')"},
+      {"script", "#!/usr/bin/lua\nx = 1\nerror('at 3')"},
+      {"marked script", "\xEF\xBB\xBF# note\nx = 1\nerror('at 3')"},
+  };
+  for (const auto& [name, text] : files) {
+    test_support::WriteFile(dir / name, text);
+    State s;
+    const std::string message = FailureMessageOf([&] { s.DoFile(dir / name); });
+    const std::string line = text.substr(text.size() - 3, 1);
+    EXPECT_NE(message.find(name + ":" + line + ": at " + line), std::string::npos) << name << ": " << message;
+    s.GetGlobal("x");
+    EXPECT_EQ(s.ToNumber(-1), 1.0) << name;
+  }
+}
+
+// Data files are read from regular files only; a FIFO would wait for a writer
+// (the check runs in a child that an alarm ends).
+TEST(LuaStateTest, DoFileRefusesWhatIsNotARegularFileAtOnce) {
+  test_support::TempDir dir;
+  test_support::MakeFifo(dir / "fifo.lua");
+  EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
+    bool held = true;
+    for (const std::string& name : {dir / "fifo.lua", dir.Path()}) {
+      State s;
+      const std::string message = FailureMessageOf([&] { s.DoFile(name); });
+      if (message != "cannot open " + name + ": not a regular file") {
+        std::cerr << message << "\n";
+        held = false;
+      }
+    }
+    return held;
+  }), testing::ExitedWithCode(0), "");
+}
+
 TEST(LuaStateTest, DoFileWarnsOfMalformedUtf8AndStillRuns) {
   test_support::TempDir dir;
   test_support::WriteFile(dir / "bad.lua", "x = 1\n-- caf\xe9\nreturn 1, 2, 3\n");
