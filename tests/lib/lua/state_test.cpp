@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "table_builder.h"
 
+#include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 #include <lua.h>
@@ -81,11 +82,38 @@ TEST(LuaStateTest, RefusesValuesThatAreNotData) {
   EXPECT_EQ(s.ToTable(-1).entries.size(), 2u);  // one table reached twice is no cycle
 }
 
-TEST(LuaStateTest, RefusesTablesNestedBeyondTheReader) {
+// A chain of tables levels deep; level i + 1 is under the key "a" in level i when
+// levels - i is odd, else under 2. ChainKeyPath: its keys down to level n + 1.
+std::string NestedChain(int levels) {
+  return "t = {} for i = 1, " + std::to_string(levels - 1) +
+         " do if i % 2 == 1 then t = { a = t } else t = { [2] = t } end end";
+}
+std::string ChainKeyPath(int levels, int n) {
+  std::string path;
+  for (int i = 1; i <= n; ++i) path += std::string(i == 1 ? "" : ".") + ((levels - i) % 2 == 1 ? "a" : "2");
+  return path;
+}
+
+TEST(LuaStateTest, RefusesTablesNestedBeyondTheReaderWithTheirKeyPath) {
   State s;
-  s.DoString("t = {} for i = 1, 5000 do t = { t } end");
+  s.DoString(NestedChain(lua::kMaxTableDepth));
   s.GetGlobal("t");
-  EXPECT_EQ(FailureMessageOf([&] { s.ToTable(-1); }).rfind("error: tables nested too deeply\n", 0), 0u);
+  const Table read = s.ToTable(-1);
+  int depth = 1;
+  for (const Table* level = &read; !level->entries.empty(); ++depth) {
+    level = &boost::get<Table>(level->entries.begin()->second);
+  }
+  EXPECT_EQ(depth, lua::kMaxTableDepth);
+
+  for (const int levels : {lua::kMaxTableDepth + 1, 5000}) {
+    s.SetTop(0);
+    s.DoString(NestedChain(levels));
+    s.GetGlobal("t");
+    const std::string message = FailureMessageOf([&] { s.ToTable(-1); });
+    const std::string expected = "error: tables nested too deeply (more than 150 levels): " +
+                                 ChainKeyPath(levels, lua::kMaxTableDepth) + "\n";
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << levels << ": " << message.substr(0, 400);
+  }
 }
 
 TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
