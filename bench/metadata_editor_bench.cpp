@@ -6,7 +6,13 @@
 // - BuildTemplates: the record defaults and templates alone;
 // - LoadSchema: reading the game's metadata schema file as the window does;
 // - WriteBackPerEdit: what each keystroke in a field costs: the change handler,
-//   which re-reads the whole edited table into the model's typed records.
+//   which re-reads the whole edited table into the model's typed records;
+// - CreateEditorOverManyNotes/n: the editor made (and laid out once) over a model
+//   whose metadata holds n notes under one key that no record knows (20,000, and
+//   fewer to show how it grows), with its rows, the heap it holds (MiB in use
+//   while it lives, from mallinfo2), the resident memory it added (MiB, from
+//   /proc/self/statm; only the first run of a size grows it, later ones reuse the
+//   freed pages) and the seconds its destruction takes (as when the model closes).
 //
 //   build/release/bench/metadata_editor_bench
 
@@ -21,10 +27,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
+
+// The resident memory of the process and the heap in use, in MiB.
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+double HeapMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 lua::Table LoadSchema(const Editor& editor) {
   const lua::Loader loader(&editor.GetModRep(), {}, "en");
@@ -45,21 +66,42 @@ class BenchUi {
     m_schema = LoadSchema(*m_editor);
     m_app.SetRoot(m_root);
   }
-  ~BenchUi() { m_editor->Close(); }
+  ~BenchUi() {
+    for (auto& notes : m_notes) notes.second->Close();
+    m_editor->Close();
+  }
 
-  UI::MetadataEditor* Create() {
-    auto* editor = new UI::MetadataEditor(&m_editor->GetModelData(), m_editor->GetModelId(), m_schema,
+  UI::MetadataEditor* Create() { return Create(*m_editor); }
+  // The document of the model with count notes, written and opened on first use.
+  Editor& Notes(int count) {
+    std::unique_ptr<Editor>& notes = m_notes[count];
+    if (!notes) {
+      const std::string name = "notes_" + std::to_string(count) + ".mdl";
+      std::ofstream("res/models/model/" + name)
+          << "function data() return { lods = { { children = { { type = 'MESH', id = 'ref_obj/scale_staff.msh' } }, "
+             "matConfigs = { { 0 } } } }, metadata = { notes = (function() local t = {} for i = 1, "
+          << count << " do t[i] = 'note ' .. i end return t end)() } } end\n";
+      notes = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
+      notes->Open(name);
+    }
+    return *notes;
+  }
+  UI::MetadataEditor* CreateOverNotes(int count) { return Create(Notes(count)); }
+  Editor& Document() { return *m_editor; }
+
+ private:
+  UI::MetadataEditor* Create(const Editor& document) {
+    auto* editor = new UI::MetadataEditor(&document.GetModelData(), document.GetModelId(), m_schema,
                                           UI::MakeMetadataKey2Value(), UI::MakeMetadataTemplates());
     m_root->SetContent(editor);
     m_app.Core().Step(16667);
     return editor;
   }
-  Editor& Document() { return *m_editor; }
 
- private:
   bench_support::UiBenchApp m_app;
   UI::ContentView* m_root;
   std::unique_ptr<Editor> m_editor;
+  std::map<int, std::unique_ptr<Editor>> m_notes;
   lua::Table m_schema;
 };
 
@@ -102,5 +144,34 @@ void BM_WriteBackPerEdit(benchmark::State& state) {
   if (editor->HasWriteError()) state.SkipWithError(editor->GetWriteError().c_str());
 }
 BENCHMARK(BM_WriteBackPerEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_CreateEditorOverManyNotes(benchmark::State& state) {
+  BenchUi& ui = Ui();
+  const int count = static_cast<int>(state.range(0));
+  ui.Notes(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double resident = ResidentMiB();
+    const double heap = HeapMiB();
+    state.ResumeTiming();
+    UI::MetadataEditor* editor = ui.CreateOverNotes(count);
+    state.PauseTiming();
+    state.counters["resident_MiB"] = ResidentMiB() - resident;
+    state.counters["heap_MiB"] = HeapMiB() - heap;
+    state.counters["rows"] = static_cast<double>(editor->GetMetadataTable()->GetInternal().key2data.size());
+    const auto start = std::chrono::steady_clock::now();
+    delete editor;
+    state.counters["destroy_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CreateEditorOverManyNotes)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
 
 }  // namespace

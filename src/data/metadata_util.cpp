@@ -51,12 +51,18 @@ bool PartMatches(const std::string& part, const lua::Value& element) {
   return false;
 }
 
-// Whether the pattern, split at runs of ".", fits the key element by element with
-// as many parts as the key has elements.
-bool PatternFits(const std::string& pattern, const MetaMap::Key& key) {
+// The pattern split at runs of "."; no parts for the empty pattern.
+std::vector<std::string> PatternParts(const std::string& pattern) {
   std::vector<std::string> parts;
-  boost::algorithm::split(parts, pattern, boost::algorithm::is_any_of("."), boost::algorithm::token_compress_on);
-  if (pattern.empty() || key.values.empty() || parts.size() != key.values.size()) return false;
+  if (!pattern.empty()) {
+    boost::algorithm::split(parts, pattern, boost::algorithm::is_any_of("."), boost::algorithm::token_compress_on);
+  }
+  return parts;
+}
+
+// Whether the parts fit the key element by element, as many as it has elements.
+bool PatternFits(const std::vector<std::string>& parts, const MetaMap::Key& key) {
+  if (parts.empty() || parts.size() != key.values.size()) return false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!PartMatches(parts[i], key.values[i])) return false;
   }
@@ -162,22 +168,22 @@ MetaMap::MetaMap(const ModelData* modelData, int modelId, const lua::Table& sche
 }
 
 void MetaMap::Add(const std::string& key, const Value& value) {
-  const auto it = m_entries.emplace(key, value);
+  const auto it = m_entries.emplace(key, Entry{value, PatternParts(key)});
   VANDRELLE_ASSERT(it.second);
 }
 
 const MetaMap::Value* MetaMap::Find(const Key& key) const {
   const auto it = m_entries.find(key.ToString(true));
-  if (it != m_entries.end()) return &it->second;
+  if (it != m_entries.end()) return &it->second.value;
   for (const auto& entry : m_entries) {
-    if (PatternFits(entry.first, key)) return &entry.second;
+    if (PatternFits(entry.second.parts, key)) return &entry.second.value;
   }
   return nullptr;
 }
 
 const MetaMap::Value* MetaMap::FindExact(const Key& key) const {
   const auto it = m_entries.find(key.ToString(false));
-  return it != m_entries.end() ? &it->second : nullptr;
+  return it != m_entries.end() ? &it->second.value : nullptr;
 }
 
 void ForEachNode(const ModelData* modelData, const Group* root,

@@ -117,7 +117,13 @@ class MetaMap {
   std::vector<std::vector<std::string>> lodsAndMeshes;
 
  private:
-  std::map<std::string, Value> m_entries;
+  // An entry with its pattern split once at runs of ".", as every Find that misses
+  // the direct entry compares it.
+  struct Entry {
+    Value value;
+    std::vector<std::string> parts;  // none for the empty pattern
+  };
+  std::map<std::string, Entry> m_entries;
 };
 
 // Walks the node tree below root depth first, root first: callback(name, index,

@@ -28,6 +28,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace UI {
 
@@ -82,13 +83,22 @@ void EditorUI::OpenGuarded(const std::function<void()>& open) {
   try {
     open();
   } catch (const std::exception& e) {
-    ReportError("Could not open the model", e.what());
+    ReportError("Could not open the model", DescribeError(e));
     if (m_editor->GetModelId() >= 0) Close();
   }
 }
 
+// Adding is all or nothing: when a texture fails to load, the references the
+// walk took are given back.
 void EditorUI::VisitTextures(int modelId, bool add) {
-  render_util::CreateTextureRefVisitor(&m_editor->GetModelData(), m_textureManager, add, nullptr).VisitModel(modelId);
+  std::vector<engine::TextureDesc> taken;
+  try {
+    render_util::CreateTextureRefVisitor(&m_editor->GetModelData(), m_textureManager, add, add ? &taken : nullptr)
+        .VisitModel(modelId);
+  } catch (...) {
+    for (const engine::TextureDesc& desc : taken) m_textureManager->RemoveRef(desc);
+    throw;
+  }
 }
 
 void EditorUI::PrepareInstance(ModelInstance& instance) const {
@@ -106,8 +116,8 @@ void EditorUI::AfterOpen() {
   ModelInstance instance;
   instance.modelId = id;
   PrepareInstance(instance);
-  m_scene->mainInstance = instance;
   VisitTextures(id, true);
+  m_scene->mainInstance = instance;  // holds the model's texture references from here on
   AddRefObject();
   if (!m_imported && m_options.enableAutoUpdate) InstallAutoUpdater();
   AddCrewAndPassengers(m_options.passengers);
@@ -125,8 +135,9 @@ void EditorUI::Close() {
   m_metadataWindow->Close();
   m_materialsWindow->SetContent(new TextView("No materials available!"));
   m_materialsWindow->Close();
-  if (!m_imported && m_options.enableAutoUpdate) ReleaseAutoUpdater();
-  VisitTextures(modelId, false);
+  // A failed open may have stopped before the watcher or the references.
+  if (m_fileChangeTracker != nullptr) ReleaseAutoUpdater();
+  if (m_scene->mainInstance.modelId >= 0) VisitTextures(modelId, false);
   RemoveRefObject();
   m_textureManager->PurgeUnused();
   m_editor->Close();
@@ -141,8 +152,7 @@ void EditorUI::Close() {
 
 void EditorUI::Save() {
   if (!CheckEditorsBeforeSave()) return;
-  const bool watched = !m_imported && m_options.enableAutoUpdate;
-  if (watched) ReleaseAutoUpdater();
+  if (m_fileChangeTracker != nullptr) ReleaseAutoUpdater();
   try {
     for (const auto& copy : m_editor->CopyTextures()) {
       const auto& [oldDesc, newDesc, count] = copy.second;
@@ -154,15 +164,15 @@ void EditorUI::Save() {
     m_editor->Save();
     m_imported = false;
   } catch (const std::exception& e) {
-    ReportError("Could not save the model", e.what());
+    ReportError("Could not save the model", DescribeError(e));
   }
   if (!m_imported && m_options.enableAutoUpdate) InstallAutoUpdater();
 }
 
 void EditorUI::AddInstance(ModelInstance instance) {
   PrepareInstance(instance);
-  m_scene->extraInstances.push_back(instance);
   VisitTextures(instance.modelId, true);
+  m_scene->extraInstances.push_back(instance);
 }
 
 void EditorUI::AddRefObject() {

@@ -2,6 +2,7 @@
 
 #include "data/editor.h"
 #include "lib/core/assert.h"
+#include "lib/core/exception.h"
 #include "lib/model/group.h"
 #include "lib/model/material.h"
 #include "lib/model/mesh.h"
@@ -48,14 +49,17 @@ bool FileChangeTracker::CheckForChanges() {
 }
 
 std::optional<std::int64_t> FileChangeTracker::ReadTime(const std::string& fileName, bool reportError) const {
-  // The two-part form also finds a file that a mod keeps under its "_prefix/" folder.
-  const std::string path = m_fileSystem->Resolve("", fileName, nullptr, true);
   try {
+    // The two-part form also finds a file that a mod keeps under its "_prefix/" folder.
+    const std::string path = m_fileSystem->Resolve("", fileName, nullptr, true);
     return static_cast<std::int64_t>(boost::filesystem::last_write_time(path));
   } catch (const boost::filesystem::filesystem_error& error) {
     if (reportError) std::cerr << "filesystem error: " << error.what() << std::endl;
-    return std::nullopt;
+  } catch (const Exception& error) {
+    // A name that does not resolve (a malformed mod marker) names no file.
+    if (reportError) std::cerr << "filesystem error: " << fileName << ": " << DescribeErrorAtKeyPath(error) << std::endl;
   }
+  return std::nullopt;
 }
 
 namespace {

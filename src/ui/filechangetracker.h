@@ -11,7 +11,8 @@
 // Times are whole seconds since 1970, -1 when the last read failed. Only a newer
 // time counts as a change. A failed read writes "filesystem error: " + the error's
 // text to the error stream and counts as one change; while the file stays
-// unreadable later looks say nothing, and its first good read counts again.
+// unreadable later looks say nothing, and its first good read counts again. A
+// name that does not resolve (a malformed mod marker) reads as such a file.
 
 #include <cstdint>
 #include <optional>

@@ -165,6 +165,7 @@ void MetadataTable::Rebuild() {
   ExpandedStateKeeper keeper(*this);
   keeper.SaveAll();
   m_table->Clear(true);
+  m_rowOfValueCell.clear();
   m_internalData.Clear();
   for (auto& entry : m_metadata->entries) {
     if (!IsString(entry.first)) continue;  // cannot be shown: left as it is
@@ -189,6 +190,7 @@ void MetadataTable::Refresh(const Key& key) {
     keeper.Save(k);
     const int row = GetRowIndex(k);
     m_table->DeleteRows(row, row + 1, true);
+    m_rowOfValueCell.clear();
     m_internalData.Remove(k);
   }
   AddMetadata(key, *table);
@@ -221,13 +223,18 @@ void MetadataTable::Visit(const Key& key, lua::Value& value) {
   }
 }
 
+// The rows are indexed by one scan after each change of rows, so that showing or
+// hiding the many children of a row takes time in proportion to them.
 int MetadataTable::GetRowIndex(const Key& key) const {
-  CComponent* valueCell = m_internalData.Get(key).valueCell;
+  const CComponent* valueCell = m_internalData.Get(key).valueCell;
   const int rows = m_table->GetTableLayout()->GetNumRows();
-  for (int row = 0; row < rows; ++row)
-    if (m_table->GetItem(row, 1) == valueCell) return row;
-  VANDRELLE_ASSERT(false);
-  return -1;
+  if (static_cast<int>(m_rowOfValueCell.size()) != rows) {
+    m_rowOfValueCell.clear();
+    for (int row = 0; row < rows; ++row) m_rowOfValueCell.emplace(m_table->GetItem(row, 1), row);
+  }
+  const auto it = m_rowOfValueCell.find(valueCell);
+  VANDRELLE_ASSERT(it != m_rowOfValueCell.end());
+  return it->second;
 }
 
 void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Button* resetButton, lua::Table* table) {
@@ -296,6 +303,7 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
 
   CComponent* valueCell = Cell(valueItem);
   m_table->InsertRow(position, {WrapLayout(names), valueCell, WrapLayout(buttons)});
+  m_rowOfValueCell.clear();
   Internal::Data data;
   data.valueCell = valueCell;
   data.table = table;

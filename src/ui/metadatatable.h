@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,8 @@ class MetadataTable : public CComponent {
   Internal m_internalData;
   std::map<std::string, std::pair<lua::Value, lua::Value>> m_metadataKey2Value;
   std::map<Key, lua::Value> m_key2resetValue;
+  // The row of each value cell, made by GetRowIndex; emptied when rows change.
+  mutable std::unordered_map<const CComponent*, int> m_rowOfValueCell;
   Signal<void()> m_onChanged;
   Signal<void(const TextureRequest&)> m_onTextureRequest;
   Signal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;

@@ -2,6 +2,7 @@
 
 #include "document_fixture.h"
 #include "import_fixture.h"
+#include "lib/lua/state.h"
 #include "lib/model/material.h"
 #include "lib/model/mesh.h"
 #include "lib/model/metadatamap.h"
@@ -285,6 +286,51 @@ TEST(EditorSave, AModelFromAModIsWrittenIntoTheGameFolder) {
                            "res/models/material/t.mtl"}) {
     EXPECT_TRUE(fs::exists(game / file)) << file;
   }
+}
+
+// Whatever opens is saved in a form that opens again: data nested deeper than the
+// saved text could hold is refused as the model is read, so it never reaches a save.
+TEST(EditorSave, MetadataNestedToTheLimitSavesAndOpensAgainAndDeeperNeverOpens) {
+  const GameCopy game({"res/scripts"});
+  const std::string dir = game.Dir().Path();
+  WriteMaterial(dir, "t.mtl", kPhysical);
+  WriteTriangleMesh(dir, "t.msh", "t.mtl");
+  // The model table is level 1, its metadata level 2 and metadata.chain level 3:
+  // the innermost table of the chain is at level `levels`.
+  const auto writeChain = [&](const std::string& name, int levels) {
+    WriteOneMeshModel(dir, name, "t.msh",
+                      "(function() local t = { leaf = true } for i = 4, " + std::to_string(levels) +
+                          " do t = { t } end return { chain = t } end)()");
+  };
+  const auto chainOf = [](const Editor& editor) {
+    return editor.GetModelData().models.Get(editor.GetModelId())->metadata->m_key2rawValue.at("chain");
+  };
+
+  writeChain("deepest.mdl", lua::kMaxTableDepth);
+  Editor editor(document_test::Folders(), {});
+  editor.Open("deepest.mdl");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  const lua::Value read = chainOf(editor);
+  editor.Save();
+  editor.Close();
+  editor.Open("deepest.mdl");
+  ASSERT_EQ(editor.GetModelId(), 0);
+  EXPECT_EQ(chainOf(editor), read);
+  editor.Close();
+
+  writeChain("deeper.mdl", lua::kMaxTableDepth + 1);
+  const auto before = FilesBelow(game / "res");
+  const Output output = Capture([&] {
+    editor.Open("deeper.mdl");
+    editor.Save();
+  });
+  EXPECT_LT(editor.GetModelId(), 0);
+  std::string keyPath = "metadata.chain";
+  for (int level = 4; level <= lua::kMaxTableDepth + 1; ++level) keyPath += ".1";  // down to the refused table
+  EXPECT_TRUE(Contains(output.out, "error in file res/models/model/deeper.mdl: ")) << output.out;
+  EXPECT_TRUE(Contains(output.out, "tables nested too deeply (more than 150 levels): " + keyPath + "\n"))
+      << output.out;
+  EXPECT_EQ(FilesBelow(game / "res"), before);
 }
 
 // --- importing ------------------------------------------------------------------------

@@ -200,6 +200,38 @@ TEST_F(HostileFilesTest, FilesThatCouldEndTheToolFailAndTheToolGoesOn) {
   }
 }
 
+// A data file that is not a regular file, as a tar archive can hold one: a FIFO
+// would make the open wait for a writer before any script runs. Each open fails
+// at once and leaves nothing loaded (the check runs in a child that an alarm ends).
+TEST_F(HostileFilesTest, PartsThatAreNotRegularFilesFailTheOpenAtOnce) {
+  document_test::WriteTriangleMesh(m_game.Dir().Path(), "h.msh", "t.mtl");
+  document_test::WriteOneMeshModel(m_game.Dir().Path(), "h.mdl", "h.msh");
+  const std::pair<const char*, bool> parts[] = {{"res/models/model/h.mdl", true},
+                                                {"res/models/mesh/h.msh.blob", true},
+                                                {"res/models/mesh/h.msh", false}};
+  for (const auto& [part, fifo] : parts) {
+    const std::string path = m_game / part;
+    const std::string bytes = test_support::ReadFile(path);
+    fs::remove(path);
+    if (fifo) {
+      test_support::MakeFifo(path);
+    } else {
+      fs::create_directory(path);
+    }
+    EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
+      Editor editor(document_test::Folders(), {});
+      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
+      const bool failed = editor.GetModelId() < 0 && document_test::IsEmpty(editor.GetModelData());
+      const bool reported = Contains(output.out + output.err, "not a regular file");
+      Capture([&] { editor.Open("x.mdl"); });
+      if (!failed || !reported || editor.GetModelId() < 0) std::cerr << output.out << output.err;
+      return failed && reported && editor.GetModelId() >= 0;
+    }), testing::ExitedWithCode(0), "") << part;
+    fs::remove(path);
+    WriteFile(path, bytes);
+  }
+}
+
 // What the file's data() returns in an interpreter with every library.
 lua::Table ReadWithEveryLibrary(const std::string& fileName) {
   lua::State full;

@@ -2,6 +2,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,17 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void MakeFifo(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent);
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path);
+}
+
+void ExitAfterCheck(int seconds, const std::function<bool()>& check) {
+  ::alarm(static_cast<unsigned>(seconds));
+  std::exit(check() ? 0 : 1);
 }
 
 ScopedWorkingDir::ScopedWorkingDir(const std::string& dir) : m_previous(fs::current_path().string()) {

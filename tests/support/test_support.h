@@ -45,6 +45,16 @@ void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePa
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
+// Makes a FIFO at path, creating its parent folders. Opening one for reading
+// waits for a writer, so a test that reads one runs in a child process that an
+// alarm ends (ExitAfterCheck).
+void MakeFifo(const std::string& path);
+
+// The statement of an EXPECT_EXIT(..., testing::ExitedWithCode(0), ""): runs check
+// under an alarm of seconds and exits 0 when it held, 1 when not; a check that
+// hangs ends by the alarm's signal.
+[[noreturn]] void ExitAfterCheck(int seconds, const std::function<bool()>& check);
+
 // Makes dir the working directory for the scope and restores the old one after.
 class ScopedWorkingDir {
  public:

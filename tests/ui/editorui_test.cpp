@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,43 @@ TEST_F(EditorUITest, TheTramDrawsWithItsPlayerLogoMaterials) {
   const test_support::Rgba body = Pixel(x, y);
   EXPECT_NE(body, room) << "the tram is not drawn";
   EXPECT_GT(std::max({body[0], body[1], body[2]}), 40) << "the tram's body is black";
+}
+
+// A failed open never ends the tool. Showing a model that the document opened can
+// still fail: here the third texture of the bus raises as it loads, as a load
+// that ran out of memory once did. The open is reported and leaves nothing behind
+// (no model, no watcher, no texture reference), and the next open works.
+TEST_F(EditorUITest, AnOpenThatFailsAfterTheDocumentOpenedIsReportedAndLeavesNothing) {
+  m_ui->OpenModelFile(kBus);
+  const std::vector<engine::TextureDesc> busTextures = ModelTextures(editor->GetModelId());
+  m_ui->Close();
+  ASSERT_GE(busTextures.size(), 3u);
+  int loads = 0;
+  Textures().SetLoader([&](const FileSystem* fs, const engine::TextureDesc& desc) {
+    const bool ofTheBus = std::find(busTextures.begin(), busTextures.end(), desc) != busTextures.end();
+    if (ofTheBus && ++loads == 3) throw std::bad_alloc();
+    return tex_util::Load(fs, desc);
+  });
+  test_support::DialogRecorder dialogs;
+  testing::internal::CaptureStderr();
+  ClickWhenShown("Open", false);
+  ClickWhenShown("vehicle", false);
+  ClickWhenShown("bus", false);
+  ClickWhenShown("city_bus", true);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Could not open the model: std::bad_alloc"), std::string::npos) << errors;
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].title, "Could not open the model");
+  EXPECT_EQ(editor->GetModelId(), -1);
+  EXPECT_EQ(m_ui->GetFileChangeTracker(), nullptr);
+  EXPECT_FALSE(m_ui->GetModelBar()->IsEnabled());
+  for (const engine::TextureDesc& desc : busTextures) EXPECT_EQ(Textures().GetRefCount(desc), 0) << desc.fileName;
+
+  Textures().SetLoader(tex_util::Load);
+  ClickWhenShown("city_bus", true);
+  ASSERT_GE(editor->GetModelId(), 0);
+  EXPECT_NE(m_ui->GetFileChangeTracker(), nullptr);
+  for (const engine::TextureDesc& desc : busTextures) EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
 }
 
 // Building models below "building/era_a/", one in a sub-folder and one broken.

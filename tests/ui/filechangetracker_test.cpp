@@ -172,12 +172,17 @@ TEST_F(FileWatchTest, ADeletedFileCountsOnceUntilItReturns) {
   EXPECT_FALSE(tracker.CheckForChanges());
 }
 
+// A name that cannot resolve (a texture "!!x.tga" of a mod's material) is watched
+// like a missing file instead of failing the watcher.
 TEST_F(FileWatchTest, AFileMissingAtTheStartIsReportedOnceAndCountsWhenItAppears) {
   std::unique_ptr<FileChangeTracker> tracker;
-  const std::string err =
-      Capture([&] { tracker = std::make_unique<FileChangeTracker>(&TheEditor().GetFileSystem(), std::vector<std::string>{"a.tga"}); })
-          .err;
+  const std::string err = Capture([&] {
+                            tracker = std::make_unique<FileChangeTracker>(
+                                &TheEditor().GetFileSystem(), std::vector<std::string>{"a.tga", "!!res/textures/x.tga"});
+                          }).err;
   EXPECT_EQ(err.rfind("filesystem error: ", 0), 0u) << err;
+  EXPECT_TRUE(document_test::Contains(err, "filesystem error: !!res/textures/x.tga: Malformed prefixed resource name"))
+      << err;
   EXPECT_EQ(Capture([&] { EXPECT_FALSE(tracker->CheckForChanges()); }).err, "");
   Touch("a.tga", 1000);
   EXPECT_TRUE(tracker->CheckForChanges());

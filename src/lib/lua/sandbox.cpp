@@ -1,5 +1,6 @@
 #include "lib/lua/sandbox.h"
 
+#include "lib/lua/chunk_file.h"
 #include "lib/lua/pattern.h"
 #include "lib/util/io/fileio.h"
 
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace lua {
@@ -89,17 +89,7 @@ int SetMetatable(lua_State* L) {
   return 1;
 }
 
-bool IsReadable(const std::string& fileName) {
-  std::FILE* file = nullptr;
-  try {
-    file = io::FOpen(fileName.c_str(), "r");
-  } catch (const std::range_error&) {
-    return false;
-  }
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+bool IsReadable(const std::string& fileName) { return io::OpenFile(fileName, "r") != nullptr; }
 
 std::string SearchPathOf(lua_State* L) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &s_searchPathKey);
@@ -145,7 +135,7 @@ int Require(lua_State* L) {
       tried += "\n\tno file '" + file + "'";
       continue;
     }
-    if (luaL_loadfilex(L, file.c_str(), "t") != LUA_OK) {
+    if (LoadTextFile(L, file.c_str()) != LUA_OK) {
       return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name.c_str(), file.c_str(),
                         lua_tostring(L, -1));
     }

@@ -1,7 +1,7 @@
 #include "lib/lua/state.h"
 
+#include "lib/lua/chunk_file.h"
 #include "lib/lua/error_handling.h"
-#include "lib/util/io/fileio.h"
 #include "lib/util/message_box.h"
 #include "lib/util/utf8_util.h"
 #include "lib/core/assert.h"
@@ -18,12 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
 namespace lua {
@@ -47,10 +45,6 @@ namespace {
 
 // Its address is the registry key under which an interpreter finds its State.
 const char s_registryKey = 0;
-
-// How deep ToTable descends; deeper data is refused instead of exhausting the
-// native stack.
-const int kMaxTableDepth = 1000;
 
 // How many instructions run between two looks at the clock.
 const int kHookInstructions = 10000;
@@ -127,7 +121,7 @@ int Panic(lua_State* L) {
 // userdata: a file name or source text. Only text is loaded.
 int LoadFile(lua_State* L) {
   const char* fileName = static_cast<const char*>(lua_touserdata(L, 1));
-  return luaL_loadfilex(L, fileName, "t") == LUA_OK ? 1 : lua_error(L);
+  return LoadTextFile(L, fileName) == LUA_OK ? 1 : lua_error(L);
 }
 
 int LoadString(lua_State* L) {
@@ -416,18 +410,50 @@ std::string State::ToString(int index) {
   return std::string(s, length);
 }
 
+struct State::ReadPath {
+  std::vector<const void*> tables;
+  std::vector<const Value*> keys;
+
+  // The keys from the outermost table in, joined by ".".
+  std::string KeyText() const {
+    std::string text;
+    for (const Value* key : keys) {
+      if (!text.empty()) text += ".";
+      text += KeyName(*key);
+    }
+    return text;
+  }
+
+  static std::string KeyName(const Value& key) {
+    switch (key.which()) {
+      case 1:
+        return boost::get<bool>(key) ? "true" : "false";
+      case 2: {
+        std::ostringstream os;
+        os.precision(14);
+        os << boost::get<double>(key);
+        return os.str();
+      }
+      case 3:
+        return boost::get<std::string>(key);
+      default:
+        return "(table)";
+    }
+  }
+};
+
 Table State::ToTable(int index) {
   CheckTable(index);
-  std::vector<const void*> openTables;
-  return ReadTable(lua_absindex(m_L, index), openTables);
+  ReadPath path;
+  return ReadTable(lua_absindex(m_L, index), path);
 }
 
 Value State::Get(int index) {
-  std::vector<const void*> openTables;
-  return ReadValue(lua_absindex(m_L, index), openTables);
+  ReadPath path;
+  return ReadValue(lua_absindex(m_L, index), path);
 }
 
-Value State::ReadValue(int index, std::vector<const void*>& openTables) {
+Value State::ReadValue(int index, ReadPath& path) {
   switch (lua_type(m_L, index)) {
     case LUA_TNIL:
       return Nil();
@@ -441,35 +467,39 @@ Value State::ReadValue(int index, std::vector<const void*>& openTables) {
       return std::string(s, length);
     }
     case LUA_TTABLE:
-      return ReadTable(index, openTables);
+      return ReadTable(index, path);
     default:
       FailWithTrace("value must be of type nil, boolean, number, string or table");
   }
 }
 
-// index is absolute. openTables holds the tables being read further out, so a
-// table that contains itself is found instead of being read without end.
-Table State::ReadTable(int index, std::vector<const void*>& openTables) {
+// index is absolute. The tables open further out are checked, so a table that
+// contains itself is found instead of being read without end.
+Table State::ReadTable(int index, ReadPath& path) {
   const void* identity = lua_topointer(m_L, index);
-  if (std::find(openTables.begin(), openTables.end(), identity) != openTables.end()) {
+  if (std::find(path.tables.begin(), path.tables.end(), identity) != path.tables.end()) {
     FailWithTrace("table contains itself");
   }
-  if (static_cast<int>(openTables.size()) >= kMaxTableDepth || lua_checkstack(m_L, 3) == 0) {
-    FailWithTrace("tables nested too deeply");
+  if (static_cast<int>(path.tables.size()) >= kMaxTableDepth) {
+    FailWithTrace("tables nested too deeply (more than " + std::to_string(kMaxTableDepth) +
+                  " levels): " + path.KeyText());
   }
-  openTables.push_back(identity);
+  if (lua_checkstack(m_L, 3) == 0) FailWithTrace("no room on the stack to read the table");
+  path.tables.push_back(identity);
   Table table;
   lua_pushnil(m_L);
   while (lua_next(m_L, index) != 0) {
     if (!IsFunction(-1)) {
       const int top = GetTop();
-      Value key = ReadValue(top - 1, openTables);
-      Value value = ReadValue(top, openTables);
+      Value key = ReadValue(top - 1, path);
+      path.keys.push_back(&key);
+      Value value = ReadValue(top, path);
+      path.keys.pop_back();
       table.entries.emplace(std::move(key), std::move(value));
     }
     lua_pop(m_L, 1);
   }
-  openTables.pop_back();
+  path.tables.pop_back();
   return table;
 }
 
@@ -479,34 +509,8 @@ std::string State::GetStacktrace() const {
   return os.str();
 }
 
-namespace {
-
-// Whether the file holds a precompiled chunk where Lua would look for one: after
-// a UTF-8 byte order mark and a first line that begins with "#".
-bool IsPrecompiled(const char* fileName) {
-  std::FILE* file = nullptr;
-  try {
-    file = io::FOpen(fileName, "rb");
-  } catch (const std::range_error&) {
-    return false;
-  }
-  if (file == nullptr) return false;
-  int c = std::fgetc(file);
-  for (const char* bom = "\xEF\xBB\xBF"; *bom != '\0' && c == static_cast<unsigned char>(*bom); ++bom) {
-    c = std::fgetc(file);
-  }
-  if (c == '#') {
-    while (c != EOF && c != '\n') c = std::fgetc(file);
-    c = std::fgetc(file);
-  }
-  std::fclose(file);
-  return c == LUA_SIGNATURE[0];
-}
-
-}  // namespace
-
 void State::DoFile(const char* fileName) {
-  if (IsPrecompiled(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
+  if (IsPrecompiledFile(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
   try {
     utf8_util::ValidateFile(fileName);
   } catch (const InvalidUtf8Exception& e) {

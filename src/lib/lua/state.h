@@ -51,6 +51,11 @@ namespace lua {
 const std::chrono::seconds kScriptTimeLimit(10);
 // How many bytes an interpreter may hold while its scripts run.
 const std::size_t kMemoryBudget = std::size_t(1) << 30;
+// How deep the tables that ToTable and Get read may nest, the outermost being
+// level 1. Whatever is read may be saved, and Lua's parser stops at 200 nested
+// levels of the saved text: deeper data is refused as it is read, so that every
+// file the system writes opens again.
+const int kMaxTableDepth = 150;
 
 // The clock of the time limit. Tests set one that makes time pass without
 // waiting; an empty clock restores the steady clock. Returns the previous clock.
@@ -139,7 +144,8 @@ class State {
   std::string ToString(int index);
   // The whole table. Entries whose value is a function are skipped; anything else
   // that is not nil, a boolean, a number, a string or a table fails, and so does a
-  // table that contains itself or nests deeper than the reader goes.
+  // table that contains itself or nests deeper than kMaxTableDepth (with the key
+  // path to the first table too deep).
   Table ToTable(int index);
   Value Get(int index);
 
@@ -174,8 +180,11 @@ class State {
   // lua::Fail with the file being run, if any.
   [[noreturn]] void FailHere(const std::string& message) const;
   [[noreturn]] void FailWithTrace(const std::string& message) const;
-  Value ReadValue(int index, std::vector<const void*>& openTables);
-  Table ReadTable(int index, std::vector<const void*>& openTables);
+  // What ToTable and Get are reading: the tables open further out and the key of
+  // each level.
+  struct ReadPath;
+  Value ReadValue(int index, ReadPath& path);
+  Table ReadTable(int index, ReadPath& path);
   void PushValue(const Value& value);
   void PushTable(const Table& table);
   std::string TopText() const;

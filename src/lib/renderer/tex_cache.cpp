@@ -26,19 +26,6 @@ namespace tex_load {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File Open(const std::string& name, const char* mode) {
-  try {
-    return File(io::FOpen(name.c_str(), mode));
-  } catch (const std::range_error&) {
-    return File();
-  }
-}
-
 bool ReadInt(std::FILE* file, int& value) {
   unsigned char bytes[4];
   if (std::fread(bytes, 1, 4, file) != 4) return false;
@@ -225,7 +212,7 @@ GLenum SpecificCompressedFormat(GLenum internalFormat) {
 bool LoadCompressedTextureData(int& internalFormat, int& width, int& height, int& layers, int& bytesPerPixel,
                                std::vector<std::vector<unsigned char>>& levels, const std::string& fileName) {
   levels.clear();
-  File file = Open(fileName, "rb");
+  const io::File file = io::OpenFile(fileName, "rb");
   if (!file) return false;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long fileSize = std::ftell(file.get());

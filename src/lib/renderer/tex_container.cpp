@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 namespace tex_container {
 
@@ -256,17 +255,9 @@ Container LoadFromMemory(const unsigned char* data, std::size_t size, std::strin
 }
 
 Container Load(const std::string& fileName, std::string* error) {
-  std::FILE* file = nullptr;
-  try {
-    file = io::FOpen(fileName.c_str(), "rb");
-  } catch (const std::range_error&) {
-    file = nullptr;
-  }
-  if (file == nullptr) {
-    *error = "the file does not open";
-    return Container();
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+  const io::File opened = io::OpenFile(fileName, "rb", error);
+  if (!opened) return Container();
+  std::FILE* file = opened.get();
   std::vector<unsigned char> bytes;
   unsigned char buffer[65536];
   std::size_t got = 0;

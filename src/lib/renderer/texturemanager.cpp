@@ -36,7 +36,7 @@ void TextureManager::AddRef(const engine::TextureDesc& desc) {
   Entry& data = m_textures[desc];
   if (data.texture.id == 0) {
     VANDRELLE_ASSERT(data.refCount == 0);
-    data.texture = tex_util::Load(m_fileSystem, desc);
+    data.texture = m_loader(m_fileSystem, desc);
   }
   ++data.refCount;
 }

@@ -20,7 +20,9 @@
 #include "lib/renderer/texturedesc.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 
 class FileSystem;
 
@@ -38,6 +40,11 @@ class TextureManager {
   // Texture names resolve through fs (the active mods) from now on; null: the
   // texture folder and the working directory again. Not owned.
   void SetFileSystem(const FileSystem* fs) { m_fileSystem = fs; }
+
+  // The step that loads a texture for AddRef: tex_util::Load. A test stands in a
+  // loader that raises, to see that the callers of AddRef survive one.
+  using Loader = std::function<Texture(const FileSystem*, const engine::TextureDesc&)>;
+  void SetLoader(Loader loader) { m_loader = std::move(loader); }
 
   void AddRef(const engine::TextureDesc& desc);
   // Valid until the entry is erased (by Update or PurgeUnused once unreferenced).
@@ -71,5 +78,6 @@ class TextureManager {
   const Entry& Find(const engine::TextureDesc& desc) const;
 
   const FileSystem* m_fileSystem = nullptr;
+  Loader m_loader = tex_util::Load;
   std::unordered_map<engine::TextureDesc, Entry, engine::TextureDescHash, engine::TextureDescEqual> m_textures;
 };

@@ -148,7 +148,9 @@ void CComponent::AddToComp(CComponent* comp) { comp->AddChild(this); }
 void CComponent::RemoveFromComp(CComponent* comp) { comp->RemoveChild(this); }
 
 void CComponent::AddChild(CComponent* comp) {
-  VANDRELLE_ASSERT(find(m_children.begin(), m_children.end(), comp) == m_children.end());
+  // Only a component whose parent is this can be in the list: the search is made
+  // then alone, so that adding many children takes time in proportion to them.
+  if (comp->m_pParent == this) VANDRELLE_ASSERT(find(m_children.begin(), m_children.end(), comp) == m_children.end());
   // A component is a child of one parent at a time.
   VANDRELLE_ASSERT(comp->m_pParent == nullptr);
   comp->m_pParent = this;

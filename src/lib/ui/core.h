@@ -42,6 +42,7 @@
 // handlers, timers and posted calls leave Run.
 
 #include "lib/core/mat.h"
+#include "lib/ui/focushistory.h"
 #include "lib/ui/style/stylesheetrep.h"
 #include "lib/util/clock.h"
 #include "lib/util/publisher.h"
@@ -250,7 +251,7 @@ class CCore {
 
   // Focus: the component that takes the keys, and the past holders, newest last.
   CComponent* GetFocus() const { return m_pFocusComp; }
-  const std::vector<CComponent*>& GetFocusHistory() const { return m_focusHistory; }
+  std::vector<CComponent*> GetFocusHistory() const { return m_focusHistory.Entries(); }
   // It becomes the focus and the newest history entry, without any test.
   void SetFocus(CComponent* comp);
   // A key or text handler, and enabled and visible with every ancestor.
@@ -351,7 +352,7 @@ class CCore {
   int m_numPressedButtons = 0;
   CComponent* m_pPressedComp = nullptr;
   CComponent* m_pFocusComp = nullptr;
-  std::vector<CComponent*> m_focusHistory;
+  FocusHistory m_focusHistory;
   bool m_pressedCompLeft = false;
   bool m_autoUiScale = false;
   float m_uiScale = 1.0f;

@@ -82,14 +82,9 @@ CComponent* CCore::GetNextFocusable(CComponent* start, bool forward) {
   return nullptr;
 }
 
-void CCore::EraseFromFocusHistory(CComponent* comp) {
-  m_focusHistory.erase(std::remove(m_focusHistory.begin(), m_focusHistory.end(), comp), m_focusHistory.end());
-}
+void CCore::EraseFromFocusHistory(CComponent* comp) { m_focusHistory.Erase(comp); }
 
-void CCore::PushFocusHistory(CComponent* comp) {
-  EraseFromFocusHistory(comp);
-  m_focusHistory.push_back(comp);
-}
+void CCore::PushFocusHistory(CComponent* comp) { m_focusHistory.Push(comp); }
 
 void CCore::SetFocus(CComponent* comp) {
   m_pFocusComp = comp;
@@ -111,8 +106,8 @@ void CCore::OnVisibilityChanged(CComponent* comp, bool visible) {
 void CCore::OnComponentRemoved(CComponent* comp) {
   EraseFromFocusHistory(comp);
   if (m_pFocusComp != comp) return;
-  if (!m_focusHistory.empty()) {
-    m_pFocusComp = m_focusHistory.back();
+  if (!m_focusHistory.Empty()) {
+    m_pFocusComp = m_focusHistory.Newest();
   } else {
     m_pFocusComp = comp->GetParent() != nullptr ? FindFocusable(comp->GetParent()) : nullptr;
   }
@@ -121,8 +116,8 @@ void CCore::OnComponentRemoved(CComponent* comp) {
 void CCore::OnComponentDestroyed(CComponent* comp) {
   EraseFromFocusHistory(comp);
   if (m_pFocusComp == comp) {
-    if (!m_focusHistory.empty()) {
-      m_pFocusComp = m_focusHistory.back();
+    if (!m_focusHistory.Empty()) {
+      m_pFocusComp = m_focusHistory.Newest();
     } else if (m_pUserRootComp != nullptr && m_pUserRootComp != comp && m_pUserRootComp->AcceptsFocus()) {
       m_pFocusComp = m_pUserRootComp;
     } else {

@@ -23,17 +23,6 @@ const std::locale& CodePageLocale() {
   return codePage;
 }
 
-class FileCloser {
- public:
-  explicit FileCloser(FILE* file) : m_file(file) {}
-  ~FileCloser() { std::fclose(m_file); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  FILE* m_file;
-};
-
 // Steps p over one character; malformed UTF-8 raises InvalidUtf8Exception.
 void SkipCharacter(const char*& p, const char* end) {
   const boost::locale::utf::code_point c = boost::locale::utf::utf_traits<char>::decode(p, end);
@@ -63,9 +52,9 @@ void Validate(const std::string& text) {
 }
 
 void ValidateFile(const std::string& fileName) {
-  FILE* file = io::FOpen(fileName.c_str(), "r");
-  if (file == nullptr) return;
-  FileCloser closer(file);
+  const io::File opened = io::OpenFile(fileName, "r");
+  if (!opened) return;
+  std::FILE* file = opened.get();
   try {
     std::string line;
     char buffer[4096];

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "table_builder.h"
 
+#include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 #include <lua.h>
@@ -81,11 +82,38 @@ TEST(LuaStateTest, RefusesValuesThatAreNotData) {
   EXPECT_EQ(s.ToTable(-1).entries.size(), 2u);  // one table reached twice is no cycle
 }
 
-TEST(LuaStateTest, RefusesTablesNestedBeyondTheReader) {
+// A chain of tables levels deep; level i + 1 is under the key "a" in level i when
+// levels - i is odd, else under 2. ChainKeyPath: its keys down to level n + 1.
+std::string NestedChain(int levels) {
+  return "t = {} for i = 1, " + std::to_string(levels - 1) +
+         " do if i % 2 == 1 then t = { a = t } else t = { [2] = t } end end";
+}
+std::string ChainKeyPath(int levels, int n) {
+  std::string path;
+  for (int i = 1; i <= n; ++i) path += std::string(i == 1 ? "" : ".") + ((levels - i) % 2 == 1 ? "a" : "2");
+  return path;
+}
+
+TEST(LuaStateTest, RefusesTablesNestedBeyondTheReaderWithTheirKeyPath) {
   State s;
-  s.DoString("t = {} for i = 1, 5000 do t = { t } end");
+  s.DoString(NestedChain(lua::kMaxTableDepth));
   s.GetGlobal("t");
-  EXPECT_EQ(FailureMessageOf([&] { s.ToTable(-1); }).rfind("error: tables nested too deeply\n", 0), 0u);
+  const Table read = s.ToTable(-1);
+  int depth = 1;
+  for (const Table* level = &read; !level->entries.empty(); ++depth) {
+    level = &boost::get<Table>(level->entries.begin()->second);
+  }
+  EXPECT_EQ(depth, lua::kMaxTableDepth);
+
+  for (const int levels : {lua::kMaxTableDepth + 1, 5000}) {
+    s.SetTop(0);
+    s.DoString(NestedChain(levels));
+    s.GetGlobal("t");
+    const std::string message = FailureMessageOf([&] { s.ToTable(-1); });
+    const std::string expected = "error: tables nested too deeply (more than 150 levels): " +
+                                 ChainKeyPath(levels, lua::kMaxTableDepth) + "\n";
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << levels << ": " << message.substr(0, 400);
+  }
 }
 
 TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
@@ -151,6 +179,46 @@ TEST(LuaStateTest, DoFileOfAMissingFileFailsWithItsName) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("error in file no/such/file.lua: cannot open", 0), 0u);
   EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// The parser starts after a byte order mark and a first line that begins with
+// "#", and the line numbers of its messages count from the top of the file.
+TEST(LuaStateTest, DoFileSkipsAByteOrderMarkAndAFirstCommentLine) {
+  test_support::TempDir dir;
+  const std::pair<std::string, std::string> files[] = {
+      {"plain", "x = 1\nerror('at 2')"},
+      {"marked", "\xEF\xBB\xBFx = 1\nerror('at 2')"},
+      {"script", "#!/usr/bin/lua\nx = 1\nerror('at 3')"},
+      {"marked script", "\xEF\xBB\xBF# note\nx = 1\nerror('at 3')"},
+  };
+  for (const auto& [name, text] : files) {
+    test_support::WriteFile(dir / name, text);
+    State s;
+    const std::string message = FailureMessageOf([&] { s.DoFile(dir / name); });
+    const std::string line = text.substr(text.size() - 3, 1);
+    EXPECT_NE(message.find(name + ":" + line + ": at " + line), std::string::npos) << name << ": " << message;
+    s.GetGlobal("x");
+    EXPECT_EQ(s.ToNumber(-1), 1.0) << name;
+  }
+}
+
+// Data files are read from regular files only; a FIFO would wait for a writer
+// (the check runs in a child that an alarm ends).
+TEST(LuaStateTest, DoFileRefusesWhatIsNotARegularFileAtOnce) {
+  test_support::TempDir dir;
+  test_support::MakeFifo(dir / "fifo.lua");
+  EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
+    bool held = true;
+    for (const std::string& name : {dir / "fifo.lua", dir.Path()}) {
+      State s;
+      const std::string message = FailureMessageOf([&] { s.DoFile(name); });
+      if (message != "cannot open " + name + ": not a regular file") {
+        std::cerr << message << "\n";
+        held = false;
+      }
+    }
+    return held;
+  }), testing::ExitedWithCode(0), "");
 }
 
 TEST(LuaStateTest, DoFileWarnsOfMalformedUtf8AndStillRuns) {

@@ -274,6 +274,22 @@ TEST_F(CompressedCacheTest, ACachedTextureIsFoundByItsSourceAndItsOptions) {
   glDeleteTextures(1, &id);
 }
 
+// A FIFO at a cache entry's name would make the load wait for a writer: it is no
+// cache file, and the texture loads from its source (the check runs in a child
+// that an alarm ends).
+TEST_F(CompressedCacheTest, ACacheEntryThatIsNotARegularFileIsPassedOver) {
+  WriteTexture("q.tga", QuadrantTga());
+  test_support::MakeFifo(m_dir / "cache/res/textures/q.tga.compressed.mm");
+  EXPECT_EXIT(test_support::ExitAfterCheck(60, [] {
+    const Texture texture = Load("q.tga");
+    const std::vector<unsigned char> pixels = ReadLevel(texture, 0);
+    const bool loaded = texture.width == 64 && std::vector<unsigned char>(pixels.end() - 4, pixels.end()) ==
+                                                   std::vector<unsigned char>{255, 255, 0, 255};
+    texture.Release();
+    return loaded;
+  }), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CompressedCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
   WriteTexture("q.tga", QuadrantTga());
   const std::string cacheName = "cache/res/textures/q.tga.compressed.mm";

@@ -45,10 +45,11 @@ struct Mesh;
 struct MetadataMap;
 class Model;
 
-// A blob file opened with io::FOpen in mode ("rb" or "wb") and closed when it goes
-// out of scope. A file that cannot be opened (or is a folder) raises
-// io::OpenException, a failed Close io::IOException, both tagged with name (the
-// file the user knows, which may differ from the path opened).
+// A blob file opened with io::OpenFile in mode ("rb" or "wb") and closed when it
+// goes out of scope. A file that cannot be opened (for reading: that is not a
+// regular file) raises io::OpenException with the reason, a failed Close
+// io::IOException, both tagged with name (the file the user knows, which may
+// differ from the path opened).
 class BlobFile {
  public:
   BlobFile(const std::string& path, const char* mode, std::string name);

@@ -9,8 +9,6 @@
 #include "lib/model/mesh.h"
 #include "lib/util/io/fileio.h"
 
-#include <boost/filesystem/operations.hpp>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -51,16 +49,11 @@ void CheckInBlob(const CFileReader& blob, std::int64_t offset, std::int64_t byte
 
 }  // namespace
 
-BlobFile::BlobFile(const std::string& path, const char* mode, std::string name)
-    : m_name(std::move(name)), m_file(nullptr) {
-  boost::system::error_code error;
-  if (boost::filesystem::is_directory(path, error)) {
-    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("the blob is a folder")
-                                              << error_infos::io::FileName(m_name));
-  }
-  m_file = io::FOpen(path.c_str(), mode);
+BlobFile::BlobFile(const std::string& path, const char* mode, std::string name) : m_name(std::move(name)) {
+  std::string reason;
+  m_file = io::OpenFile(path, mode, &reason).release();
   if (m_file == nullptr) {
-    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("cannot open the blob: " + SystemError())
+    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("cannot open the blob: " + reason)
                                               << error_infos::io::FileName(m_name));
   }
 }

@@ -5,6 +5,12 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/locale/encoding_utf.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace fs = boost::filesystem;
@@ -30,6 +36,52 @@ void RequireExistingDir(const std::string& dir) {
   }
 }
 
+bool IsReadingMode(const char* mode) { return mode[0] == 'r'; }
+
+// What opening a file for reading found.
+struct ReadOpening {
+  int fd = -1;
+  bool notRegular = false;
+};
+
+// The file descriptor of a regular file opened for reading (and writing with "+")
+// without waiting for a writer, then made blocking again; -1 with errno set when
+// the file does not open or is not a regular file (notRegular).
+ReadOpening OpenForReading(const char* fileName, const char* mode) {
+  ReadOpening opening;
+  const int access = std::strchr(mode, '+') != nullptr ? O_RDWR : O_RDONLY;
+  const int fd = ::open(fileName, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return opening;
+  struct stat status;
+  const bool measured = ::fstat(fd, &status) == 0;
+  opening.notRegular = measured && !S_ISREG(status.st_mode);
+  const int flags = measured && !opening.notRegular ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = opening.notRegular ? EINVAL : errno;
+    ::close(fd);
+    errno = error;
+    return opening;
+  }
+  opening.fd = fd;
+  return opening;
+}
+
+// std::fopen with the rule for reading modes.
+std::FILE* Open(const char* fileName, const char* mode, bool* notRegular) {
+  *notRegular = false;
+  if (!IsReadingMode(mode)) return std::fopen(fileName, mode);
+  const ReadOpening opening = OpenForReading(fileName, mode);
+  *notRegular = opening.notRegular;
+  if (opening.fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(opening.fd, mode);
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(opening.fd);
+    errno = error;
+  }
+  return file;
+}
+
 bool HasExtension(const fs::path& file, const std::string& extension) {
   return extension.empty() || file.extension().string() == extension;
 }
@@ -37,15 +89,16 @@ bool HasExtension(const fs::path& file, const std::string& extension) {
 }  // namespace
 
 std::string ReadToEnd(const std::string& fileName) {
-  FILE* file = FOpen(fileName.c_str(), "r");
-  if (file == nullptr) BOOST_THROW_EXCEPTION(OpenException() << error_infos::io::FileName(fileName));
+  std::string reason;
+  File file = OpenFile(fileName, "r", &reason);
+  if (!file) {
+    BOOST_THROW_EXCEPTION(OpenException() << error_infos::ErrorMessage(reason) << error_infos::io::FileName(fileName));
+  }
   std::string content;
   char buffer[65536];
   size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-  bool failed = std::ferror(file) != 0;  // e.g. a folder, which opens but cannot be read
-  std::fclose(file);
-  if (failed) BOOST_THROW_EXCEPTION(OpenException() << error_infos::io::FileName(fileName));
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, count);
+  if (std::ferror(file.get()) != 0) BOOST_THROW_EXCEPTION(OpenException() << error_infos::io::FileName(fileName));
   return content;
 }
 
@@ -108,16 +161,47 @@ fs::path AppendToStem(const fs::path& file, const std::string& suffix) {
   return file.parent_path() / (file.stem().string() + suffix + file.extension().string());
 }
 
+File OpenFile(const std::string& fileName, const char* mode, std::string* reason) {
+  File file;
+  std::string why;
+  try {
+    RequireUtf8(fileName.c_str());
+    RequireUtf8(mode);
+    bool notRegular = false;
+    file.reset(Open(fileName.c_str(), mode, &notRegular));
+    if (!file) why = notRegular ? "not a regular file" : std::strerror(errno);
+  } catch (const std::range_error&) {
+    why = "the name is not valid UTF-8";
+  }
+  if (!file && reason != nullptr) *reason = why;
+  return file;
+}
+
 FILE* FOpen(const char* fileName, const char* mode) {
   RequireUtf8(fileName);
   RequireUtf8(mode);
-  return std::fopen(fileName, mode);
+  bool notRegular = false;
+  return Open(fileName, mode, &notRegular);
 }
 
+// The reopened stream reads the very file that was checked, through its
+// descriptor's name.
 FILE* FReopen(const char* fileName, const char* mode, FILE* stream) {
   if (fileName != nullptr) RequireUtf8(fileName);
   RequireUtf8(mode);
-  return std::freopen(fileName, mode, stream);
+  if (fileName == nullptr || !IsReadingMode(mode)) return std::freopen(fileName, mode, stream);
+  const ReadOpening opening = OpenForReading(fileName, mode);
+  if (opening.fd < 0) {
+    const int error = errno;
+    std::fclose(stream);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* file = std::freopen(("/proc/self/fd/" + std::to_string(opening.fd)).c_str(), mode, stream);
+  const int error = errno;
+  ::close(opening.fd);
+  errno = error;
+  return file;
 }
 
 }  // namespace io

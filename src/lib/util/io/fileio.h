@@ -3,20 +3,23 @@
 //
 // File names are UTF-8 strings with "/" as separator, relative to the working
 // directory (the game's folder). Every file of the system is opened through
-// io::FOpen, so UTF-8 names work on every platform. Listings come in the order the
-// platform's directory walk yields them; nothing here sorts.
+// io::FOpen (or io::OpenFile), so UTF-8 names work on every platform and only
+// regular files are read. Listings come in the order the platform's directory
+// walk yields them; nothing here sorts.
 
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace io {
 
 // The whole content of the file, read as text. Raises io::OpenException tagged
-// with the file name when the file cannot be opened or read.
+// with the file name (and OpenFile's reason as its message when the file does
+// not open) when the file cannot be opened or read.
 std::string ReadToEnd(const std::string& fileName);
 
 // The full path of every file below dir: its direct entries, or every level when
@@ -48,10 +51,28 @@ std::uint64_t GetDirSize(const std::string& dir);
 // "x/y.z.tga" + "_s" gives "x/y.z_s.tga".
 boost::filesystem::path AppendToStem(const boost::filesystem::path& file, const std::string& suffix);
 
-// std::fopen and std::freopen for UTF-8 names. A name or mode that is not valid
-// UTF-8 raises std::range_error("bad conversion"); a file that cannot be opened
-// gives null, as the standard functions do. FReopen passes a null name through
-// (changing the mode of stream).
+// Opening files. Reading is only from regular files: in a reading mode ("r",
+// "rb", "r+", ...) the file is opened without waiting (a FIFO would wait for a
+// writer) and anything that is not a regular file (a folder, a FIFO, a device, a
+// socket) is refused at once, before a byte is read. Writing modes open as
+// std::fopen does.
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The file open in mode, or null when it does not open; reason (when given) then
+// says why: "not a regular file", the system's error text, or "the name is not
+// valid UTF-8". Reports put the file's name in front: "<file>: <reason>".
+File OpenFile(const std::string& fileName, const char* mode, std::string* reason = nullptr);
+
+// std::fopen and std::freopen for UTF-8 names, with the rule above for reading
+// modes: a file that is not regular gives null with errno EINVAL (OpenFile names
+// the reason). A name or mode that is not valid UTF-8 raises
+// std::range_error("bad conversion"); a file that cannot be opened gives null, as
+// the standard functions do. FReopen passes a null name through (changing the
+// mode of stream).
 FILE* FOpen(const char* fileName, const char* mode);
 FILE* FReopen(const char* fileName, const char* mode, FILE* stream);
 

@@ -11,19 +11,14 @@
 namespace io {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenForWriting(const char* function, const char* fileName) {
-  FilePtr file(FOpen(fileName, "wb"));
+File OpenForWriting(const char* function, const char* fileName) {
+  File file = OpenFile(fileName, "wb");
   if (!file) std::cerr << function << ": could not open '" << fileName << "' for writing\n";
   return file;
 }
 
 // Closes the file and reports a failed write or close; true when neither failed.
-bool Finish(const char* function, const char* fileName, FilePtr file, bool written) {
+bool Finish(const char* function, const char* fileName, File file, bool written) {
   bool closed = std::fclose(file.release()) == 0;
   if (!written || !closed) std::cerr << function << ": error writing '" << fileName << "'\n";
   return written && closed;
@@ -38,7 +33,7 @@ bool WriteTgaFile(const char* fileName, int width, int height, int channels, con
               << " does not fit a TGA header\n";
     return false;
   }
-  FilePtr file = OpenForWriting("WriteTgaFile", fileName);
+  File file = OpenForWriting("WriteTgaFile", fileName);
   if (!file) return false;
 
   unsigned char header[18] = {};
@@ -55,7 +50,7 @@ bool WriteTgaFile(const char* fileName, int width, int height, int channels, con
 }
 
 void WriteRawImage(const char* fileName, int width, int height, int channels, const unsigned char* data) {
-  FilePtr file = OpenForWriting("WriteRawImage", fileName);
+  File file = OpenForWriting("WriteRawImage", fileName);
   if (!file) return;
   std::size_t rowBytes = width > 0 && channels > 0 ? static_cast<std::size_t>(width) * channels : 0;
   bool written = true;

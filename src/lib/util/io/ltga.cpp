@@ -11,7 +11,6 @@
 #include <iostream>
 #include <limits>
 #include <new>
-#include <stdexcept>
 #include <streambuf>
 #include <utility>
 
@@ -75,10 +74,6 @@ class StdioReadBuffer : public std::streambuf {
  private:
   std::FILE* m_file;
   char m_byte = 0;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // The bytes left in the stream, or -1 when it cannot tell.
@@ -204,12 +199,7 @@ void LTGA::MakeStandBy() {
 
 bool LTGA::LoadFromFile(const std::string& fileName) {
   Reset();
-  std::unique_ptr<std::FILE, FileCloser> file;
-  try {
-    file.reset(io::FOpen(fileName.c_str(), "rb"));
-  } catch (const std::range_error&) {
-    // A name that is not UTF-8 names no file.
-  }
+  const io::File file = io::OpenFile(fileName, "rb");
   if (!file) {
     std::cout << "LTGA: error loading '" << fileName << "': file not open\n";
     return false;
@@ -220,11 +210,7 @@ bool LTGA::LoadFromFile(const std::string& fileName) {
 }
 
 bool LTGA::ReadSize(const std::string& fileName, int* width, int* height) {
-  std::unique_ptr<std::FILE, FileCloser> file;
-  try {
-    file.reset(io::FOpen(fileName.c_str(), "rb"));
-  } catch (const std::range_error&) {
-  }
+  const io::File file = io::OpenFile(fileName, "rb");
   unsigned char header[HEADER_SIZE];
   if (!file || std::fread(header, 1, HEADER_SIZE, file.get()) != HEADER_SIZE) return false;
   if (header[COLOUR_MAP_TYPE_OFFSET] == 1) return false;

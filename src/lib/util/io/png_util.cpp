@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 namespace png_util {
 namespace {
@@ -15,10 +14,6 @@ namespace {
 const unsigned ERROR_FILE_READ = 78;
 const unsigned ERROR_FILE_WRITE = 79;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 [[noreturn]] void Fail(const char* prefix, unsigned error) {
   BOOST_THROW_EXCEPTION(PngException() << error_infos::ErrorMessage(prefix + std::string(lodepng_error_text(error))));
 }
@@ -26,15 +21,6 @@ struct FileCloser {
 [[noreturn]] void FailWithFile(const char* prefix, unsigned error, const std::string& fileName) {
   BOOST_THROW_EXCEPTION(PngException() << error_infos::ErrorMessage(prefix + std::string(lodepng_error_text(error)))
                                        << error_infos::io::FileName(fileName));
-}
-
-// Null when the file does not open; a name that is not UTF-8 names no file.
-std::FILE* Open(const std::string& fileName, const char* mode) {
-  try {
-    return io::FOpen(fileName.c_str(), mode);
-  } catch (const std::range_error&) {
-    return nullptr;
-  }
 }
 
 void Store(int* target, unsigned value) {
@@ -71,7 +57,7 @@ Info Inspect(const std::vector<unsigned char>& png, int* width, int* height) {
 }
 
 std::vector<unsigned char> LoadFile(const std::string& fileName) {
-  std::unique_ptr<std::FILE, FileCloser> file(Open(fileName, "rb"));
+  const io::File file = io::OpenFile(fileName, "rb");
   if (!file) FailWithFile("PNG load failed: ", ERROR_FILE_READ, fileName);
   std::vector<unsigned char> bytes;
   unsigned char chunk[65536];
@@ -87,7 +73,7 @@ void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pix
   unsigned error = lodepng::encode(png, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                    static_cast<LodePNGColorType>(colorType), static_cast<unsigned>(bitDepth));
   if (error != 0) FailWithFile("PNG save failed: ", error, fileName);
-  std::unique_ptr<std::FILE, FileCloser> file(Open(fileName, "wb"));
+  io::File file = io::OpenFile(fileName, "wb");
   if (!file) FailWithFile("PNG save failed: ", ERROR_FILE_WRITE, fileName);
   bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
   if (std::fclose(file.release()) != 0 || !written) FailWithFile("PNG save failed: ", ERROR_FILE_WRITE, fileName);

@@ -131,10 +131,6 @@ class PixelOut {
   std::size_t m_declared = 0;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 unsigned char ToByte(float value) { return value >= 255.0f ? 255 : value > 0.0f ? static_cast<unsigned char>(value) : 0; }
 
 void FloatToRgbe(const float* rgb, unsigned char* rgbe) {
@@ -433,17 +429,11 @@ namespace Rgbe {
 namespace {
 
 // The file opened for reading, or null after the read-error lines.
-std::unique_ptr<std::FILE, FileCloser> OpenForReading(const char* fileName) {
-  std::unique_ptr<std::FILE, FileCloser> file;
-  try {
-    file.reset(io::FOpen(fileName, "rb"));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "RGBE read error: %s\n", e.what());
-    std::cerr << "RGBE_ReadHeader error" << std::endl;
-    return nullptr;
-  }
+io::File OpenForReading(const char* fileName) {
+  std::string reason;
+  io::File file = io::OpenFile(fileName, "rb", &reason);
   if (!file) {
-    Error(READ_ERROR, nullptr);
+    std::fprintf(stderr, "RGBE read error: %s\n", reason.c_str());
     std::cerr << "RGBE_ReadHeader error" << std::endl;
   }
   return file;
@@ -452,7 +442,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenForReading(const char* fileName) {
 }  // namespace
 
 CImage Load(const char* fileName) {
-  std::unique_ptr<std::FILE, FileCloser> file = OpenForReading(fileName);
+  const io::File file = OpenForReading(fileName);
   if (!file) return CImage();
   FileInput in(file.get());
   return LoadFrom(in, fileName);
@@ -464,7 +454,7 @@ CImage LoadFromMemory(const unsigned char* data, std::size_t size) {
 }
 
 bool ReadSize(const char* fileName, int* width, int* height) {
-  std::unique_ptr<std::FILE, FileCloser> file = OpenForReading(fileName);
+  const io::File file = OpenForReading(fileName);
   if (!file) return false;
   FileInput in(file.get());
   if (ReadHeader(in, width, height, nullptr) == 0) return true;

@@ -267,7 +267,7 @@ TEST(RgbeTest, FilesThatDoNotOpenTakeTheHeaderReadErrorPath) {
   ExpectEmpty(image);
 
   output = Capture([&] { image = Rgbe::Load((dir / "\xff.hdr").c_str()); });
-  EXPECT_EQ(output.err, "RGBE read error: bad conversion\nRGBE_ReadHeader error\n");
+  EXPECT_EQ(output.err, "RGBE read error: the name is not valid UTF-8\nRGBE_ReadHeader error\n");
   ExpectEmpty(image);
 }
 
