@@ -23,7 +23,7 @@
 #include "lib/core/mat.h"
 #include "lib/lua/value.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <map>
@@ -73,12 +73,14 @@ class MetadataTable : public CComponent {
                 const std::map<std::string, std::pair<lua::Value, lua::Value>>& metadataKey2Value, bool editable);
   ~MetadataTable() override;
 
-  Connection ConnectChanged(std::function<void()> slot) { return m_onChanged.Connect(std::move(slot)); }
-  Connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
-    return m_onTextureRequest.Connect(std::move(slot));
+  boost::signals2::connection ConnectChanged(std::function<void()> slot) {
+    return m_onChanged.connect(std::move(slot));
   }
-  Connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
-    return m_onColorRequest.Connect(std::move(slot));
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
+    return m_onTextureRequest.connect(std::move(slot));
+  }
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
+    return m_onColorRequest.connect(std::move(slot));
   }
 
   // Structural edits. Each rebuilds the affected rows, keeping the expansion of the
@@ -152,9 +154,9 @@ class MetadataTable : public CComponent {
   Internal m_internalData;
   std::map<std::string, std::pair<lua::Value, lua::Value>> m_metadataKey2Value;
   std::map<Key, lua::Value> m_key2resetValue;
-  Signal<void()> m_onChanged;
-  Signal<void(const TextureRequest&)> m_onTextureRequest;
-  Signal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
+  WidgetSignal<void()> m_onChanged;
+  WidgetSignal<void(const TextureRequest&)> m_onTextureRequest;
+  WidgetSignal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
 };
 
 // Removes element index of an array of number keys and moves the later ones down

@@ -65,11 +65,9 @@ Table::Table(int numCols, bool selectable, bool rowMode, bool showSeparators)
   });
 }
 
-// The children go with the component part, after the members: nothing of
-// theirs may call back into the table then.
+// The children go with the component part, after the members (the two
+// connections among them): nothing of theirs may call back into the table then.
 Table::~Table() {
-  m_scrolledConnection.Disconnect();
-  m_flagConnection.Disconnect();
   m_scrollArea->SetKeyHandler(nullptr);
   m_scrollArea->SetTextHandler(nullptr);
   m_scrollArea->SetMouseHandler(nullptr);

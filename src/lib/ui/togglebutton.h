@@ -17,7 +17,7 @@
 // not seen by the rule.
 
 #include "lib/ui/contentview.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <vector>
@@ -36,7 +36,9 @@ class ToggleButton : public ContentView {
   void SetChecked(bool checked, bool notify);
   bool IsChecked() const { return m_checked; }
   bool IsPressed() const { return m_pressed; }
-  Connection ConnectToggled(std::function<void(bool)> slot) { return m_onToggled.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot) {
+    return m_onToggled.connect(std::move(slot));
+  }
 
   void DoMouseEvent(CMouseEvent& event) override;
 
@@ -45,7 +47,7 @@ class ToggleButton : public ContentView {
 
   bool m_checked = false;
   bool m_pressed = false;
-  Signal<void(bool)> m_onToggled;
+  WidgetSignal<void(bool)> m_onToggled;
 };
 
 // Toggle buttons in a row, a column or a wrapping flow, under the exclusive rule.

@@ -170,7 +170,9 @@ void Window::HideOnClose() {
   m_closeButton->ConnectClicked([this] { SetVisible(false, true); });
 }
 
-Connection Window::ConnectClose(std::function<void()> slot) { return m_closeButton->ConnectClicked(std::move(slot)); }
+boost::signals2::connection Window::ConnectClose(std::function<void()> slot) {
+  return m_closeButton->ConnectClicked(std::move(slot));
+}
 
 void Window::Close() { m_closeButton->Click(); }
 
