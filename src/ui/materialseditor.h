@@ -55,15 +55,9 @@ class MaterialsEditor : public CComponent {
                   const std::map<std::string, lua::Value>& materialTemplates);
   ~MaterialsEditor() override;
 
-  boost::signals2::connection ConnectMaterialChanged(std::function<void(const Material&)> slot) {
-    return m_onMaterialChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
-    return m_onTextureRequest.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
-    return m_onColorRequest.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectMaterialChanged(std::function<void(const Material&)> slot);
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot);
 
   // The owner's verdict on the material's last announced table: empty when it was
   // taken, else why not.

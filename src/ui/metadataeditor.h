@@ -57,16 +57,10 @@ class MetadataEditor : public CComponent {
   const std::string& GetWriteError() const { return m_writeError; }
 
   // After each change that was written into the model.
-  boost::signals2::connection ConnectChanged(std::function<void()> slot) {
-    return m_onChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, MetadataTable::ColorAnswer)> slot) {
-    return m_onColorRequest.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectChanged(std::function<void()> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, MetadataTable::ColorAnswer)> slot);
   // The texture-valued entries' "..." buttons (icons of the description).
-  boost::signals2::connection ConnectTextureRequest(std::function<void(const MetadataTable::TextureRequest&)> slot) {
-    return m_onTextureRequest.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const MetadataTable::TextureRequest&)> slot);
 
   // For tests.
   MetadataTable* GetMetadataTable() const { return m_metadataTable; }

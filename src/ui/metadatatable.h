@@ -73,15 +73,9 @@ class MetadataTable : public CComponent {
                 const std::map<std::string, std::pair<lua::Value, lua::Value>>& metadataKey2Value, bool editable);
   ~MetadataTable() override;
 
-  boost::signals2::connection ConnectChanged(std::function<void()> slot) {
-    return m_onChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
-    return m_onTextureRequest.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
-    return m_onColorRequest.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectChanged(std::function<void()> slot);
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot);
 
   // Structural edits. Each rebuilds the affected rows, keeping the expansion of the
   // rows that survive; new rows come collapsed.
@@ -128,7 +122,7 @@ class MetadataTable : public CComponent {
   const std::map<Key, lua::Value>& GetResetValues() const { return m_key2resetValue; }
   const metadata_util::MetaMap* GetMetaMap() const { return m_metaMap; }
   // Fires `changed`.
-  void NotifyChanged() { m_onChanged(); }
+  void NotifyChanged();
 
  private:
   class ExpandedStateKeeper;

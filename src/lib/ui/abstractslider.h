@@ -51,9 +51,7 @@ class AbstractSlider : public CComponent {
   int GetPageStep() const { return m_pageStep; }
   bool IsInverted() const { return m_inverted; }
 
-  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot) {
-    return m_onValueChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot);
 
  protected:
   // SetValue with notify of a value computed beyond the int range: clamped first.

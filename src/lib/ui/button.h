@@ -24,11 +24,9 @@ class Button : public ContentView {
   explicit Button(ILayoutItem* content);
   ~Button() override;
 
-  boost::signals2::connection ConnectClicked(std::function<void()> slot) {
-    return m_onClicked.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectClicked(std::function<void()> slot);
   // Fires clicked as a completed click does (a window closing itself from code).
-  void Click() { m_onClicked(); }
+  void Click();
   bool IsPressed() const { return m_pressed; }
 
   void DoMouseEvent(CMouseEvent& event) override;

@@ -44,9 +44,7 @@ class CheckBox : public CComponent {
   void SetText(const std::string& label);
   const std::string& GetText() const { return m_label; }
   const Texture& GetTexture(int index) const { return m_textures[static_cast<std::size_t>(index)]; }
-  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot) {
-    return m_onToggled.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoRender(UIRenderer* renderer) override;

@@ -102,4 +102,12 @@ void ColorChooserButton::ResetColor() {
   m_onColorChanged(kNoColor);
 }
 
+boost::signals2::connection ColorChooser::ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
+  return m_onColorChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection ColorChooserButton::ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
+  return m_onColorChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

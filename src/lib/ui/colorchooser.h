@@ -31,9 +31,7 @@ class ColorChooser : public CComponent {
   explicit ColorChooser(const std::vector<CVec3f>& palette);
   ~ColorChooser() override;
 
-  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
 
  private:
   WidgetSignal<void(const CVec3f&)> m_onColorChanged;
@@ -50,9 +48,7 @@ class ColorChooserButton : public CComponent {
 
   // Shows the colour in the sample (transparent for exactly (-1, -1, -1)); fires nothing.
   void SetColor(const CVec3f& color);
-  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
   // The sample, or null when the caller supplied the button.
   CComponent* GetSample() const { return m_pSample; }
 

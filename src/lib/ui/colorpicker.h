@@ -55,9 +55,7 @@ class ColorPicker : public CComponent {
 
   void SetColor(const CVec3f& rgb);
   const CVec3f& GetColor() const { return m_color; }
-  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
 
   Slider* GetHueSlider() const { return m_pHueSlider; }
   Slider2* GetField() const { return m_pField; }

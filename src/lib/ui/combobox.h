@@ -49,12 +49,8 @@ class ComboBox : public CComponent {
   bool HasPopup() const { return m_hasPopup; }
   Button* GetButton() const { return m_button; }
 
-  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectPopupChanged(std::function<void(bool)> slot) {
-    return m_onPopupChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectPopupChanged(std::function<void(bool)> slot);
 
   void DoStep(std::int64_t time, std::int64_t dt) override;
 

@@ -301,18 +301,10 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   static bool ShowTooltipOfNearest(CComponent* comp, int x, int y);
 
   // Signals; each connector appends its slot.
-  boost::signals2::connection ConnectDestroyed(std::function<void()> slot) {
-    return m_onDestroyed.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectValidated(std::function<void()> slot) {
-    return m_onValidated.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectVisibilityChanged(std::function<void(bool)> slot) {
-    return m_onVisibilityChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot) {
-    return m_onFlagChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectDestroyed(std::function<void()> slot);
+  boost::signals2::connection ConnectValidated(std::function<void()> slot);
+  boost::signals2::connection ConnectVisibilityChanged(std::function<void(bool)> slot);
+  boost::signals2::connection ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot);
 
   // The texture names the component holds references on for its style images.
   const std::string& GetBackgroundImageRef() const { return m_backgroundImageRef; }

@@ -58,9 +58,7 @@ class DoubleSpinBox : public CComponent {
   CTextInputField* GetTextField() const { return m_pTextField; }
   Button* GetUpButton() const { return m_pUpButton; }
   Button* GetDownButton() const { return m_pDownButton; }
-  boost::signals2::connection ConnectValueChanged(std::function<void(double)> slot) {
-    return m_onValueChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectValueChanged(std::function<void(double)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
 

@@ -54,16 +54,10 @@ class List : public ScrollArea {
   void SetSpacing(int spacing);
   CBoxLayout* GetItemLayout() const { return m_layout; }
 
-  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectActivated(std::function<void(int)> slot) {
-    return m_onActivated.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectActivated(std::function<void(int)> slot);
   // The index of the item the mouse entered, -1 when it left one.
-  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot) {
-    return m_onHoverChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot);
 
   void DoRender(UIRenderer* renderer) override;
 

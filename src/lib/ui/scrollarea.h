@@ -55,9 +55,7 @@ class ScrollArea : public CComponent {
   void EnsureVisible(CComponent* item, int margin);
   ScrollBar* GetHorizontalBar() const { return m_hbar; }
   ScrollBar* GetVerticalBar() const { return m_vbar; }
-  boost::signals2::connection ConnectScrolled(std::function<void(const CVec2i&)> slot) {
-    return m_onScrolled.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectScrolled(std::function<void(const CVec2i&)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoStep(std::int64_t time, std::int64_t dt) override;

@@ -40,9 +40,7 @@ class SpinBox : public CComponent {
   TextView* GetTextView() const { return m_text; }
   Button* GetIncrementButton() const { return m_increment; }
   Button* GetDecrementButton() const { return m_decrement; }
-  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot) {
-    return m_onValueChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot);
 
  private:
   // The text and the buttons for the value.

@@ -357,4 +357,16 @@ void Table::DoRender(UIRenderer* renderer) {
   renderer->ApplyClip();
 }
 
+boost::signals2::connection Table::ConnectHoverChanged(std::function<void(int)> slot) {
+  return m_onHoverChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Table::ConnectSelectionChanged(std::function<void(int)> slot) {
+  return m_onSelectionChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Table::ConnectActivated(std::function<void(int)> slot) {
+  return m_onActivated.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -71,15 +71,9 @@ class Table : public CComponent {
   ScrollArea* GetScrollArea() const { return m_scrollArea; }
   TableLayout* GetTableLayout() const { return m_tableLayout; }
 
-  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot) {
-    return m_onHoverChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectActivated(std::function<void(int)> slot) {
-    return m_onActivated.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectActivated(std::function<void(int)> slot);
 
   void DoRender(UIRenderer* renderer) override;
 

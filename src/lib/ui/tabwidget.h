@@ -57,9 +57,7 @@ class TabWidget : public CComponent {
   CComponent* GetContent(int index) const;
 
   // (new index, previous index).
-  boost::signals2::connection ConnectTabChanged(std::function<void(int, int)> slot) {
-    return m_onTabChanged.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectTabChanged(std::function<void(int, int)> slot);
 
  private:
   int NumContents() const;

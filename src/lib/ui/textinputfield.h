@@ -58,10 +58,8 @@ class CTextInputField : public CComponent {
   int GetCursorPos() const { return m_cursorPos; }
   int GetAnchorPos() const { return m_anchorPos; }
 
-  boost::signals2::connection ConnectTextChanged(std::function<void(const std::string&)> slot) {
-    return m_onTextChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectEnter(std::function<void()> slot) { return m_onEnter.connect(std::move(slot)); }
+  boost::signals2::connection ConnectTextChanged(std::function<void(const std::string&)> slot);
+  boost::signals2::connection ConnectEnter(std::function<void()> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoRender(UIRenderer* renderer) override;

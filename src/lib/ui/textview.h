@@ -50,9 +50,7 @@ class TextView : public CComponent {
   void SetLineSpacing(float spacing);
   // Takes effect at the next draw; the preferred size does not depend on it.
   void SetTextAlignment(const CVec2f& alignment) { m_alignment = alignment; }
-  boost::signals2::connection ConnectLinkClicked(std::function<void(int)> slot) {
-    return m_onLinkClicked.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectLinkClicked(std::function<void(int)> slot);
 
   // Computed by validation.
   const std::vector<int>& GetLineWidths() const { return m_lineWidths; }

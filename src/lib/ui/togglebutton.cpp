@@ -122,4 +122,8 @@ int GetCheckedIndex(const std::vector<ToggleButton*>& buttons) {
   return -1;
 }
 
+boost::signals2::connection ToggleButton::ConnectToggled(std::function<void(bool)> slot) {
+  return m_onToggled.connect(std::move(slot));
+}
+
 }  // namespace UI

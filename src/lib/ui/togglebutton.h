@@ -36,9 +36,7 @@ class ToggleButton : public ContentView {
   void SetChecked(bool checked, bool notify);
   bool IsChecked() const { return m_checked; }
   bool IsPressed() const { return m_pressed; }
-  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot) {
-    return m_onToggled.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
 

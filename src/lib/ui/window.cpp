@@ -239,4 +239,12 @@ void Window::OnVisibilityChanged(bool visible) {
   if (visible && GetParent() != nullptr) GetParent()->MoveToFront(this);
 }
 
+boost::signals2::connection Window::ConnectStateChanged(std::function<void(bool)> slot) {
+  return m_onStateChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Window::ConnectRenamed(std::function<void(const std::string&)> slot) {
+  return m_onRenamed.connect(std::move(slot));
+}
+
 }  // namespace UI

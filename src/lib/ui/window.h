@@ -47,12 +47,8 @@ class Window : public CComponent {
   // Fires state-changed when the value changes; a drag clears it.
   void SetState(bool state);
   bool GetState() const { return m_state; }
-  boost::signals2::connection ConnectStateChanged(std::function<void(bool)> slot) {
-    return m_onStateChanged.connect(std::move(slot));
-  }
-  boost::signals2::connection ConnectRenamed(std::function<void(const std::string&)> slot) {
-    return m_onRenamed.connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectStateChanged(std::function<void(bool)> slot);
+  boost::signals2::connection ConnectRenamed(std::function<void(const std::string&)> slot);
 
   void ShowLocateButton(bool show);
   Button* GetLocateButton() const { return m_locateButton; }
