@@ -59,6 +59,15 @@ void ToggleButton::DoMouseEvent(CMouseEvent& event) {
   }
 }
 
+void ToggleButton::ConnectExclusiveRule(const std::function<void(bool)>& rule) {
+  m_onToggled.connect(IN_ORDER, [rule](bool checked) {
+    if (checked) rule(true);
+  });
+  m_onToggled.connect(AFTER_ALL, [rule](bool checked) {
+    if (!checked) rule(false);
+  });
+}
+
 void ToggleButton::OnFlagChanged(ComponentFlag flag, bool value) {
   if (flag == HOVERED && m_pressed) SetComponentFlag(ACTIVE, m_checked != value);
 }
@@ -81,7 +90,7 @@ ToggleButtonGroup::~ToggleButtonGroup() = default;
 
 void ToggleButtonGroup::AddButton(ToggleButton* button) {
   const int index = NumButtons();
-  button->ConnectToggled([this, index](bool checked) { OnButtonToggled(index, checked); });
+  button->ConnectExclusiveRule([this, index](bool checked) { OnButtonToggled(index, checked); });
   downcast<CAbstractLayout*>(m_layout)->AddItem(button, true);
 }
 
@@ -107,7 +116,7 @@ void MakeExclusive(const std::vector<ToggleButton*>& buttons, bool keepOneChecke
   std::vector<Entry> entries;
   for (ToggleButton* button : buttons) entries.emplace_back(button, GetLifetimeToken(button));
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    buttons[i]->ConnectToggled([entries, index = static_cast<int>(i), keepOneChecked, notify](bool checked) {
+    buttons[i]->ConnectExclusiveRule([entries, index = static_cast<int>(i), keepOneChecked, notify](bool checked) {
       std::vector<ToggleButton*> alive;
       for (const Entry& entry : entries) alive.push_back(entry.second.expired() ? nullptr : entry.first);
       ApplyExclusiveRule(alive, index, checked, keepOneChecked, notify);
@@ -123,7 +132,7 @@ int GetCheckedIndex(const std::vector<ToggleButton*>& buttons) {
 }
 
 boost::signals2::connection ToggleButton::ConnectToggled(std::function<void(bool)> slot) {
-  return m_onToggled.connect(std::move(slot));
+  return m_onToggled.connect(IN_ORDER, std::move(slot));
 }
 
 }  // namespace UI
