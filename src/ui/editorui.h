@@ -23,6 +23,8 @@
 #include "lib/ui/component.h"
 #include "ui/editoroptions.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>

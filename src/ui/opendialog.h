@@ -13,7 +13,8 @@
 
 #include "ui/opendialoglisting.h"
 #include "lib/ui/component.h"
-#include "lib/ui/widgetsignal.h"
+
+#include <boost/signals2/connection.hpp>
 
 #include <functional>
 #include <string>
