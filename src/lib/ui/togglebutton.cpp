@@ -42,6 +42,10 @@ void ToggleButton::SetChecked(bool checked, bool notify) {
   if (notify) m_onToggled(checked);
 }
 
+boost::signals2::connection ToggleButton::ConnectToggled(std::function<void(bool)> slot) {
+  return m_onToggled.connect(IN_ORDER, std::move(slot));
+}
+
 void ToggleButton::DoMouseEvent(CMouseEvent& event) {
   if (event.button != 0) return;
   if (event.type == MOUSE_PRESS && HitTest(event.x, event.y)) {
@@ -129,10 +133,6 @@ int GetCheckedIndex(const std::vector<ToggleButton*>& buttons) {
     if (buttons[i] != nullptr && buttons[i]->IsChecked()) return static_cast<int>(i);
   }
   return -1;
-}
-
-boost::signals2::connection ToggleButton::ConnectToggled(std::function<void(bool)> slot) {
-  return m_onToggled.connect(IN_ORDER, std::move(slot));
 }
 
 }  // namespace UI
