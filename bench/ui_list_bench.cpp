@@ -7,11 +7,13 @@
 //   before each frame, back and forth over the first screens;
 // - building: the widget made with its rows, laid out and drawn once (its
 //   deletion is not timed).
-// Counter: GL draw calls per frame, counted once by the GL call recorder. Rows
-// outside the clip are not drawn, so it does not grow with the rows.
+// Counters: the median and worst frame of idle and scrolling, and the GL draw
+// calls per frame, counted once by the GL call recorder. Rows outside the clip
+// are not drawn, so the draw calls do not grow with the rows.
 //
 //   build/release/bench/ui_list_bench
 
+#include "frame_times.h"
 #include "gl_call_recorder.h"
 #include "lib/ui/contentview.h"
 #include "lib/ui/list.h"
@@ -89,7 +91,9 @@ template <class Widget, Widget* (*make)(int)>
 void BM_Idle(benchmark::State& state) {
   BenchUi& ui = Ui();
   ui.Show(make(static_cast<int>(state.range(0))));
-  for (auto _ : state) ui.Frame();
+  bench_support::FrameTimes times;
+  for (auto _ : state) times.Time([&] { ui.Frame(); });
+  times.Report(state);
   DrawCalls(state, ui);
   ui.Show(nullptr);
 }
@@ -101,11 +105,15 @@ void BM_Scrolling(benchmark::State& state) {
   ui.Show(widget);
   UI::ScrollArea* area = AreaOf(widget);
   int step = 0;
+  bench_support::FrameTimes times;
   for (auto _ : state) {
     step = (step + 1) % 40;  // 20 notches down, 20 back up
-    area->SetScrollPosition(CVec2i(0, -40 * (step < 20 ? step : 40 - step)));
-    ui.Frame();
+    times.Time([&] {
+      area->SetScrollPosition(CVec2i(0, -40 * (step < 20 ? step : 40 - step)));
+      ui.Frame();
+    });
   }
+  times.Report(state);
   DrawCalls(state, ui);
   ui.Show(nullptr);
 }

@@ -5,7 +5,8 @@
 // classes.
 // - the first layout of a new tree (styles resolved, laid out and placed), after
 //   the one tree that the store's cache had not seen yet;
-// - an unchanged frame: the core's step and render of the tree (glFinish ends it);
+// - an unchanged frame: the core's step and render of the tree (glFinish ends it),
+//   with its median and worst frame;
 // - a restyle of all: the whole tree invalidated and validated again;
 // - one leaf's minimum size changed, then a step.
 // Counters per iteration: validations (each resolves the component's four
@@ -17,6 +18,7 @@
 #include "lib/ui/boxlayout.h"
 #include "lib/ui/component.h"
 #include "lib/ui/core.h"
+#include "frame_times.h"
 #include "ui_bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -139,12 +141,16 @@ BENCHMARK(BM_FirstLayout)->Unit(benchmark::kMillisecond);
 void BM_UnchangedFrame(benchmark::State& state) {
   BenchUi& ui = Ui();
   const Counts counts(ui.Core());
+  bench_support::FrameTimes times;
   for (auto _ : state) {
-    ui.Core().Step(16667);
-    ui.Core().Render(&ui.Renderer());
-    glFinish();
+    times.Time([&] {
+      ui.Core().Step(16667);
+      ui.Core().Render(&ui.Renderer());
+      glFinish();
+    });
   }
   counts.Report(state, ui.Core());
+  times.Report(state);
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,8 @@
 #include "lib/ui/component.h"
 #include "ui/editoroptions.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -199,11 +201,11 @@ class EditorUI : public CComponent {
   Window* m_materialsWindow = nullptr;
   Window* m_textureWindow = nullptr;
   OpenDialog* m_textureDialog = nullptr;
-  Connection m_textureChosenConnection;
-  Connection m_textureClosedConnection;
+  boost::signals2::connection m_textureChosenConnection;
+  boost::signals2::connection m_textureClosedConnection;
   Window* m_colorWindow = nullptr;
   ColorPicker* m_colorPicker = nullptr;
-  Connection m_colorChangedConnection;
+  boost::signals2::connection m_colorChangedConnection;
   CComponent* m_modalOverlay = nullptr;
   bool m_imported = false;
   std::string m_importFolder;

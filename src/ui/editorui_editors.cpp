@@ -138,8 +138,8 @@ bool EditorUI::CheckEditorsBeforeSave() {
 
 void EditorUI::RequestTexture(
     const std::pair<std::function<void(const std::string&)>, std::function<void()>>& callbacks) {
-  m_textureChosenConnection.Disconnect();
-  m_textureClosedConnection.Disconnect();
+  m_textureChosenConnection.disconnect();
+  m_textureClosedConnection.disconnect();
   m_colorWindow->SetVisible(false, true);
   m_modalOverlay->SetVisible(true, true);
   m_textureWindow->SetVisible(true, true);
@@ -160,7 +160,7 @@ void EditorUI::RequestTexture(
 }
 
 void EditorUI::RequestColor(const CVec3f& initial, std::function<void(const CVec3f&)> callback) {
-  m_colorChangedConnection.Disconnect();
+  m_colorChangedConnection.disconnect();
   m_colorWindow->SetVisible(true, true);
   // Before the callback is connected: showing the value is no pick, and the
   // picker's rounding of it must not come back as an edit.

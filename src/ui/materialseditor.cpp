@@ -183,4 +183,16 @@ std::vector<MaterialsEditor::Material> CollectMaterials(const ModelData* modelDa
   return materials;
 }
 
+boost::signals2::connection MaterialsEditor::ConnectMaterialChanged(std::function<void(const Material&)> slot) {
+  return m_onMaterialChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection MaterialsEditor::ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
+  return m_onTextureRequest.connect(std::move(slot));
+}
+
+boost::signals2::connection MaterialsEditor::ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
+  return m_onColorRequest.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -23,7 +23,7 @@
 #include "lib/core/mat.h"
 #include "lib/lua/value.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 #include "ui/metadatatable.h"
 
 #include <functional>
@@ -55,15 +55,9 @@ class MaterialsEditor : public CComponent {
                   const std::map<std::string, lua::Value>& materialTemplates);
   ~MaterialsEditor() override;
 
-  Connection ConnectMaterialChanged(std::function<void(const Material&)> slot) {
-    return m_onMaterialChanged.Connect(std::move(slot));
-  }
-  Connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
-    return m_onTextureRequest.Connect(std::move(slot));
-  }
-  Connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
-    return m_onColorRequest.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectMaterialChanged(std::function<void(const Material&)> slot);
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot);
 
   // The owner's verdict on the material's last announced table: empty when it was
   // taken, else why not.
@@ -108,9 +102,9 @@ class MaterialsEditor : public CComponent {
   std::map<std::string, lua::Value> m_materialTemplates;
   List* m_list;
   std::vector<Panel> m_panels;
-  Signal<void(const Material&)> m_onMaterialChanged;
-  Signal<void(const TextureRequest&)> m_onTextureRequest;
-  Signal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
+  WidgetSignal<void(const Material&)> m_onMaterialChanged;
+  WidgetSignal<void(const TextureRequest&)> m_onTextureRequest;
+  WidgetSignal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
 };
 
 // What the editor lists for the instance: every material its model uses over all

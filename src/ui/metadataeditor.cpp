@@ -213,4 +213,18 @@ void MetadataEditor::ApplyTemplate(const std::string& name) {
   }
 }
 
+boost::signals2::connection MetadataEditor::ConnectChanged(std::function<void()> slot) {
+  return m_onChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection MetadataEditor::ConnectColorRequest(
+    std::function<void(const CVec3f&, MetadataTable::ColorAnswer)> slot) {
+  return m_onColorRequest.connect(std::move(slot));
+}
+
+boost::signals2::connection MetadataEditor::ConnectTextureRequest(
+    std::function<void(const MetadataTable::TextureRequest&)> slot) {
+  return m_onTextureRequest.connect(std::move(slot));
+}
+
 }  // namespace UI

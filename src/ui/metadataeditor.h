@@ -19,7 +19,7 @@
 #include "lib/core/mat.h"
 #include "lib/lua/value.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 #include "ui/metadatatable.h"
 #include "ui/metadatatemplates.h"
 
@@ -57,14 +57,10 @@ class MetadataEditor : public CComponent {
   const std::string& GetWriteError() const { return m_writeError; }
 
   // After each change that was written into the model.
-  Connection ConnectChanged(std::function<void()> slot) { return m_onChanged.Connect(std::move(slot)); }
-  Connection ConnectColorRequest(std::function<void(const CVec3f&, MetadataTable::ColorAnswer)> slot) {
-    return m_onColorRequest.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectChanged(std::function<void()> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, MetadataTable::ColorAnswer)> slot);
   // The texture-valued entries' "..." buttons (icons of the description).
-  Connection ConnectTextureRequest(std::function<void(const MetadataTable::TextureRequest&)> slot) {
-    return m_onTextureRequest.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const MetadataTable::TextureRequest&)> slot);
 
   // For tests.
   MetadataTable* GetMetadataTable() const { return m_metadataTable; }
@@ -92,9 +88,9 @@ class MetadataEditor : public CComponent {
   std::string m_writeError;
   // Per load indicator's key path, its table at the last change.
   std::map<MetadataTable::Key, lua::Table> m_loadIndicators;
-  Signal<void()> m_onChanged;
-  Signal<void(const CVec3f&, MetadataTable::ColorAnswer)> m_onColorRequest;
-  Signal<void(const MetadataTable::TextureRequest&)> m_onTextureRequest;
+  WidgetSignal<void()> m_onChanged;
+  WidgetSignal<void(const CVec3f&, MetadataTable::ColorAnswer)> m_onColorRequest;
+  WidgetSignal<void(const MetadataTable::TextureRequest&)> m_onTextureRequest;
 };
 
 }  // namespace UI

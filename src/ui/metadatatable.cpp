@@ -646,4 +646,18 @@ void MetadataTable::DeleteAll() {
   m_onChanged();
 }
 
+boost::signals2::connection MetadataTable::ConnectChanged(std::function<void()> slot) {
+  return m_onChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection MetadataTable::ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
+  return m_onTextureRequest.connect(std::move(slot));
+}
+
+boost::signals2::connection MetadataTable::ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
+  return m_onColorRequest.connect(std::move(slot));
+}
+
+void MetadataTable::NotifyChanged() { m_onChanged(); }
+
 }  // namespace UI

@@ -23,7 +23,7 @@
 #include "lib/core/mat.h"
 #include "lib/lua/value.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <map>
@@ -74,13 +74,9 @@ class MetadataTable : public CComponent {
                 const std::map<std::string, std::pair<lua::Value, lua::Value>>& metadataKey2Value, bool editable);
   ~MetadataTable() override;
 
-  Connection ConnectChanged(std::function<void()> slot) { return m_onChanged.Connect(std::move(slot)); }
-  Connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot) {
-    return m_onTextureRequest.Connect(std::move(slot));
-  }
-  Connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot) {
-    return m_onColorRequest.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectChanged(std::function<void()> slot);
+  boost::signals2::connection ConnectTextureRequest(std::function<void(const TextureRequest&)> slot);
+  boost::signals2::connection ConnectColorRequest(std::function<void(const CVec3f&, ColorAnswer)> slot);
 
   // Structural edits. Each rebuilds the affected rows, keeping the expansion of the
   // rows that survive; new rows come collapsed.
@@ -127,7 +123,7 @@ class MetadataTable : public CComponent {
   const std::map<Key, lua::Value>& GetResetValues() const { return m_key2resetValue; }
   const metadata_util::MetaMap* GetMetaMap() const { return m_metaMap; }
   // Fires `changed`.
-  void NotifyChanged() { m_onChanged(); }
+  void NotifyChanged();
 
  private:
   class ExpandedStateKeeper;
@@ -155,9 +151,9 @@ class MetadataTable : public CComponent {
   std::map<Key, lua::Value> m_key2resetValue;
   // The row of each value cell, made by GetRowIndex; emptied when rows change.
   mutable std::unordered_map<const CComponent*, int> m_rowOfValueCell;
-  Signal<void()> m_onChanged;
-  Signal<void(const TextureRequest&)> m_onTextureRequest;
-  Signal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
+  WidgetSignal<void()> m_onChanged;
+  WidgetSignal<void(const TextureRequest&)> m_onTextureRequest;
+  WidgetSignal<void(const CVec3f&, ColorAnswer)> m_onColorRequest;
 };
 
 // Removes element index of an array of number keys and moves the later ones down

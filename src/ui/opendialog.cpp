@@ -91,7 +91,8 @@ std::string OpenDialog::GetSelectedFileName(std::pair<std::string, int>& mod) co
   return index < 0 ? std::string() : m_listing.GetFileName(index, mod);
 }
 
-Connection OpenDialog::ConnectOpen(std::function<void(const std::string&, const std::pair<std::string, int>&)> fn) {
+boost::signals2::connection OpenDialog::ConnectOpen(
+    std::function<void(const std::string&, const std::pair<std::string, int>&)> fn) {
   return m_pOpenButton->ConnectClicked([this, fn] {
     std::pair<std::string, int> mod;
     const std::string name = GetSelectedFileName(mod);

@@ -13,7 +13,8 @@
 
 #include "ui/opendialoglisting.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+
+#include <boost/signals2/connection.hpp>
 
 #include <functional>
 #include <string>
@@ -42,7 +43,8 @@ class OpenDialog : public CComponent {
   // selection), or -1.
   int GetSelectedIndex() const;
   // fn gets GetSelectedFileName's name and mod when "Open" is clicked.
-  Connection ConnectOpen(std::function<void(const std::string&, const std::pair<std::string, int>&)> fn);
+  boost::signals2::connection ConnectOpen(
+      std::function<void(const std::string&, const std::pair<std::string, int>&)> fn);
 
   const OpenDialogListing& GetListing() const { return m_listing; }
   List* GetEntryList() const { return m_pEntryList; }

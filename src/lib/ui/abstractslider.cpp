@@ -63,4 +63,8 @@ bool AbstractSlider::HandleKey(const KeyEvent& event) {
   return true;
 }
 
+boost::signals2::connection AbstractSlider::ConnectValueChanged(std::function<void(int)> slot) {
+  return m_onValueChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -21,7 +21,7 @@
 // value. Releases and other keys are left to the ancestors.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 
@@ -51,7 +51,7 @@ class AbstractSlider : public CComponent {
   int GetPageStep() const { return m_pageStep; }
   bool IsInverted() const { return m_inverted; }
 
-  Connection ConnectValueChanged(std::function<void(int)> slot) { return m_onValueChanged.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot);
 
  protected:
   // SetValue with notify of a value computed beyond the int range: clamped first.
@@ -68,7 +68,7 @@ class AbstractSlider : public CComponent {
   int m_minimum = 0;
   int m_maximum = 100;
   bool m_inverted = false;
-  Signal<void(int)> m_onValueChanged;
+  WidgetSignal<void(int)> m_onValueChanged;
 };
 
 }  // namespace UI

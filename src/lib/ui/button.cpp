@@ -36,4 +36,10 @@ void Button::DoMouseEvent(CMouseEvent& event) {
   }
 }
 
+boost::signals2::connection Button::ConnectClicked(std::function<void()> slot) {
+  return m_onClicked.connect(std::move(slot));
+}
+
+void Button::Click() { m_onClicked(); }
+
 }  // namespace UI

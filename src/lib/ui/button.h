@@ -12,7 +12,7 @@
 // its content; destroying it releases every clicked slot before the content goes.
 
 #include "lib/ui/contentview.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 
@@ -24,16 +24,16 @@ class Button : public ContentView {
   explicit Button(ILayoutItem* content);
   ~Button() override;
 
-  Connection ConnectClicked(std::function<void()> slot) { return m_onClicked.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectClicked(std::function<void()> slot);
   // Fires clicked as a completed click does (a window closing itself from code).
-  void Click() { m_onClicked(); }
+  void Click();
   bool IsPressed() const { return m_pressed; }
 
   void DoMouseEvent(CMouseEvent& event) override;
 
  private:
   bool m_pressed = false;
-  Signal<void()> m_onClicked;
+  WidgetSignal<void()> m_onClicked;
 };
 
 }  // namespace UI

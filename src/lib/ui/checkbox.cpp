@@ -85,4 +85,8 @@ void CheckBox::DoMouseEvent(CMouseEvent& event) {
   }
 }
 
+boost::signals2::connection CheckBox::ConnectToggled(std::function<void(bool)> slot) {
+  return m_onToggled.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -21,7 +21,7 @@
 
 #include "lib/renderer/tex_util.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <array>
 #include <functional>
@@ -44,7 +44,7 @@ class CheckBox : public CComponent {
   void SetText(const std::string& label);
   const std::string& GetText() const { return m_label; }
   const Texture& GetTexture(int index) const { return m_textures[static_cast<std::size_t>(index)]; }
-  Connection ConnectToggled(std::function<void(bool)> slot) { return m_onToggled.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoRender(UIRenderer* renderer) override;
@@ -60,7 +60,7 @@ class CheckBox : public CComponent {
   bool m_pressed = false;
   int m_textWidth = 0;
   int m_lineHeight = 0;
-  Signal<void(bool)> m_onToggled;
+  WidgetSignal<void(bool)> m_onToggled;
 };
 
 }  // namespace UI

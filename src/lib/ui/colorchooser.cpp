@@ -42,6 +42,10 @@ ColorChooser::ColorChooser(const std::vector<CVec3f>& palette) : CComponent("Col
 
 ColorChooser::~ColorChooser() = default;
 
+boost::signals2::connection ColorChooser::ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
+  return m_onColorChanged.connect(std::move(slot));
+}
+
 ColorChooserButton::ColorChooserButton(const std::vector<CVec3f>& palette, const CVec3f& color, Button* button,
                                        int sampleWidth, bool resetButton)
     : CComponent("ColorChooserButton", "") {
@@ -100,6 +104,10 @@ void ColorChooserButton::OpenChooser(const std::vector<CVec3f>& palette, Button*
 void ColorChooserButton::ResetColor() {
   ShowSampleColor(CVec4f(-1.0f, -1.0f, -1.0f, 0.0f));
   m_onColorChanged(kNoColor);
+}
+
+boost::signals2::connection ColorChooserButton::ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
+  return m_onColorChanged.connect(std::move(slot));
 }
 
 }  // namespace UI

@@ -16,7 +16,7 @@
 
 #include "lib/core/mat.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <memory>
@@ -31,12 +31,10 @@ class ColorChooser : public CComponent {
   explicit ColorChooser(const std::vector<CVec3f>& palette);
   ~ColorChooser() override;
 
-  Connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
 
  private:
-  Signal<void(const CVec3f&)> m_onColorChanged;
+  WidgetSignal<void(const CVec3f&)> m_onColorChanged;
 };
 
 class ColorChooserButton : public CComponent {
@@ -50,9 +48,7 @@ class ColorChooserButton : public CComponent {
 
   // Shows the colour in the sample (transparent for exactly (-1, -1, -1)); fires nothing.
   void SetColor(const CVec3f& color);
-  Connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
   // The sample, or null when the caller supplied the button.
   CComponent* GetSample() const { return m_pSample; }
 
@@ -61,7 +57,7 @@ class ColorChooserButton : public CComponent {
   void ResetColor();
   void ShowSampleColor(const CVec4f& color);
 
-  Signal<void(const CVec3f&)> m_onColorChanged;
+  WidgetSignal<void(const CVec3f&)> m_onColorChanged;
   CComponent* m_pSample = nullptr;
 };
 

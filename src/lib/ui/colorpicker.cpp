@@ -293,4 +293,8 @@ void ColorPicker::DoRender(UIRenderer* renderer) {
   draw(MakeHueGradient(m_pHueSlider->GetGeometry().groove));
 }
 
+boost::signals2::connection ColorPicker::ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
+  return m_onColorChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -18,7 +18,7 @@
 
 #include "lib/core/mat.h"
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <array>
 #include <functional>
@@ -55,9 +55,7 @@ class ColorPicker : public CComponent {
 
   void SetColor(const CVec3f& rgb);
   const CVec3f& GetColor() const { return m_color; }
-  Connection ConnectColorChanged(std::function<void(const CVec3f&)> slot) {
-    return m_onColorChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectColorChanged(std::function<void(const CVec3f&)> slot);
 
   Slider* GetHueSlider() const { return m_pHueSlider; }
   Slider2* GetField() const { return m_pField; }
@@ -77,7 +75,7 @@ class ColorPicker : public CComponent {
   CVec3f FieldColor(const CVec2i& p) const;
 
   // Members go before the base: every slot is released before the children.
-  Signal<void(const CVec3f&)> m_onColorChanged;
+  WidgetSignal<void(const CVec3f&)> m_onColorChanged;
   Slider* m_pHueSlider = nullptr;
   Slider2* m_pField = nullptr;
   std::array<CTextInputField*, 3> m_inputs{};

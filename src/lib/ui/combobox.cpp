@@ -130,4 +130,12 @@ void ComboBox::UpdateMinimumWidth() {
   m_pItemHolder->SetScaledMinimumSize(CVec2i(std::max(GetPreferredSize().x, measured), 0));
 }
 
+boost::signals2::connection ComboBox::ConnectSelectionChanged(std::function<void(int)> slot) {
+  return m_onSelectionChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection ComboBox::ConnectPopupChanged(std::function<void(bool)> slot) {
+  return m_onPopupChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

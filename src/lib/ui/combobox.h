@@ -15,7 +15,7 @@
 // are errors of the caller.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,10 +49,8 @@ class ComboBox : public CComponent {
   bool HasPopup() const { return m_hasPopup; }
   Button* GetButton() const { return m_button; }
 
-  Connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.Connect(std::move(slot));
-  }
-  Connection ConnectPopupChanged(std::function<void(bool)> slot) { return m_onPopupChanged.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectPopupChanged(std::function<void(bool)> slot);
 
   void DoStep(std::int64_t time, std::int64_t dt) override;
 
@@ -70,8 +68,8 @@ class ComboBox : public CComponent {
   CComponent* m_pItemHolder;
   CBoxLayout* m_pItemLayout;
   Button* m_button;
-  Signal<void(int)> m_onSelectionChanged;
-  Signal<void(bool)> m_onPopupChanged;
+  WidgetSignal<void(int)> m_onSelectionChanged;
+  WidgetSignal<void(bool)> m_onPopupChanged;
 };
 
 }  // namespace UI

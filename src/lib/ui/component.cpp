@@ -411,4 +411,20 @@ void CComponent::DoRenderOverlay(UIRenderer* /*renderer*/) {}
 void CComponent::DoValidate() {}
 void CComponent::OnVisibilityChanged(bool /*visible*/) {}
 
+boost::signals2::connection CComponent::ConnectDestroyed(std::function<void()> slot) {
+  return m_onDestroyed.connect(std::move(slot));
+}
+
+boost::signals2::connection CComponent::ConnectValidated(std::function<void()> slot) {
+  return m_onValidated.connect(std::move(slot));
+}
+
+boost::signals2::connection CComponent::ConnectVisibilityChanged(std::function<void(bool)> slot) {
+  return m_onVisibilityChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection CComponent::ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot) {
+  return m_onFlagChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

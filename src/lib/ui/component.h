@@ -37,8 +37,8 @@
 #include "lib/renderer/texturedesc.h"
 #include "lib/ui/computedstyle.h"
 #include "lib/ui/layoutitem.h"
+#include "lib/ui/widgetsignal.h"
 #include "lib/util/counted.h"
-#include "lib/util/signal.h"
 
 #include <array>
 #include <bitset>
@@ -301,14 +301,10 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   static bool ShowTooltipOfNearest(CComponent* comp, int x, int y);
 
   // Signals; each connector appends its slot.
-  Connection ConnectDestroyed(std::function<void()> slot) { return m_onDestroyed.Connect(std::move(slot)); }
-  Connection ConnectValidated(std::function<void()> slot) { return m_onValidated.Connect(std::move(slot)); }
-  Connection ConnectVisibilityChanged(std::function<void(bool)> slot) {
-    return m_onVisibilityChanged.Connect(std::move(slot));
-  }
-  Connection ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot) {
-    return m_onFlagChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectDestroyed(std::function<void()> slot);
+  boost::signals2::connection ConnectValidated(std::function<void()> slot);
+  boost::signals2::connection ConnectVisibilityChanged(std::function<void(bool)> slot);
+  boost::signals2::connection ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot);
 
   // The texture names the component holds references on for its style images.
   const std::string& GetBackgroundImageRef() const { return m_backgroundImageRef; }
@@ -360,12 +356,12 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   KeyHandler m_keyHandler;
   DropHandler m_dropHandler;
   TextHandler m_textHandler;
-  Signal<void()> m_onDestroyed;
-  Signal<void()> m_onValidated;
+  WidgetSignal<void()> m_onDestroyed;
+  WidgetSignal<void()> m_onValidated;
   // Lists: a callback or timer may add others while it runs.
   std::list<StepCallback> m_stepCallbacks;
-  Signal<void(bool)> m_onVisibilityChanged;
-  Signal<void(ComponentFlag, bool)> m_onFlagChanged;
+  WidgetSignal<void(bool)> m_onVisibilityChanged;
+  WidgetSignal<void(ComponentFlag, bool)> m_onFlagChanged;
   std::list<StepTimer> m_stepTimers;
 };
 

@@ -190,4 +190,8 @@ void DoubleSpinBox::DoMouseEvent(CMouseEvent& event) {
   }
 }
 
+boost::signals2::connection DoubleSpinBox::ConnectValueChanged(std::function<void(double)> slot) {
+  return m_onValueChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -23,7 +23,7 @@
 // Inverted bounds and a step that is not positive are assertion failures.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -58,9 +58,7 @@ class DoubleSpinBox : public CComponent {
   CTextInputField* GetTextField() const { return m_pTextField; }
   Button* GetUpButton() const { return m_pUpButton; }
   Button* GetDownButton() const { return m_pDownButton; }
-  Connection ConnectValueChanged(std::function<void(double)> slot) {
-    return m_onValueChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectValueChanged(std::function<void(double)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
 
@@ -82,7 +80,7 @@ class DoubleSpinBox : public CComponent {
   Button* m_pDownButton;
   bool m_pressedOnButton = false;
   bool m_dragging = false;
-  Signal<void(double)> m_onValueChanged;
+  WidgetSignal<void(double)> m_onValueChanged;
 };
 
 }  // namespace UI

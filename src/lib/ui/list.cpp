@@ -222,4 +222,16 @@ const std::string* GetItemText(const CComponent* item) {
   return nullptr;
 }
 
+boost::signals2::connection List::ConnectSelectionChanged(std::function<void(int)> slot) {
+  return m_onSelectionChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection List::ConnectActivated(std::function<void(int)> slot) {
+  return m_onActivated.connect(std::move(slot));
+}
+
+boost::signals2::connection List::ConnectHoverChanged(std::function<void(int)> slot) {
+  return m_onHoverChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

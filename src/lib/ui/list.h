@@ -17,7 +17,7 @@
 // that are not components, are assertion failures.
 
 #include "lib/ui/scrollarea.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -54,12 +54,10 @@ class List : public ScrollArea {
   void SetSpacing(int spacing);
   CBoxLayout* GetItemLayout() const { return m_layout; }
 
-  Connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.Connect(std::move(slot));
-  }
-  Connection ConnectActivated(std::function<void(int)> slot) { return m_onActivated.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectActivated(std::function<void(int)> slot);
   // The index of the item the mouse entered, -1 when it left one.
-  Connection ConnectHoverChanged(std::function<void(int)> slot) { return m_onHoverChanged.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot);
 
   void DoRender(UIRenderer* renderer) override;
 
@@ -88,9 +86,9 @@ class List : public ScrollArea {
 
  private:
   CBoxLayout* m_layout;
-  Signal<void(int)> m_onHoverChanged;
-  Signal<void(int)> m_onSelectionChanged;
-  Signal<void(int)> m_onActivated;
+  WidgetSignal<void(int)> m_onHoverChanged;
+  WidgetSignal<void(int)> m_onSelectionChanged;
+  WidgetSignal<void(int)> m_onActivated;
 };
 
 // The text of the item's first direct child that is a text view, or null.

@@ -245,4 +245,8 @@ CRect IntersectRect(const CRect& a, const CRect& b) {
 
 CRect GrowRect(const CRect& r, int n) { return CRect(r.x - n, r.y - n, r.width + 2 * n, r.height + 2 * n); }
 
+boost::signals2::connection ScrollArea::ConnectScrolled(std::function<void(const CVec2i&)> slot) {
+  return m_onScrolled.connect(std::move(slot));
+}
+
 }  // namespace UI

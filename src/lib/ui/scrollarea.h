@@ -20,7 +20,7 @@
 // GetContent of a layout content is an assertion failure.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +55,7 @@ class ScrollArea : public CComponent {
   void EnsureVisible(CComponent* item, int margin);
   ScrollBar* GetHorizontalBar() const { return m_hbar; }
   ScrollBar* GetVerticalBar() const { return m_vbar; }
-  Connection ConnectScrolled(std::function<void(const CVec2i&)> slot) { return m_onScrolled.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectScrolled(std::function<void(const CVec2i&)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoStep(std::int64_t time, std::int64_t dt) override;
@@ -70,7 +70,7 @@ class ScrollArea : public CComponent {
   int m_hPolicy = 0;
   int m_vPolicy = 0;
   CVec2i m_offset;
-  Signal<void(const CVec2i&)> m_onScrolled;
+  WidgetSignal<void(const CVec2i&)> m_onScrolled;
 };
 
 // left/top the larger starts, width/height to the smaller ends less that; not

@@ -232,4 +232,8 @@ void Slider2::DoValidate() {
   SetSizeHint(CVec2i(2 * width, 2 * width));
 }
 
+boost::signals2::connection Slider2::ConnectValueChanged(std::function<void(const CVec2i&)> slot) {
+  return m_onValueChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

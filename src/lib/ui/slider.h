@@ -140,9 +140,7 @@ class Slider2 : public CComponent {
   const CVec2i& GetMinimum() const { return m_minimum; }
   const CVec2i& GetMaximum() const { return m_maximum; }
   bool IsDragging() const { return m_drag.IsDragging(); }
-  Connection ConnectValueChanged(std::function<void(const CVec2i&)> slot) {
-    return m_onValueChanged.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectValueChanged(std::function<void(const CVec2i&)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoRender(UIRenderer* renderer) override;
@@ -158,7 +156,7 @@ class Slider2 : public CComponent {
   SliderImages m_images;
   SliderDrag m_drag;
   bool m_drawGroove;
-  Signal<void(const CVec2i&)> m_onValueChanged;
+  WidgetSignal<void(const CVec2i&)> m_onValueChanged;
 };
 
 }  // namespace UI

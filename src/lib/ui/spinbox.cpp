@@ -78,4 +78,8 @@ void SpinBox::SetValue(int value) {
   m_onValueChanged(value);
 }
 
+boost::signals2::connection SpinBox::ConnectValueChanged(std::function<void(int)> slot) {
+  return m_onValueChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

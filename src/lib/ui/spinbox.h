@@ -10,7 +10,7 @@
 // are assertion failures.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -40,7 +40,7 @@ class SpinBox : public CComponent {
   TextView* GetTextView() const { return m_text; }
   Button* GetIncrementButton() const { return m_increment; }
   Button* GetDecrementButton() const { return m_decrement; }
-  Connection ConnectValueChanged(std::function<void(int)> slot) { return m_onValueChanged.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectValueChanged(std::function<void(int)> slot);
 
  private:
   // The text and the buttons for the value.
@@ -52,7 +52,7 @@ class SpinBox : public CComponent {
   TextView* m_text;
   Button* m_increment;
   Button* m_decrement;
-  Signal<void(int)> m_onValueChanged;
+  WidgetSignal<void(int)> m_onValueChanged;
 };
 
 }  // namespace UI

@@ -65,11 +65,9 @@ Table::Table(int numCols, bool selectable, bool rowMode, bool showSeparators)
   });
 }
 
-// The children go with the component part, after the members: nothing of
-// theirs may call back into the table then.
+// The children go with the component part, after the members (the two
+// connections among them): nothing of theirs may call back into the table then.
 Table::~Table() {
-  m_scrolledConnection.Disconnect();
-  m_flagConnection.Disconnect();
   m_scrollArea->SetKeyHandler(nullptr);
   m_scrollArea->SetTextHandler(nullptr);
   m_scrollArea->SetMouseHandler(nullptr);
@@ -357,6 +355,18 @@ void Table::DoRender(UIRenderer* renderer) {
   }
   renderer->PopClip();
   renderer->ApplyClip();
+}
+
+boost::signals2::connection Table::ConnectHoverChanged(std::function<void(int)> slot) {
+  return m_onHoverChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Table::ConnectSelectionChanged(std::function<void(int)> slot) {
+  return m_onSelectionChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Table::ConnectActivated(std::function<void(int)> slot) {
+  return m_onActivated.connect(std::move(slot));
 }
 
 }  // namespace UI

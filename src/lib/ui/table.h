@@ -19,7 +19,7 @@
 // Contract violations (see the assertions) end the program.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <vector>
@@ -71,11 +71,9 @@ class Table : public CComponent {
   ScrollArea* GetScrollArea() const { return m_scrollArea; }
   TableLayout* GetTableLayout() const { return m_tableLayout; }
 
-  Connection ConnectHoverChanged(std::function<void(int)> slot) { return m_onHoverChanged.Connect(std::move(slot)); }
-  Connection ConnectSelectionChanged(std::function<void(int)> slot) {
-    return m_onSelectionChanged.Connect(std::move(slot));
-  }
-  Connection ConnectActivated(std::function<void(int)> slot) { return m_onActivated.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectHoverChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectSelectionChanged(std::function<void(int)> slot);
+  boost::signals2::connection ConnectActivated(std::function<void(int)> slot);
 
   void DoRender(UIRenderer* renderer) override;
 
@@ -110,11 +108,12 @@ class Table : public CComponent {
   TableLayout* m_tableLayout;
   int m_hover = -1;
   int m_selected = -1;
-  Signal<void(int)> m_onHoverChanged;
-  Signal<void(int)> m_onSelectionChanged;
-  Signal<void(int)> m_onActivated;
-  Connection m_scrolledConnection;
-  Connection m_flagConnection;
+  WidgetSignal<void(int)> m_onHoverChanged;
+  WidgetSignal<void(int)> m_onSelectionChanged;
+  WidgetSignal<void(int)> m_onActivated;
+  // Cut as the table goes, before its children (the scroll area among them).
+  boost::signals2::scoped_connection m_scrolledConnection;
+  boost::signals2::scoped_connection m_flagConnection;
 };
 
 }  // namespace UI

@@ -136,4 +136,8 @@ void TabWidget::FitToContents(bool widthOnly) {
   InvalidateUpward(this);
 }
 
+boost::signals2::connection TabWidget::ConnectTabChanged(std::function<void(int, int)> slot) {
+  return m_onTabChanged.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -12,7 +12,7 @@
 // contents that are not components, are assertion failures.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -57,7 +57,7 @@ class TabWidget : public CComponent {
   CComponent* GetContent(int index) const;
 
   // (new index, previous index).
-  Connection ConnectTabChanged(std::function<void(int, int)> slot) { return m_onTabChanged.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectTabChanged(std::function<void(int, int)> slot);
 
  private:
   int NumContents() const;
@@ -68,7 +68,7 @@ class TabWidget : public CComponent {
   CFloatingLayout* m_contentLayout;
   bool m_toggleCurrent = true;
   int m_current = -1;
-  Signal<void(int, int)> m_onTabChanged;
+  WidgetSignal<void(int, int)> m_onTabChanged;
 };
 
 }  // namespace UI

@@ -277,4 +277,12 @@ void CTextInputField::DoRender(UIRenderer* renderer) {
   }
 }
 
+boost::signals2::connection CTextInputField::ConnectTextChanged(std::function<void(const std::string&)> slot) {
+  return m_onTextChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection CTextInputField::ConnectEnter(std::function<void()> slot) {
+  return m_onEnter.connect(std::move(slot));
+}
+
 }  // namespace UI

@@ -24,8 +24,8 @@
 // The blink clock reads the UI core's clock counter.
 
 #include "lib/ui/component.h"
+#include "lib/ui/widgetsignal.h"
 #include "lib/util/clock.h"
-#include "lib/util/signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,10 +58,8 @@ class CTextInputField : public CComponent {
   int GetCursorPos() const { return m_cursorPos; }
   int GetAnchorPos() const { return m_anchorPos; }
 
-  Connection ConnectTextChanged(std::function<void(const std::string&)> slot) {
-    return m_onTextChanged.Connect(std::move(slot));
-  }
-  Connection ConnectEnter(std::function<void()> slot) { return m_onEnter.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectTextChanged(std::function<void(const std::string&)> slot);
+  boost::signals2::connection ConnectEnter(std::function<void()> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
   void DoRender(UIRenderer* renderer) override;
@@ -91,8 +89,8 @@ class CTextInputField : public CComponent {
   int m_cursorPos = 0;
   int m_anchorPos = 0;
   bool m_selecting = false;
-  Signal<void(const std::string&)> m_onTextChanged;
-  Signal<void()> m_onEnter;
+  WidgetSignal<void(const std::string&)> m_onTextChanged;
+  WidgetSignal<void()> m_onEnter;
 };
 
 // Among the character boundaries 0 .. n of text, the one whose x position (the

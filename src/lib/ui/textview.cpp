@@ -150,4 +150,8 @@ void TextView::DoRender(UIRenderer* renderer) {
   }
 }
 
+boost::signals2::connection TextView::ConnectLinkClicked(std::function<void(int)> slot) {
+  return m_onLinkClicked.connect(std::move(slot));
+}
+
 }  // namespace UI

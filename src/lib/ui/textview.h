@@ -16,7 +16,7 @@
 // failure.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -50,7 +50,7 @@ class TextView : public CComponent {
   void SetLineSpacing(float spacing);
   // Takes effect at the next draw; the preferred size does not depend on it.
   void SetTextAlignment(const CVec2f& alignment) { m_alignment = alignment; }
-  Connection ConnectLinkClicked(std::function<void(int)> slot) { return m_onLinkClicked.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectLinkClicked(std::function<void(int)> slot);
 
   // Computed by validation.
   const std::vector<int>& GetLineWidths() const { return m_lineWidths; }
@@ -78,7 +78,7 @@ class TextView : public CComponent {
   std::vector<int> m_lineWidths;
   std::vector<LinkRect> m_linkRects;
   int m_pressedLink = -1;
-  Signal<void(int)> m_onLinkClicked;
+  WidgetSignal<void(int)> m_onLinkClicked;
 };
 
 }  // namespace UI

@@ -42,6 +42,10 @@ void ToggleButton::SetChecked(bool checked, bool notify) {
   if (notify) m_onToggled(checked);
 }
 
+boost::signals2::connection ToggleButton::ConnectToggled(std::function<void(bool)> slot) {
+  return m_onToggled.connect(IN_ORDER, std::move(slot));
+}
+
 void ToggleButton::DoMouseEvent(CMouseEvent& event) {
   if (event.button != 0) return;
   if (event.type == MOUSE_PRESS && HitTest(event.x, event.y)) {
@@ -57,6 +61,15 @@ void ToggleButton::DoMouseEvent(CMouseEvent& event) {
     m_pressed = false;
     event.handled = true;
   }
+}
+
+void ToggleButton::ConnectExclusiveRule(const std::function<void(bool)>& rule) {
+  m_onToggled.connect(IN_ORDER, [rule](bool checked) {
+    if (checked) rule(true);
+  });
+  m_onToggled.connect(AFTER_ALL, [rule](bool checked) {
+    if (!checked) rule(false);
+  });
 }
 
 void ToggleButton::OnFlagChanged(ComponentFlag flag, bool value) {
@@ -81,7 +94,7 @@ ToggleButtonGroup::~ToggleButtonGroup() = default;
 
 void ToggleButtonGroup::AddButton(ToggleButton* button) {
   const int index = NumButtons();
-  button->ConnectToggled([this, index](bool checked) { OnButtonToggled(index, checked); });
+  button->ConnectExclusiveRule([this, index](bool checked) { OnButtonToggled(index, checked); });
   downcast<CAbstractLayout*>(m_layout)->AddItem(button, true);
 }
 
@@ -107,7 +120,7 @@ void MakeExclusive(const std::vector<ToggleButton*>& buttons, bool keepOneChecke
   std::vector<Entry> entries;
   for (ToggleButton* button : buttons) entries.emplace_back(button, GetLifetimeToken(button));
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    buttons[i]->ConnectToggled([entries, index = static_cast<int>(i), keepOneChecked, notify](bool checked) {
+    buttons[i]->ConnectExclusiveRule([entries, index = static_cast<int>(i), keepOneChecked, notify](bool checked) {
       std::vector<ToggleButton*> alive;
       for (const Entry& entry : entries) alive.push_back(entry.second.expired() ? nullptr : entry.first);
       ApplyExclusiveRule(alive, index, checked, keepOneChecked, notify);

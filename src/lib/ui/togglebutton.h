@@ -11,13 +11,15 @@
 // them are consumed.
 //
 // The exclusive rule, run for every toggled signal of a grouped button: checked
-// on unchecks every other button (with notification when notifyOthers); checked
-// off, with keepOneChecked and no button left checked, checks that button again
-// (so its toggled fires false, then true). A SetChecked without notification is
-// not seen by the rule.
+// on unchecks every other button (with notification when notifyOthers), in its
+// place among the button's slots, the order in which they were connected;
+// checked off, with keepOneChecked and no button left checked, checks that
+// button again once every slot of the button has seen it off, those connected
+// after the rule too (so each of them sees false, then true). A SetChecked
+// without notification is not seen by the rule.
 
 #include "lib/ui/contentview.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <vector>
@@ -36,16 +38,25 @@ class ToggleButton : public ContentView {
   void SetChecked(bool checked, bool notify);
   bool IsChecked() const { return m_checked; }
   bool IsPressed() const { return m_pressed; }
-  Connection ConnectToggled(std::function<void(bool)> slot) { return m_onToggled.Connect(std::move(slot)); }
+  boost::signals2::connection ConnectToggled(std::function<void(bool)> slot);
 
   void DoMouseEvent(CMouseEvent& event) override;
 
  private:
+  friend class ToggleButtonGroup;
+  friend void MakeExclusive(const std::vector<ToggleButton*>& buttons, bool keepOneChecked, bool notify);
+
+  // The slot groups of toggled, called in this order.
+  enum SlotGroup { IN_ORDER, AFTER_ALL };
+
+  // The exclusive rule of a group or of MakeExclusive: rule (true) in connection
+  // order, rule (false) after every other slot, those connected later too.
+  void ConnectExclusiveRule(const std::function<void(bool)>& rule);
   void OnFlagChanged(ComponentFlag flag, bool value);
 
   bool m_checked = false;
   bool m_pressed = false;
-  Signal<void(bool)> m_onToggled;
+  WidgetSignal<void(bool)> m_onToggled;
 };
 
 // Toggle buttons in a row, a column or a wrapping flow, under the exclusive rule.

@@ -170,7 +170,9 @@ void Window::HideOnClose() {
   m_closeButton->ConnectClicked([this] { SetVisible(false, true); });
 }
 
-Connection Window::ConnectClose(std::function<void()> slot) { return m_closeButton->ConnectClicked(std::move(slot)); }
+boost::signals2::connection Window::ConnectClose(std::function<void()> slot) {
+  return m_closeButton->ConnectClicked(std::move(slot));
+}
 
 void Window::Close() { m_closeButton->Click(); }
 
@@ -235,6 +237,14 @@ void Window::UpdateDrag() {
 
 void Window::OnVisibilityChanged(bool visible) {
   if (visible && GetParent() != nullptr) GetParent()->MoveToFront(this);
+}
+
+boost::signals2::connection Window::ConnectStateChanged(std::function<void(bool)> slot) {
+  return m_onStateChanged.connect(std::move(slot));
+}
+
+boost::signals2::connection Window::ConnectRenamed(std::function<void(const std::string&)> slot) {
+  return m_onRenamed.connect(std::move(slot));
 }
 
 }  // namespace UI

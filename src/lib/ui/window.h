@@ -18,7 +18,7 @@
 // layout, or a window whose layouts were replaced, is an assertion failure.
 
 #include "lib/ui/component.h"
-#include "lib/util/signal.h"
+#include "lib/ui/widgetsignal.h"
 
 #include <functional>
 #include <string>
@@ -38,7 +38,7 @@ class Window : public CComponent {
 
   // A click on the close button (and Close) hides the window.
   void HideOnClose();
-  Connection ConnectClose(std::function<void()> slot);
+  boost::signals2::connection ConnectClose(std::function<void()> slot);
   void Close();
 
   ILayoutItem* GetContent() const;
@@ -47,10 +47,8 @@ class Window : public CComponent {
   // Fires state-changed when the value changes; a drag clears it.
   void SetState(bool state);
   bool GetState() const { return m_state; }
-  Connection ConnectStateChanged(std::function<void(bool)> slot) { return m_onStateChanged.Connect(std::move(slot)); }
-  Connection ConnectRenamed(std::function<void(const std::string&)> slot) {
-    return m_onRenamed.Connect(std::move(slot));
-  }
+  boost::signals2::connection ConnectStateChanged(std::function<void(bool)> slot);
+  boost::signals2::connection ConnectRenamed(std::function<void(const std::string&)> slot);
 
   void ShowLocateButton(bool show);
   Button* GetLocateButton() const { return m_locateButton; }
@@ -81,8 +79,8 @@ class Window : public CComponent {
   int m_dragMode = 0;
   CRect m_dragStartRect;
   CVec2i m_dragStartMouse;
-  Signal<void(bool)> m_onStateChanged;
-  Signal<void(const std::string&)> m_onRenamed;
+  WidgetSignal<void(bool)> m_onStateChanged;
+  WidgetSignal<void(const std::string&)> m_onRenamed;
 };
 
 }  // namespace UI

@@ -98,8 +98,11 @@ TEST_F(CompositeFactoryTest, AToggleGroupChecksItsFirstButtonSilentlyAndKeepsOne
   EXPECT_EQ(group->NumButtons(), 2);
   EXPECT_EQ(group->GetCheckedIndex(), 0);
   EXPECT_TRUE(group->GetKeepOneChecked());
+  // The caller's slots, connected after the group's, see the kept button
+  // unchecked, then checked again.
   ClickOn(group->GetButton(0));
   EXPECT_EQ(group->GetCheckedIndex(), 0);
+  EXPECT_EQ(toggled, (std::vector<std::string>{"0-", "0+"}));
   toggled.clear();
   ClickOn(group->GetButton(1));
   EXPECT_EQ(group->GetCheckedIndex(), 1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,40 @@ TEST_F(ToggleButtonTest, AGroupKeepsAtMostOneCheckedAndNotifiesTheOthersAsAsked)
     m_layout->RemoveItem(group);
     delete group;
   }
+}
+
+TEST_F(ToggleButtonTest, SlotsConnectedAfterTheRuleSeeTheKeptButtonUncheckedThenCheckedAgain) {
+  // Late slots mirror each button's state, in a group clicked by hand and in a
+  // list under MakeExclusive set from code.
+  std::vector<ToggleButton*> grouped;
+  ToggleButtonGroup* group = PlaceGroup(true, true);
+  for (int i = 0; i < group->NumButtons(); ++i) grouped.push_back(group->GetButton(i));
+  std::vector<ToggleButton*> listed;
+  for (const char* name : {"x", "y"}) listed.push_back(Logged(new ToggleButton(nullptr), name));
+  UI::MakeExclusive(listed, true, true);
+  std::vector<std::string> late;
+  std::map<ToggleButton*, bool> mirror;
+  for (std::vector<ToggleButton*>* buttons : {&grouped, &listed}) {
+    for (ToggleButton* button : *buttons) {
+      button->ConnectToggled([&late, &mirror, button](bool on) {
+        late.push_back(on ? "on" : "off");
+        mirror[button] = on;
+      });
+    }
+  }
+
+  ClickButton(group, 1);
+  ClickButton(group, 1);
+  EXPECT_EQ(TakeToggles(), (std::vector<std::string>{"b:on", "b:off", "b:on"}));
+  listed[1]->SetChecked(true, true);
+  listed[1]->SetChecked(false, true);
+  EXPECT_EQ(TakeToggles(), (std::vector<std::string>{"y:on", "y:off", "y:on"}));
+  EXPECT_EQ(late, (std::vector<std::string>{"on", "off", "on", "on", "off", "on"}));
+  for (ToggleButton* button : {grouped[1], listed[1]}) {
+    EXPECT_TRUE(button->IsChecked());
+    EXPECT_TRUE(mirror[button]);
+  }
+  for (ToggleButton* button : listed) delete button;
 }
 
 TEST_F(ToggleButtonTest, AGroupLaysItsButtonsOutInARowAColumnOrACentredFlow) {
