@@ -7,9 +7,11 @@
 
 namespace {
 
-constexpr MeshAttr kAttrs[] = {{"attrPositionIdx", 10, 4}, {"attrNormal", 2, 3}};
+constexpr MeshAttr kAttrs[] = {{"attrPositionIdx", vertex_attr::POSITION_IDX, 4},
+                               {"attrNormal", vertex_attr::NORMAL, 3}};
 
-constexpr bool IsMulti(int v) { return v == static_cast<int>(MaterialType::BILLBOARD_MULTI); }
+// A type with lists of billboards (one per point) rather than one billboard.
+constexpr bool IsMulti(int v) { return HasProperty(static_cast<MaterialType>(v), "billboards"); }
 
 template <RenderPass P, int V>
 constexpr const char* ProgramName() {
@@ -25,6 +27,9 @@ constexpr const char* ProgramName() {
 
 template <RenderPass P, int V>
 constexpr MemberSpec kMember = MakeMemberSpec(ProgramName<P, V>(), kAttrs);
+static_assert(ReadExactlyTheTypesAttrs(MaterialType::BILLBOARD, kMember<RenderPass::MAIN, 31>) &&
+                  ReadExactlyTheTypesAttrs(MaterialType::BILLBOARD_MULTI, kMember<RenderPass::MAIN, 32>),
+              "the members (of every pass the same) read the vertex attributes of the type table");
 
 template <RenderPass P, int V>
 void BindBillboardMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,

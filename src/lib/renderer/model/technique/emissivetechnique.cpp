@@ -5,13 +5,17 @@
 
 namespace {
 
-constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", 0, 3}, {"attrTexCoord", 1, 2}};
+constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", vertex_attr::POSITION, 3}, {"attrTexCoord", vertex_attr::UV0, 2}};
+constexpr MemberSpec kMainSpec = MakeMemberSpec("emissive", kMainAttrs);
+static_assert(ReadExactlyTheTypesAttrs(MaterialType::EMISSIVE, kMainSpec, SharedPassSpec(RenderPass::DEPTH),
+                                       SharedPassSpec(RenderPass::SSAO), SharedPassSpec(RenderPass::COLOR)),
+              "the members read the vertex attributes of the type table");
 
 template <RenderPass P, int V>
 constexpr MemberSpec MakeSpec() {
   static_assert(V == 0, "one variant");
   static_assert(P != RenderPass::CBLEND, "emissive materials have no colour-blend mask");
-  return P == RenderPass::MAIN ? MakeMemberSpec("emissive", kMainAttrs) : SharedPassSpec(P);
+  return P == RenderPass::MAIN ? kMainSpec : SharedPassSpec(P);
 }
 
 }  // namespace

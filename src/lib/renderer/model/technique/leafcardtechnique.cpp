@@ -7,13 +7,21 @@
 
 namespace {
 
-// Both members' attributes; DEPTH reads the first three.
-constexpr MeshAttr kAttrs[] = {
-    {"attrPosAmbient", 4, 4}, {"attrOffset", 11, 3}, {"attrTexCoord", 1, 2}, {"attrNormal", 2, 3}, {"attrTangent", 3, 3}};
+namespace va = vertex_attr;
+
+// Both members' attributes: MAIN reads those that the type reads, DEPTH the first three.
+constexpr MeshAttr kAttrs[] = {{"attrPosAmbient", va::POSITION_AMBIENT, 4},
+                               {"attrOffset", va::OFFSET, 3},
+                               {"attrTexCoord", va::UV0, 2},
+                               {"attrNormal", va::NORMAL, 3},
+                               {"attrTangent", va::TANGENT, 3}};
 
 template <RenderPass P>
 constexpr MemberSpec kMember{P == RenderPass::MAIN ? "leafCard" : "leafCardDepth", kAttrs,
-                             P == RenderPass::MAIN ? 5 : 3};
+                             P == RenderPass::MAIN ? NumReadBy(MaterialType::LEAF_CARD, kAttrs) : 3};
+static_assert(ReadExactlyTheTypesAttrs(MaterialType::LEAF_CARD, kMember<RenderPass::MAIN>,
+                                       kMember<RenderPass::DEPTH>),
+              "the members read the vertex attributes of the type table");
 
 void SetMatrix(engine::Program& program, const char* name, const CMat4f& m) {
   glUniformMatrix4fv(program.GetUniformLocation(name), 1, GL_FALSE, m.m);

@@ -8,8 +8,12 @@
 #include <string>
 
 std::vector<const char*> VertexAttrNamesOf(const MemberSpec& member) {
+  return VertexAttrNamesOf(member.attrs, member.numAttrs);
+}
+
+std::vector<const char*> VertexAttrNamesOf(const MeshAttr* attrs, int count) {
   std::vector<const char*> names;
-  for (int i = 0; i < member.numAttrs; ++i) names.push_back(member.attrs[i].name);
+  for (int i = 0; i < count; ++i) names.push_back(attrs[i].name);
   return names;
 }
 

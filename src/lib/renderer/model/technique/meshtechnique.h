@@ -50,15 +50,50 @@ constexpr MemberSpec MakeMemberSpec(const char* program, const MeshAttr (&attrs)
 // The shared programs of the DEPTH, SSAO and COLOR passes of the opaque mesh
 // families: "reflDepth" (position), "reflSsao" (position, normal) and
 // "reflColor" (position).
-inline constexpr MeshAttr kSharedPositionAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}};
+inline constexpr MeshAttr kSharedPositionAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                                    {"attrNormal", vertex_attr::NORMAL, 3}};
 constexpr MemberSpec SharedPassSpec(RenderPass pass) {
   return pass == RenderPass::DEPTH  ? MakeMemberSpec("reflDepth", kSharedPositionAttrs, 1)
          : pass == RenderPass::SSAO ? MakeMemberSpec("reflSsao", kSharedPositionAttrs, 2)
                                     : MakeMemberSpec("reflColor", kSharedPositionAttrs, 1);
 }
 
-// The names of the member's vertex attributes, in order.
+// The shared programs of the DEPTH and SSAO passes of the transparent families,
+// which cut out by the alpha of the map on unit 0: "transpDepth" (position,
+// texture coordinates) and "transpSsao" (position, normal, texture
+// coordinates). Their COLOR pass is the opaque families' "reflColor".
+inline constexpr MeshAttr kPositionUvAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                                {"attrTexCoord", vertex_attr::UV0, 2}};
+inline constexpr MeshAttr kPositionNormalUvAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                                      {"attrNormal", vertex_attr::NORMAL, 3},
+                                                      {"attrTexCoord", vertex_attr::UV0, 2}};
+constexpr MemberSpec CutOutPassSpec(RenderPass pass) {
+  return pass == RenderPass::DEPTH  ? MakeMemberSpec("transpDepth", kPositionUvAttrs)
+         : pass == RenderPass::SSAO ? MakeMemberSpec("transpSsao", kPositionNormalUvAttrs)
+                                    : SharedPassSpec(pass);
+}
+
+// The shared program of the CBLEND pass, the colour-blend mask: "cblend"
+// (position, texture coordinates).
+inline constexpr MemberSpec kMaskPassSpec = MakeMemberSpec("cblend", kPositionUvAttrs);
+
+// The names of the member's vertex attributes, in order; of the first count of attrs.
 std::vector<const char*> VertexAttrNamesOf(const MemberSpec& member);
+std::vector<const char*> VertexAttrNamesOf(const MeshAttr* attrs, int count);
+
+// The mesh attributes the member reads.
+constexpr vertex_attr::Set VertexAttrsOf(const MemberSpec& member) {
+  vertex_attr::Set set = 0;
+  for (int i = 0; i < member.numAttrs; ++i) set |= vertex_attr::Set(1) << member.attrs[i].id;
+  return set;
+}
+
+// Whether the members of a type's passes read together exactly the mesh
+// attributes that the type table gives the type.
+template <class... Members>
+constexpr bool ReadExactlyTheTypesAttrs(MaterialType type, const Members&... members) {
+  return (VertexAttrsOf(members) | ...) == MaterialTypeInfoOf(type).vertexAttrs;
+}
 
 // The polygon-offset rule of the passes: MAIN draws every material, DEPTH, SSAO
 // and COLOR only those without an offset or forcing depth writes.

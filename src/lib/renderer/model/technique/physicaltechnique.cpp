@@ -11,135 +11,109 @@
 
 namespace {
 
-// The vertex attributes of each pass.
-constexpr MeshAttr kMainAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}, {"attrTexCoord1", 12, 2}};
-constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}};
-constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}};
-constexpr MeshAttr kColorAttrs[] = {{"attrPosition", 0, 3}};
-constexpr MeshAttr kCblendAttrs[] = {{"attrPosition", 0, 3}, {"attrTexCoord", 1, 2}};
+namespace va = vertex_attr;
+
+// The main pass's attributes, of which a member reads those that its type reads.
+constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", va::POSITION, 3},
+                                   {"attrNormal", va::NORMAL, 3},
+                                   {"attrTexCoord", va::UV0, 2},
+                                   {"attrTangent", va::TANGENT, 4},
+                                   {"attrTexCoord1", va::UV1, 2}};
 
 // The constants of a member.
 template <RenderPass P, int V>
 struct Member {
   static constexpr const PhysicalVariant& kVariant = kPhysicalVariants[V];
 
-  static constexpr const char* ProgramName() {
+  // MAIN: the variant's program; CBLEND: the mask over the position and the
+  // texture coordinates; the other passes: the opaque families' programs.
+  static constexpr MemberSpec Spec() {
     switch (P) {
       case RenderPass::MAIN:
-        return kVariant.mainProgram;
-      case RenderPass::DEPTH:
-        return "reflDepth";
-      case RenderPass::SSAO:
-        return "reflSsao";
-      case RenderPass::COLOR:
-        return "reflColor";
+        return MakeMemberSpec(kVariant.mainProgram, kMainAttrs, NumReadBy(kVariant.type, kMainAttrs));
       case RenderPass::CBLEND:
-        return "cblend";
-    }
-    return nullptr;
-  }
-
-  // The pass's attribute list and how many of it the member reads.
-  static constexpr const MeshAttr* Attrs() {
-    switch (P) {
-      case RenderPass::MAIN:
-        return kMainAttrs;
-      case RenderPass::DEPTH:
-        return kDepthAttrs;
-      case RenderPass::SSAO:
-        return kSsaoAttrs;
-      case RenderPass::COLOR:
-        return kColorAttrs;
-      case RenderPass::CBLEND:
-        return kCblendAttrs;
-    }
-    return nullptr;
-  }
-  static constexpr int ListSize() {
-    switch (P) {
-      case RenderPass::MAIN:
-        return static_cast<int>(std::size(kMainAttrs));
-      case RenderPass::SSAO:
-      case RenderPass::CBLEND:
-        return 2;
+        return kMaskPassSpec;
       default:
-        return 1;
+        return SharedPassSpec(P);
     }
   }
-  static constexpr int NumAttrs() { return P == RenderPass::MAIN ? kVariant.numMainVertexAttrs : ListSize(); }
 
   static constexpr bool kCblendColor = P == RenderPass::MAIN && kVariant.cblendColor;
   static constexpr bool kAge = P == RenderPass::MAIN && kVariant.age;
   static constexpr bool kLogoLayer = P == RenderPass::MAIN && kVariant.logoLayer;
-  // Only the logo type's main pass blends.
-  static constexpr bool kBlends = P == RenderPass::MAIN && V == 5;
-
-  static_assert(NumAttrs() <= ListSize(), "a variant reads at most the pass's attributes");
+  static constexpr bool kBlends = P == RenderPass::MAIN && kVariant.blends;
 };
+
+// The constants of a member as the mesh technique reads them.
+template <RenderPass P, int V>
+constexpr MemberSpec kMemberSpec = Member<P, V>::Spec();
+
+// The members of variant V read together exactly the type's vertex attributes.
+template <int V>
+constexpr bool ReadsTheTypesAttrs() {
+  using P = RenderPass;
+  constexpr MaterialType type = kPhysicalVariants[V].type;
+  constexpr vertex_attr::Set kMask = HasPhysicalMember(P::CBLEND, V) ? VertexAttrsOf(kMemberSpec<P::CBLEND, V>) : 0;
+  return ReadExactlyTheTypesAttrs(type, kMemberSpec<P::MAIN, V>, kMemberSpec<P::DEPTH, V>, kMemberSpec<P::SSAO, V>,
+                                  kMemberSpec<P::COLOR, V>) &&
+         (kMask & ~MaterialTypeInfoOf(type).vertexAttrs) == 0;
+}
+
+// One step of a main-pass binding.
+void BindStep(PhysStep step, engine::Program& program, const engine::RenderHelper& rh, const Material* material,
+              const TextureManager* textures) {
+  const PhysStepBinding& binding = kPhysStepBindings[static_cast<int>(step)];
+  if (binding.sampler != nullptr) {
+    BindMap(program, MapOf(material, binding.key), binding.sampler, binding.unit, textures);
+    return;
+  }
+  switch (step) {
+    case PhysStep::FADE_OUT_RANGE:
+      BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>(binding.key), rh);
+      break;
+    case PhysStep::OPERATION_1:
+      BindOperation1(program, material->GetProperty<prop::Operation>(binding.key));
+      break;
+    case PhysStep::OPERATION_2:
+      BindOperation2(program, material->GetProperty<prop::Operation>(binding.key));
+      break;
+    case PhysStep::COLOR_BLEND:
+      BindColorBlend(program, material->GetProperty<prop::ColorBlend>(binding.key));
+      break;
+    case PhysStep::DIRT_RUST:
+      BindDirtRust(program, material->GetProperty<prop::DirtRust>(binding.key));
+      break;
+    case PhysStep::NORMAL_SCALE:
+      BindNormalScale(program, material->GetProperty<prop::NormalScale>(binding.key));
+      break;
+    case PhysStep::TWO_SIDED:
+      BindTwoSidedness(program, material->GetProperty<prop::TwoSidedNess>(binding.key));
+      break;
+    case PhysStep::POLYGON_OFFSET:
+      BindPolygonOffset(material->GetProperty<prop::PolygonOffset>(binding.key));
+      break;
+    default:
+      VANDRELLE_ASSERT(false);
+  }
+}
 
 // The material binding of one member.
 template <RenderPass P, int V>
 void BindPhysicalMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
                           const TextureManager* textures) {
-  using S = PhysStep;
   if constexpr (P == RenderPass::MAIN) {
-    constexpr std::uint32_t steps = kPhysicalVariants[V].mainSteps;
-    if constexpr (HasPhysStep(steps, S::FADE_OUT_RANGE)) {
-      BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>("fade_out_range"), rh);
+    static_assert(ReadsTheTypesAttrs<V>(), "the members read the vertex attributes of the type table");
+    for (int s = 0; s < kNumPhysSteps; ++s) {
+      const auto step = static_cast<PhysStep>(s);
+      if (HasPhysStep(kPhysicalVariants[V].mainSteps, step)) BindStep(step, program, rh, material, textures);
     }
-    if constexpr (HasPhysStep(steps, S::MAP_LOGO)) BindMap(program, MapOf(material, "map_logo"), "logoTex", 12, textures);
-    if constexpr (HasPhysStep(steps, S::MAP_DIRT)) BindMap(program, MapOf(material, "map_dirt"), "dirtTex", 11, textures);
-    if constexpr (HasPhysStep(steps, S::MAP_DIRT_NORMAL)) {
-      BindMap(program, MapOf(material, "map_dirt_normal"), "dirtNormalTex", 10, textures);
+  } else {
+    if constexpr (P == RenderPass::CBLEND) {
+      BindMap(program, MapOf(material, kPhysicalVariants[V].cblendMask), "cblendTex", 0, textures);
     }
-    if constexpr (HasPhysStep(steps, S::MAP_RUST)) BindMap(program, MapOf(material, "map_rust"), "rustTex", 5, textures);
-    if constexpr (HasPhysStep(steps, S::MAP_RUST_NORMAL)) {
-      BindMap(program, MapOf(material, "map_rust_normal"), "rustNormalTex", 4, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_OP_1)) BindMap(program, MapOf(material, "map_op_1"), "opTex1", 5, textures);
-    if constexpr (HasPhysStep(steps, S::MAP_OP_2)) BindMap(program, MapOf(material, "map_op_2"), "opTex2", 4, textures);
-    if constexpr (HasPhysStep(steps, S::OPERATION_1)) {
-      BindOperation1(program, material->GetProperty<prop::Operation>("operation_1"));
-    }
-    if constexpr (HasPhysStep(steps, S::OPERATION_2)) {
-      BindOperation2(program, material->GetProperty<prop::Operation>("operation_2"));
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_CBLEND_DIRT_RUST)) {
-      BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendDirtRustTex", 3, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_CBLEND)) {
-      BindMap(program, MapOf(material, "map_cblend"), "cblendTex", 3, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_AO)) BindMap(program, MapOf(material, "map_ao"), "aoTex", 3, textures);
-    if constexpr (HasPhysStep(steps, S::COLOR_BLEND)) {
-      BindColorBlend(program, material->GetProperty<prop::ColorBlend>("color_blend"));
-    }
-    if constexpr (HasPhysStep(steps, S::DIRT_RUST)) {
-      BindDirtRust(program, material->GetProperty<prop::DirtRust>("dirt_rust"));
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_NORMAL)) {
-      BindMap(program, MapOf(material, "map_normal"), "normalTex", 2, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::NORMAL_SCALE)) {
-      BindNormalScale(program, material->GetProperty<prop::NormalScale>("normal_scale"));
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_METAL_GLOSS_AO)) {
-      BindMap(program, MapOf(material, "map_metal_gloss_ao"), "metalGlossAoTex", 1, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_ALBEDO)) {
-      BindMap(program, MapOf(material, "map_albedo"), "albedoTex", 0, textures);
-    }
-    if constexpr (HasPhysStep(steps, S::MAP_ALBEDO_GLOSS)) {
-      BindMap(program, MapOf(material, "map_albedo_gloss"), "albedoGlossTex", 0, textures);
-    }
-    static_assert(HasPhysStep(steps, S::TWO_SIDED) && HasPhysStep(steps, S::POLYGON_OFFSET),
-                  "every binding ends with two-sidedness and polygon offset");
-  } else if constexpr (P == RenderPass::CBLEND) {
-    BindMap(program, MapOf(material, kPhysicalVariants[V].cblendMask), "cblendTex", 0, textures);
+    BindTwoSidedness(program, material->GetProperty<prop::TwoSidedNess>("two_sided"));
+    BindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
   }
-  BindTwoSidedness(program, material->GetProperty<prop::TwoSidedNess>("two_sided"));
-  BindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
 }
 
 // What UnbindMaterial undoes: the same in every member.
@@ -148,10 +122,6 @@ void UnbindPhysicalMaterial(const Material* material) {
   UnbindTwoSidedness(material->GetProperty<prop::TwoSidedNess>("two_sided"));
   UnbindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
 }
-
-// The member's constants as the mesh technique reads them.
-template <RenderPass P, int V>
-constexpr MemberSpec kMemberSpec{Member<P, V>::ProgramName(), Member<P, V>::Attrs(), Member<P, V>::NumAttrs()};
 
 }  // namespace
 
@@ -171,17 +141,14 @@ PhysicalTechnique<P, V>::~PhysicalTechnique() = default;
 
 template <RenderPass P, int V>
 const char* PhysicalTechnique<P, V>::GetProgramName() {
-  return Member<P, V>::ProgramName();
+  return kMemberSpec<P, V>.program;
 }
 
 template <RenderPass P, int V>
 const std::vector<const char*>& PhysicalTechnique<P, V>::GetVertexAttrNames() {
-  using M = Member<P, V>;
-  static const std::vector<const char*> names = [] {
-    std::vector<const char*> list;
-    for (int i = 0; i < M::ListSize(); ++i) list.push_back(M::Attrs()[i].name);
-    return list;
-  }();
+  static const std::vector<const char*> names =
+      P == RenderPass::MAIN ? VertexAttrNamesOf(kMainAttrs, static_cast<int>(std::size(kMainAttrs)))
+                            : VertexAttrNamesOf(kMemberSpec<P, V>);
   return names;
 }
 

@@ -10,28 +10,30 @@
 
 namespace {
 
-constexpr MeshAttr kMainAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}};
-constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}, {"attrTexCoord", 1, 2}};
-constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}};
-constexpr MeshAttr kColorAttrs[] = {{"attrPosition", 0, 3}};
+namespace va = vertex_attr;
 
-// By pass: the vertex attributes (CBLEND reads those of DEPTH), their number
-// (MAIN: 3, or 4 with the tangent) and the program (MAIN: the variant's).
-constexpr const MeshAttr* kPassAttrs[kNumRenderPasses] = {kMainAttrs, kDepthAttrs, kSsaoAttrs, kColorAttrs,
-                                                          kDepthAttrs};
-constexpr int kPassNumAttrs[kNumRenderPasses] = {3, 2, 3, 1, 2};
-constexpr const char* kPassPrograms[kNumRenderPasses] = {nullptr, "transpDepth", "transpSsao", "reflColor", "cblend"};
+constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", va::POSITION, 3},
+                                   {"attrNormal", va::NORMAL, 3},
+                                   {"attrTexCoord", va::UV0, 2},
+                                   {"attrTangent", va::TANGENT, 4}};
 
 // The constants of a member.
 template <RenderPass P, int V>
 struct Member {
   static constexpr const PhysTransparentVariant& kVariant = kPhysTransparentVariants[V];
-  static constexpr int kPass = static_cast<int>(P);
 
-  static constexpr const char* ProgramName() { return P == RenderPass::MAIN ? kVariant.mainProgram : kPassPrograms[kPass]; }
-  static constexpr const MeshAttr* Attrs() { return kPassAttrs[kPass]; }
-  static constexpr int NumAttrs() { return kPassNumAttrs[kPass] + (P == RenderPass::MAIN && kVariant.normalMap ? 1 : 0); }
+  // MAIN: the variant's program, the attributes the type reads; CBLEND: the mask
+  // over the attributes of DEPTH; the other passes: the transparent families'.
+  static constexpr MemberSpec Spec() {
+    switch (P) {
+      case RenderPass::MAIN:
+        return MakeMemberSpec(kVariant.mainProgram, kMainAttrs, NumReadBy(kVariant.type, kMainAttrs));
+      case RenderPass::CBLEND:
+        return kMaskPassSpec;
+      default:
+        return CutOutPassSpec(P);
+    }
+  }
 
   // The albedo map and its sampler, on unit 0 in every pass but CBLEND.
   static constexpr const char* kAlbedoMap = kVariant.premultiplied ? "map_albedo_opacity" : "map_albedo_alpha";
@@ -47,11 +49,25 @@ struct Member {
   static constexpr bool kCblendInstAttrs = P == RenderPass::MAIN && kVariant.cblendDirt;
 };
 
+// The member's constants as the mesh technique reads them.
+template <RenderPass P, int V>
+constexpr MemberSpec kMemberSpec = Member<P, V>::Spec();
+
+// The members of variant V read together exactly the type's vertex attributes
+// (CBLEND reads those of DEPTH).
+template <int V>
+constexpr bool ReadsTheTypesAttrs() {
+  using P = RenderPass;
+  return ReadExactlyTheTypesAttrs(kPhysTransparentVariants[V].type, kMemberSpec<P::MAIN, V>,
+                                  kMemberSpec<P::DEPTH, V>, kMemberSpec<P::SSAO, V>, kMemberSpec<P::COLOR, V>);
+}
+
 template <RenderPass P, int V>
 void BindPhysTransparentMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
                                  const TextureManager* textures) {
   using M = Member<P, V>;
   constexpr const PhysTransparentVariant& variant = M::kVariant;
+  static_assert(ReadsTheTypesAttrs<V>(), "the members read the vertex attributes of the type table");
   if constexpr (P == RenderPass::CBLEND) {
     BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendTex", 0, textures);
   } else {
@@ -97,10 +113,6 @@ void UnbindPhysTransparentMaterial(const engine::RenderHelper& rh, const Materia
   }
 }
 
-// The member's constants as the mesh technique reads them.
-template <RenderPass P, int V>
-constexpr MemberSpec kMemberSpec{Member<P, V>::ProgramName(), Member<P, V>::Attrs(), Member<P, V>::NumAttrs()};
-
 }  // namespace
 
 template <RenderPass P, int V>
@@ -119,7 +131,7 @@ PhysTransparentTechnique<P, V>::~PhysTransparentTechnique() = default;
 
 template <RenderPass P, int V>
 const char* PhysTransparentTechnique<P, V>::GetProgramName() {
-  return Member<P, V>::ProgramName();
+  return kMemberSpec<P, V>.program;
 }
 
 template <RenderPass P, int V>

@@ -34,6 +34,7 @@
 // program manager's exception.
 
 #include "lib/model/material.h"
+#include "lib/model/materialtypes.h"
 #include "lib/model/modelinstance.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 
@@ -41,7 +42,7 @@
 
 class TextureManager;
 
-// One row per variant.
+// One row per variant: the program, and what the type table gives the type.
 struct PhysTransparentVariant {
   MaterialType type;
   const char* mainProgram;
@@ -49,20 +50,25 @@ struct PhysTransparentVariant {
   // "map_albedo_opacity"; otherwise the alpha test of the material and
   // "map_albedo_alpha".
   bool premultiplied;
-  bool normalMap;   // "map_normal" and "normal_scale"; the tangent
+  bool normalMap;   // "map_normal" and "normal_scale"
   bool cblendDirt;  // colour blend, dirt and rust; the CBLEND member
   bool op2;         // "map_op_1", "map_op_2", "operation_1", "operation_2"
 };
+
+constexpr PhysTransparentVariant PhysTransparentRow(MaterialType type, const char* mainProgram) {
+  return {type, mainProgram, HasProperty(type, "map_albedo_opacity"), HasProperty(type, "map_normal"),
+          HasProperty(type, "dirt_rust"), HasProperty(type, "operation_1")};
+}
 
 constexpr int kNumPhysTransparentVariants = 5;
 
 // The variants, in variant order.
 inline constexpr PhysTransparentVariant kPhysTransparentVariants[kNumPhysTransparentVariants] = {
-    {MaterialType::PHYS_TRANSPARENT, "physTransp", true, false, false, false},
-    {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap", true, true, false, false},
-    {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "physTranspNrmlMapCblendDirt", true, true, true, false},
-    {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap", false, true, false, false},
-    {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp", false, true, false, true},
+    PhysTransparentRow(MaterialType::PHYS_TRANSPARENT, "physTransp"),
+    PhysTransparentRow(MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap"),
+    PhysTransparentRow(MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "physTranspNrmlMapCblendDirt"),
+    PhysTransparentRow(MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap"),
+    PhysTransparentRow(MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp"),
 };
 
 // Whether the variant has a member for the pass.

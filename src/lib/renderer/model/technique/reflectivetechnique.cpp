@@ -4,16 +4,25 @@
 
 namespace {
 
-constexpr MeshAttr kMainAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}};
+namespace va = vertex_attr;
+
+// MAIN reads those that the type reads.
+constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", va::POSITION, 3},
+                                   {"attrNormal", va::NORMAL, 3},
+                                   {"attrTexCoord", va::UV0, 2},
+                                   {"attrTangent", va::TANGENT, 4}};
 
 template <RenderPass P, int V>
 constexpr MemberSpec MakeSpec() {
   static_assert(V >= 0 && V < kNumReflectiveVariants, "a variant of the table");
   static_assert(P != RenderPass::CBLEND, "reflective materials have no colour-blend mask");
-  constexpr const ReflectiveVariant& variant = kReflectiveVariants[V];
-  return P == RenderPass::MAIN ? MakeMemberSpec(variant.mainProgram, kMainAttrs, variant.normalMap ? 4 : 3)
-                               : SharedPassSpec(P);
+  constexpr MaterialType type = kReflectiveVariants[V].type;
+  constexpr MemberSpec kMain =
+      MakeMemberSpec(kReflectiveVariants[V].mainProgram, kMainAttrs, NumReadBy(type, kMainAttrs));
+  static_assert(ReadExactlyTheTypesAttrs(type, kMain, SharedPassSpec(RenderPass::DEPTH),
+                                         SharedPassSpec(RenderPass::SSAO), SharedPassSpec(RenderPass::COLOR)),
+                "the members read the vertex attributes of the type table");
+  return P == RenderPass::MAIN ? kMain : SharedPassSpec(P);
 }
 
 }  // namespace

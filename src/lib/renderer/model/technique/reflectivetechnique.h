@@ -20,20 +20,26 @@
 // normal map, "attrTangent" (MAIN). Instance attributes: "instAttrModel", and
 // "instAttrColor" in COLOR (InstancedMeshTechnique).
 
+#include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 
+// One row per variant: the program, and what the type table gives the type.
 struct ReflectiveVariant {
   MaterialType type;
   const char* mainProgram;
-  bool normalMap;  // "map_normal" and "attrTangent"
+  bool normalMap;  // "map_normal"
   bool operation;  // "operation" and "map_op"
 };
 
+constexpr ReflectiveVariant ReflectiveRow(MaterialType type, const char* mainProgram) {
+  return {type, mainProgram, HasProperty(type, "map_normal"), HasProperty(type, "operation")};
+}
+
 inline constexpr ReflectiveVariant kReflectiveVariants[] = {
-    {MaterialType::REFLECTIVE, "refl", false, false},
-    {MaterialType::REFLECTIVE_NRML_MAP, "reflNrmlMap", true, false},
-    {MaterialType::REFLECTIVE_OP, "reflOp", false, true},
-    {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp", true, true},
+    ReflectiveRow(MaterialType::REFLECTIVE, "refl"),
+    ReflectiveRow(MaterialType::REFLECTIVE_NRML_MAP, "reflNrmlMap"),
+    ReflectiveRow(MaterialType::REFLECTIVE_OP, "reflOp"),
+    ReflectiveRow(MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"),
 };
 constexpr int kNumReflectiveVariants = 4;
 

@@ -10,25 +10,37 @@ const std::vector<int> CblendColorSlots = {0, 3, 4, 5};
 
 namespace {
 
-constexpr MeshAttr kMainAttrs[] = {{"attrPosition", 0, 3},
-                                   {"attrNormal", 2, 3},
-                                   {"attrTexCoord", 1, 2},
-                                   {"attrInfluence", 9, 4},
-                                   {"attrTangent", 3, 4}};
-constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}, {"attrInfluence", 9, 4}};
-constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}, {"attrInfluence", 9, 4}};
+namespace va = vertex_attr;
+
+// MAIN reads those that the type reads.
+constexpr MeshAttr kMainAttrs[] = {{"attrPosition", va::POSITION, 3},
+                                   {"attrNormal", va::NORMAL, 3},
+                                   {"attrTexCoord", va::UV0, 2},
+                                   {"attrInfluence", va::JOINT_WEIGHTS, 4},
+                                   {"attrTangent", va::TANGENT, 4}};
+constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", va::POSITION, 3}, {"attrInfluence", va::JOINT_WEIGHTS, 4}};
+constexpr MeshAttr kSsaoAttrs[] = {
+    {"attrPosition", va::POSITION, 3}, {"attrNormal", va::NORMAL, 3}, {"attrInfluence", va::JOINT_WEIGHTS, 4}};
 
 template <RenderPass P, int V>
 constexpr MemberSpec MakeSpec() {
+  constexpr MaterialType type = kSkinningVariants[V].type;
+  constexpr MemberSpec kMain =
+      MakeMemberSpec(kSkinningVariants[V].mainProgram, kMainAttrs, NumReadBy(type, kMainAttrs));
+  constexpr MemberSpec kDepth = MakeMemberSpec("skinningDepth", kDepthAttrs);
+  constexpr MemberSpec kSsao = MakeMemberSpec("skinningSsao", kSsaoAttrs);
+  constexpr MemberSpec kColor = MakeMemberSpec("skinningColor", kDepthAttrs);
+  static_assert(ReadExactlyTheTypesAttrs(type, kMain, kDepth, kSsao, kColor),
+                "the members read the vertex attributes of the type table");
   switch (P) {
     case RenderPass::MAIN:
-      return MakeMemberSpec(kSkinningVariants[V].mainProgram, kMainAttrs, kSkinningVariants[V].normalMap ? 5 : 4);
+      return kMain;
     case RenderPass::DEPTH:
-      return MakeMemberSpec("skinningDepth", kDepthAttrs);
+      return kDepth;
     case RenderPass::SSAO:
-      return MakeMemberSpec("skinningSsao", kSsaoAttrs);
+      return kSsao;
     default:
-      return MakeMemberSpec("skinningColor", kDepthAttrs);
+      return kColor;
   }
 }
 

@@ -33,6 +33,7 @@
 // "attrTexCoord" (MAIN), "attrInfluence" (the mesh's jointWeights: joint,
 // weight, joint, weight) and, in MAIN of V 2, "attrTangent".
 
+#include "lib/model/materialtypes.h"
 #include "lib/model/modelinstance.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 
@@ -41,17 +42,22 @@
 // The instance slots of the four colour-blend layers, in layer order.
 extern const std::vector<int> CblendColorSlots;
 
+// One row per variant: the program, and what the type table gives the type.
 struct SkinningVariant {
   MaterialType type;
   const char* mainProgram;
   bool physical;   // the colour-blend layers, metalness and albedo
-  bool normalMap;  // "map_normal", "normal_scale" and "attrTangent"
+  bool normalMap;  // "map_normal" and "normal_scale"
 };
 
+constexpr SkinningVariant SkinningRow(MaterialType type, const char* mainProgram) {
+  return {type, mainProgram, HasProperty(type, "color_blend"), HasProperty(type, "map_normal")};
+}
+
 inline constexpr SkinningVariant kSkinningVariants[] = {
-    {MaterialType::SKINNING_TEXTURED, "skinning", false, false},
-    {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4", true, false},
-    {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4", true, true},
+    SkinningRow(MaterialType::SKINNING_TEXTURED, "skinning"),
+    SkinningRow(MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4"),
+    SkinningRow(MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4"),
 };
 constexpr int kNumSkinningVariants = 3;
 

@@ -4,30 +4,36 @@
 
 namespace {
 
-constexpr MeshAttr kMainAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}};
-constexpr MeshAttr kMainDetailAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTexCoordDetail", 12, 2}};
-constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}, {"attrTexCoord", 1, 2}};
-constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}};
+namespace va = vertex_attr;
+
+// MAIN reads the entries of one of its lists that the type reads: the detail
+// coordinates where it reads the second texture coordinates.
+constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", va::POSITION, 3},
+                                   {"attrNormal", va::NORMAL, 3},
+                                   {"attrTexCoord", va::UV0, 2},
+                                   {"attrTangent", va::TANGENT, 4}};
+constexpr MeshAttr kMainDetailAttrs[] = {{"attrPosAmbient", va::POSITION, 3},
+                                         {"attrNormal", va::NORMAL, 3},
+                                         {"attrTexCoord", va::UV0, 2},
+                                         {"attrTexCoordDetail", va::UV1, 2}};
+
+template <int V>
+constexpr MemberSpec MainSpec() {
+  constexpr const TransparentVariant& variant = kTransparentVariants[V];
+  return ReadsVertexAttr(variant.type, va::UV1)
+             ? MakeMemberSpec(variant.mainProgram, kMainDetailAttrs, NumReadBy(variant.type, kMainDetailAttrs))
+             : MakeMemberSpec(variant.mainProgram, kMainAttrs, NumReadBy(variant.type, kMainAttrs));
+}
 
 template <RenderPass P, int V>
 constexpr MemberSpec MakeSpec() {
   static_assert(V >= 0 && V < kNumTransparentVariants, "a variant of the table");
   static_assert(P != RenderPass::CBLEND, "transparent materials have no colour-blend mask");
-  constexpr const TransparentVariant& variant = kTransparentVariants[V];
-  switch (P) {
-    case RenderPass::MAIN:
-      return variant.detail      ? MakeMemberSpec(variant.mainProgram, kMainDetailAttrs)
-             : variant.normalMap ? MakeMemberSpec(variant.mainProgram, kMainAttrs)
-                                 : MakeMemberSpec(variant.mainProgram, kMainAttrs, 3);
-    case RenderPass::DEPTH:
-      return MakeMemberSpec("transpDepth", kDepthAttrs);
-    case RenderPass::SSAO:
-      return MakeMemberSpec("transpSsao", kSsaoAttrs);
-    default:
-      return SharedPassSpec(P);
-  }
+  static_assert(ReadExactlyTheTypesAttrs(kTransparentVariants[V].type, MainSpec<V>(),
+                                         CutOutPassSpec(RenderPass::DEPTH), CutOutPassSpec(RenderPass::SSAO),
+                                         CutOutPassSpec(RenderPass::COLOR)),
+                "the members read the vertex attributes of the type table");
+  return P == RenderPass::MAIN ? MainSpec<V>() : CutOutPassSpec(P);
 }
 
 }  // namespace

@@ -32,22 +32,29 @@
 // "attrPosition". Instance attributes: "instAttrModel", and "instAttrColor" in
 // COLOR (InstancedMeshTechnique).
 
+#include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 
+// One row per variant: the program, and what the type table gives the type.
 struct TransparentVariant {
   MaterialType type;
   const char* mainProgram;
-  bool detail;     // "map_detail" and "attrTexCoordDetail"
-  bool normalMap;  // "map_normal" and "attrTangent"
+  bool detail;     // "map_detail"
+  bool normalMap;  // "map_normal"
   bool operation;  // "operation" and "map_op"
 };
 
+constexpr TransparentVariant TransparentRow(MaterialType type, const char* mainProgram) {
+  return {type, mainProgram, HasProperty(type, "map_detail"), HasProperty(type, "map_normal"),
+          HasProperty(type, "operation")};
+}
+
 inline constexpr TransparentVariant kTransparentVariants[] = {
-    {MaterialType::TRANSPARENT, "transp", false, false, false},
-    {MaterialType::TRANSPARENT_DETAIL, "transpDetail", true, false, false},
-    {MaterialType::TRANSPARENT_NRML_MAP, "transpNrmlMap", false, true, false},
-    {MaterialType::TRANSPARENT_OP, "transpOp", false, false, true},
-    {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp", false, true, true},
+    TransparentRow(MaterialType::TRANSPARENT, "transp"),
+    TransparentRow(MaterialType::TRANSPARENT_DETAIL, "transpDetail"),
+    TransparentRow(MaterialType::TRANSPARENT_NRML_MAP, "transpNrmlMap"),
+    TransparentRow(MaterialType::TRANSPARENT_OP, "transpOp"),
+    TransparentRow(MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"),
 };
 constexpr int kNumTransparentVariants = 5;
 
