@@ -10,27 +10,16 @@
 namespace vertex_attr {
 
 enum Id : int {
-  POSITION = 0,
-  UV0 = 1,
-  NORMAL = 2,
-  TANGENT = 3,
-  POSITION_AMBIENT = 4,
-  UV4 = 5,
-  NORMAL4 = 6,
-  TANGENT4 = 7,
-  DIM_PIVOT = 8,
-  JOINT_WEIGHTS = 9,
-  POSITION_IDX = 10,
-  OFFSET = 11,
-  UV1 = 12,
+  POSITION, UV0, NORMAL, TANGENT, POSITION_AMBIENT, UV4, NORMAL4, TANGENT4, DIM_PIVOT, JOINT_WEIGHTS, POSITION_IDX,
+  OFFSET, UV1
 };
 
-constexpr int kCount = 13;
+constexpr int kCount = UV1 + 1;
 
 // The names, in id order.
-inline constexpr const char* kNames[kCount] = {"position", "uv0",          "normal",      "tangent", "positionAmbient",
-                                               "uv4",      "normal4",      "tangent4",    "dimPivot", "jointWeights",
-                                               "positionIdx", "offset", "uv1"};
+inline constexpr const char* kNames[kCount] = {
+    "position", "uv0", "normal", "tangent", "positionAmbient", "uv4", "normal4", "tangent4", "dimPivot", "jointWeights",
+    "positionIdx", "offset", "uv1"};
 
 // A set of ids, one bit per id.
 using Set = std::uint32_t;

@@ -233,6 +233,55 @@ TEST_F(ProgramContractTest, ProgramsLinkWithExactlyTheAttributesOfTheirTechnique
   });
 }
 
+// Every active uniform of the bound program fed (not the unfed values; of an
+// array its first element), every sampler on a unit of its own with a texture.
+void ExpectFedAndOnUnitsOfTheirOwn(GLuint program, const std::vector<Uniform>& uniforms, const std::string& where) {
+  std::map<GLint, std::string> units;
+  for (const Uniform& u : uniforms) {
+    if (IsLaterElement(u.name)) continue;
+    if (!IsSampler(u.type)) {
+      EXPECT_TRUE(IsFed(program, u)) << where << ": nothing sets " << u.name;
+      continue;
+    }
+    GLint unit = 0;
+    glGetUniformiv(program, u.location, &unit);
+    const auto it = units.emplace(unit, u.name);
+    EXPECT_TRUE(it.second) << where << ": " << u.name << " shares unit " << unit << " with " << it.first->second;
+    EXPECT_TRUE(HasTextureOn(unit)) << where << ": no texture on unit " << unit << " of " << u.name;
+  }
+}
+
+// One triangle in the bound vertex array with the technique's vertex attributes
+// and its instance attributes as constant values (the identity matrix).
+void DrawTriangle(ITechnique& technique) {
+  std::vector<GLuint> buffers(static_cast<std::size_t>(technique.GetNumVertexAttrs()));
+  glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+  for (int i = 0; i < technique.GetNumVertexAttrs(); ++i) {
+    const int size = technique.GetVertexAttrSize(i);
+    const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+    std::vector<float> data;
+    for (int vertex = 0; vertex < 3; ++vertex) {
+      data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLuint location = static_cast<GLuint>(technique.GetVertexAttrLocation(i));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+  }
+  for (int i = 0; i < technique.GetNumInstAttrs(); ++i) {
+    const VertexAttr a = technique.GetInstAttr(i);
+    for (int j = 0; j < a.arrSize; ++j) {
+      const bool matrix = a.arrSize == 4;
+      glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
+                       !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
+    }
+  }
+  glDrawArrays(technique.GetPrimitiveMode(), 0, 3);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+}
+
 TEST_F(ProgramContractTest, TechniquesFeedEveryUniformAndPutEachSamplerOnAUnitOfItsOwn) {
   const engine::RenderHelper helper = PassHelper(true);
   test_support::PixelTarget target(16, 16, true);
@@ -255,52 +304,12 @@ TEST_F(ProgramContractTest, TechniquesFeedEveryUniformAndPutEachSamplerOnAUnitOf
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE0) << where;
+    ExpectFedAndOnUnitsOfTheirOwn(program, uniforms, where);
 
-    std::map<GLint, std::string> units;
-    for (const Uniform& u : uniforms) {
-      if (IsLaterElement(u.name)) continue;
-      if (!IsSampler(u.type)) {
-        EXPECT_TRUE(IsFed(program, u)) << where << ": nothing sets " << u.name;
-        continue;
-      }
-      GLint unit = 0;
-      glGetUniformiv(program, u.location, &unit);
-      const auto it = units.emplace(unit, u.name);
-      EXPECT_TRUE(it.second) << where << ": " << u.name << " shares unit " << unit << " with " << it.first->second;
-      EXPECT_TRUE(HasTextureOn(unit)) << where << ": no texture on unit " << unit << " of " << u.name;
-    }
-
-    // One triangle with the technique's vertex attributes, its instance
-    // attributes as constant values (the identity matrix).
     glBindVertexArray(vao);
-    std::vector<GLuint> buffers(static_cast<std::size_t>(technique.GetNumVertexAttrs()));
-    glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-    for (int i = 0; i < technique.GetNumVertexAttrs(); ++i) {
-      const int size = technique.GetVertexAttrSize(i);
-      const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
-      std::vector<float> data;
-      for (int vertex = 0; vertex < 3; ++vertex) {
-        data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
-      }
-      glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-      const GLuint location = static_cast<GLuint>(technique.GetVertexAttrLocation(i));
-      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
-      glEnableVertexAttribArray(location);
-    }
-    for (int i = 0; i < technique.GetNumInstAttrs(); ++i) {
-      const VertexAttr a = technique.GetInstAttr(i);
-      for (int j = 0; j < a.arrSize; ++j) {
-        const bool matrix = a.arrSize == 4;
-        glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
-                         !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
-      }
-    }
-    glDrawArrays(technique.GetPrimitiveMode(), 0, 3);
+    DrawTriangle(technique);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(static_cast<GLuint>(defaultVao));
-    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
     technique.UnbindMaterial(helper, material.get());
     technique.End(helper);
   });
