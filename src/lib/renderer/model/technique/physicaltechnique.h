@@ -3,9 +3,9 @@
 // render pass P and variant V (one variant per material type, kPhysicalVariants).
 //
 // Every variant has a member for MAIN, DEPTH, SSAO and COLOR; the four
-// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members, each one
-// entry of the technique table, all built from this one template. MAIN draws
-// with the variant's own program and binds every map and parameter of the type;
+// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members of
+// PhysicalFamily, each one entry of the technique table. MAIN draws with the
+// variant's own program and binds every map and parameter of the type;
 // DEPTH ("reflDepth"), SSAO ("reflSsao") and COLOR ("reflColor") bind only
 // two-sidedness and polygon offset, and leave out materials drawn with an offset
 // but without depth writes; CBLEND ("cblend") binds the colour-blend mask as
@@ -31,14 +31,12 @@
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
-#include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
-
-class TextureManager;
+#include <iterator>
+#include <utility>
 
 // The binding steps of a main-pass material binding, in the order in which every
 // variant runs those it has; kPhysStepBindings gives what each binds.
@@ -195,43 +193,34 @@ constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || kPhysicalVariants[variant].cblendMask != nullptr;
 }
 
-template <RenderPass P, int V>
-class PhysicalTechnique : public MeshTechnique {
-  static_assert(V >= 0 && V < kNumPhysicalVariants, "a variant of the table");
-  static_assert(HasPhysicalMember(P, V), "CBLEND members exist for the colour-blend variants only");
+struct PhysicalFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumPhysicalVariants>;
+  static constexpr MaterialType TypeOf(int v) { return kPhysicalVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return v >= 0 && v < kNumPhysicalVariants && HasPhysicalMember(pass, v);
+  }
 
- public:
-  // Fetches the program (the first request compiles it) and looks up its
-  // instance attributes. The texture manager is kept, not owned.
-  explicit PhysicalTechnique(TextureManager* textureManager);
-  ~PhysicalTechnique() override;
+  // MAIN reads the surface attributes that the type reads; its list of names
+  // holds all five.
+  static constexpr MemberSpec MainSpec(const PhysicalVariant& v) {
+    MemberSpec spec = MakeMemberSpec(v.mainProgram, kSurfaceAttrs, NumReadBy(v.type, kSurfaceAttrs));
+    spec.numNames = static_cast<int>(std::size(kSurfaceAttrs));
+    return spec;
+  }
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN     ? MainSpec(kPhysicalVariants[V])
+                                      : P == RenderPass::CBLEND ? kMaskPassSpec
+                                                                : SharedPassSpec(P);
 
-  static const char* GetProgramName();
-  // The program attribute names of the vertex attributes (for MAIN all five of
-  // the main pass, of which the variant reads the first GetNumVertexAttrs).
-  static const std::vector<const char*>& GetVertexAttrNames();
+  template <RenderPass P, int V>
+  static constexpr InstAttrColumns kInstAttrs{true, P == RenderPass::MAIN && kPhysicalVariants[V].cblendColor,
+                                              P == RenderPass::MAIN && kPhysicalVariants[V].age,
+                                              P == RenderPass::MAIN && kPhysicalVariants[V].logoLayer, false};
+  template <RenderPass P, int V>
+  static constexpr Blend kBlend =
+      P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
 
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  void End(const engine::RenderHelper& rh) override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void SetDefaultInstAttrs(const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Positions of the optional instance attributes in GetInstAttr order; -1 when
-  // the member has none.
-  int GetCblendColorIdx() const { return m_cblendColorIdx; }
-  int GetAgeIdx() const { return m_ageIdx; }
-  int GetLogoLayerIdx() const { return m_logoLayerIdx; }
-  int GetColorIdx() const { return m_colorIdx; }
-
- private:
-  int m_cblendColorIdx = -1;
-  int m_ageIdx = -1;
-  int m_logoLayerIdx = -1;
-  int m_colorIdx = -1;
-  // The defaults of the material last given to SetDefaultInstAttrs.
-  ModelInstance m_defaultInstance;
 };
+
+template <RenderPass P, int V>
+using PhysicalTechnique = FamilyTechnique<PhysicalFamily, P, V>;
