@@ -6,8 +6,10 @@
 #include "lib/ui/widgettypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -698,6 +700,60 @@ constexpr Rule kRules[] = {
     {W::TextView, {"credits-header-2"}, kNoState, {color(kAccent), font(kBoldFont), fontSize(16)}},
     {W::TextView, {"credits-name"}, kNoState, {color(kLightGrey), fontSize(14)}},
 };
+
+constexpr bool SameName(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+constexpr bool SameSelector(const Rule& a, const Rule& b) {
+  return a.widget == b.widget && a.state == b.state && SameName(a.names[0], b.names[0]) &&
+         SameName(a.names[1], b.names[1]);
+}
+
+// FNV-1a over the selector, so that only rules with equal hashes need comparing.
+constexpr std::uint64_t SelectorHash(const Rule& rule) {
+  std::uint64_t hash = 14695981039346656037u;
+  auto mix = [&hash](std::uint64_t byte) { hash = (hash ^ byte) * 1099511628211u; };
+  mix(rule.widget ? static_cast<std::uint64_t>(*rule.widget) + 1 : 0);
+  mix(rule.state);
+  for (const char* name : rule.names) {
+    for (const char* c = name; c != nullptr && *c != '\0'; ++c) mix(static_cast<unsigned char>(*c));
+    mix(0);
+  }
+  return hash;
+}
+
+// The store refuses a second rule with a selector it has; say so when the table is built.
+constexpr bool SelectorsAreDistinct() {
+  constexpr std::size_t kNumRules = std::size(kRules);
+  std::array<std::uint64_t, kNumRules> hashes{};
+  for (std::size_t i = 0; i < kNumRules; ++i) hashes[i] = SelectorHash(kRules[i]);
+  for (std::size_t i = 0; i < kNumRules; ++i) {
+    for (std::size_t j = i + 1; j < kNumRules; ++j) {
+      if (hashes[i] == hashes[j] && SameSelector(kRules[i], kRules[j])) return false;
+    }
+  }
+  return true;
+}
+static_assert(SelectorsAreDistinct(), "two rules of the game style sheet have the same selector");
+
+constexpr bool Ascending(const std::array<int, 4>& p) { return p[0] <= p[1] && p[1] <= p[2] && p[2] <= p[3]; }
+
+// A nine-patch's positions never decrease.
+constexpr bool NinePatchesAreOrdered() {
+  for (const Rule& rule : kRules) {
+    for (const SlotValue& value : rule.slots) {
+      if (value.image != nullptr && !(Ascending(value.x) && Ascending(value.y))) return false;
+    }
+  }
+  return true;
+}
+static_assert(NinePatchesAreOrdered(), "a nine-patch of the game style sheet has decreasing positions");
 
 // The names of the rule's selector level, the state name last.
 std::vector<std::string> ClassList(const Rule& rule) {
