@@ -41,7 +41,9 @@ endfunction()
 # vandrelle_test(NAME LABEL label DIRS dir... DEPS target...)
 #   One GoogleTest executable of the .cpp files in the listed folders (relative to
 #   the calling CMakeLists.txt), labelled for ctest -L, run with the sample game
-#   folder's path in VANDRELLE_GAME_DIR.
+#   folder's path in VANDRELLE_GAME_DIR. Value-parameterised tests keep the names
+#   that their name generators give: the printed parameter is left out of the
+#   ctest name.
 function(vandrelle_test name)
   cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
   vandrelle_sources_of(sources ${ARG_DIRS})
@@ -50,6 +52,7 @@ function(vandrelle_test name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES LABELS ${ARG_LABEL}
                ENVIRONMENT "VANDRELLE_GAME_DIR=${VANDRELLE_GAME_DIR}")
 endfunction()
