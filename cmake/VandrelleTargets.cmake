@@ -12,20 +12,38 @@ endfunction()
 # vandrelle_library(NAME DIRS dir... [DEPS target...])
 #   One static library per source folder. Sources are the .cpp files directly in
 #   each listed folder (relative to the calling CMakeLists.txt). Includes are
-#   rooted at src/, so code writes #include "lib/core/exception.h".
+#   rooted at src/, so code writes #include "lib/core/exception.h". The folders
+#   are kept in the target property VANDRELLE_FOLDERS, from which the layering
+#   test tells which library a header belongs to.
 function(vandrelle_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   vandrelle_sources_of(sources ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
+  list(TRANSFORM ARG_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE folders)
+  set_target_properties(${name} PROPERTIES VANDRELLE_FOLDERS "${folders}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# vandrelle_header_library(NAME HEADERS file... [DEPS target...])
+#   An INTERFACE library of header-only files that lie in a higher library's
+#   folder but are read by lower libraries, which list it among their DEPS. The
+#   files (relative to the calling CMakeLists.txt) belong to it, not to the
+#   library of their folder.
+function(vandrelle_header_library name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_sources(${name} INTERFACE FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${ARG_HEADERS})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+endfunction()
+
 # vandrelle_test(NAME LABEL label DIRS dir... DEPS target...)
 #   One GoogleTest executable of the .cpp files in the listed folders (relative to
 #   the calling CMakeLists.txt), labelled for ctest -L, run with the sample game
-#   folder's path in VANDRELLE_GAME_DIR.
+#   folder's path in VANDRELLE_GAME_DIR. Value-parameterised tests keep the names
+#   that their name generators give: the printed parameter is left out of the
+#   ctest name.
 function(vandrelle_test name)
   cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
   vandrelle_sources_of(sources ${ARG_DIRS})
@@ -34,6 +52,7 @@ function(vandrelle_test name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES LABELS ${ARG_LABEL}
                ENVIRONMENT "VANDRELLE_GAME_DIR=${VANDRELLE_GAME_DIR}")
 endfunction()

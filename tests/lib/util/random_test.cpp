@@ -8,15 +8,28 @@
 #include <cmath>
 #include <set>
 
+// The four engines under short names of their own: ctest names a typed test by
+// its type parameter, which would otherwise be the engine's whole template type.
+// (A name generator does not help there: the test discovery of CMake 3.25 puts
+// the whole listing line of a named typed suite into the name.)
+namespace random_test {
+struct BoostMt19937 { using Engine = boost::random::mt19937; };
+struct StdMt19937 { using Engine = std::mt19937; };
+struct BoostTaus88 { using Engine = boost::random::taus88; };
+struct BoostRand48 { using Engine = boost::random::rand48; };
+}  // namespace random_test
+
 namespace {
 
-template <class Engine>
+template <class NamedEngine>
 class RandomTest : public testing::Test {
  protected:
+  using Engine = typename NamedEngine::Engine;
   Engine m_engine{42u};
 };
 
-using Engines = testing::Types<boost::random::mt19937, std::mt19937, boost::random::taus88, boost::random::rand48>;
+using Engines = testing::Types<random_test::BoostMt19937, random_test::StdMt19937, random_test::BoostTaus88,
+                               random_test::BoostRand48>;
 TYPED_TEST_SUITE(RandomTest, Engines);
 
 constexpr int kDraws = 20000;
@@ -87,7 +100,7 @@ TYPED_TEST(RandomTest, DiscreteDrawsFollowTheWeights) {
 }
 
 TYPED_TEST(RandomTest, SameSeedRepeatsTheDraws) {
-  TypeParam first(7u), second(7u);
+  typename TestFixture::Engine first(7u), second(7u);
   for (int i = 0; i < 100; ++i) {
     ASSERT_EQ(Random(first, 0, 1000), Random(second, 0, 1000));
     ASSERT_EQ(RandomNormal(first, 0.0f, 1.0f), RandomNormal(second, 0.0f, 1.0f));
