@@ -7,6 +7,7 @@
 #include "lib/model/io/serialization_util_metadata.h"
 #include "lib/model/mat_lib.h"
 #include "lib/model/material.h"
+#include "lib/model/materialtypes.h"
 #include "lib/model/model_metadata.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -118,13 +119,8 @@ MetadataTemplates MakeMetadataTemplates() {
 
 MaterialTemplates MakeMaterialTemplates() {
   MaterialTemplates map;
-  for (int value = 0; value < kNumMaterialTypes; ++value) {
-    const auto type = static_cast<MaterialType>(value);
-    if (type == MaterialType::PHYSICAL_NRML_MAP_UV1_AO || type == MaterialType::PHYSICAL_GLOSS_ONLY ||
-        type == MaterialType::BILLBOARD_MULTI) {
-      continue;
-    }
-    PutMaterialTable(type, map);
+  for (const MaterialTypeInfo& row : kMaterialTypes) {
+    if (row.editorTemplate) PutMaterialTable(row.type, map);
   }
   return map;
 }

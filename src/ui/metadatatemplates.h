@@ -30,11 +30,11 @@ using MaterialTemplates = std::map<std::string, lua::Value>;
 MetadataKey2Value MakeMetadataKey2Value();
 // "Aircraft", "Rail vehicle", "Road vehicle" and "Test".
 MetadataTemplates MakeMetadataTemplates();
-// 30 types: none for PHYSICAL_NRML_MAP_UV1_AO, PHYSICAL_GLOSS_ONLY and
-// BILLBOARD_MULTI. An empty texture becomes a placeholder: "unknown_normal.tga"
-// for a property ending in "_normal", "unknown_metal_gloss_ao.tga" for one ending
-// in "_metal_gloss_ao", else "unknown_texture.tga", sampled linear, mipmapped and
-// clamped.
+// The types that the type table offers as templates (30: none for
+// PHYSICAL_NRML_MAP_UV1_AO, PHYSICAL_GLOSS_ONLY and BILLBOARD_MULTI). An empty
+// texture becomes a placeholder: "unknown_normal.tga" for a property ending in
+// "_normal", "unknown_metal_gloss_ao.tga" for one ending in "_metal_gloss_ao",
+// else "unknown_texture.tga", sampled linear, mipmapped and clamped.
 MaterialTemplates MakeMaterialTemplates();
 
 // The "params" of a transport vehicle's load indicator of the type (its Lua name),

@@ -81,16 +81,16 @@ inline std::vector<MaterialType> TypesOf(Family family) {
   std::vector<MaterialType> types;
   switch (family) {
     case Family::REFLECTIVE:
-      for (const ReflectiveVariant& v : kReflectiveVariants) types.push_back(v.type);
+      for (const FamilyVariant& v : kReflectiveVariants) types.push_back(v.type);
       break;
     case Family::TRANSPARENT:
-      for (const TransparentVariant& v : kTransparentVariants) types.push_back(v.type);
+      for (const FamilyVariant& v : kTransparentVariants) types.push_back(v.type);
       break;
     case Family::EMISSIVE:
       types.push_back(MaterialType::EMISSIVE);
       break;
     case Family::SKINNING:
-      for (const SkinningVariant& v : kSkinningVariants) types.push_back(v.type);
+      for (const FamilyVariant& v : kSkinningVariants) types.push_back(v.type);
       break;
   }
   return types;

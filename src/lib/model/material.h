@@ -22,7 +22,8 @@
 #include <vector>
 
 // The numeric values are fixed: the technique table is indexed by them, the renderer
-// sorts draw calls by them and draws 0 to 17 as its opaque group.
+// sorts draw calls by them and draws 0 to 17 as its opaque group. What else is known
+// of a type is its row of the type table (materialtypes.h).
 enum class MaterialType : std::int32_t {
   REFLECTIVE = 0,
   REFLECTIVE_NRML_MAP = 1,

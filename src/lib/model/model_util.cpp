@@ -4,6 +4,7 @@
 #include "lib/core/exception.h"
 #include "lib/model/animation.h"
 #include "lib/model/group.h"
+#include "lib/model/materialtypes.h"
 #include "lib/model/mesh.h"
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
@@ -11,6 +12,7 @@
 #include "lib/model/modeldata.h"
 #include "lib/model/modelinstance.h"
 #include "lib/model/modelvisitor.h"
+#include "lib/model/vertexattr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,10 +155,7 @@ namespace model_util {
 
 IdRep<std::string> MakeDefaultVertexAttrRep() {
   IdRep<std::string> rep;
-  for (const char* name : {"position", "uv0", "normal", "tangent", "positionAmbient", "uv4", "normal4", "tangent4",
-                           "dimPivot", "jointWeights", "positionIdx", "offset", "uv1"}) {
-    rep.Add(name, "dummy");
-  }
+  for (const char* name : vertex_attr::kNames) rep.Add(name, "dummy");
   return rep;
 }
 
@@ -282,33 +281,9 @@ void CreateTangentVertexAttr(Mesh& mesh, MeshGroup& group) {
 }
 
 bool NeedsTangentVertexAttr(MaterialType type) {
-  typedef MaterialType T;
-  switch (type) {
-    case T::REFLECTIVE_NRML_MAP:
-    case T::REFLECTIVE_NRML_MAP_OP:
-    case T::PHYSICAL_NRML_MAP:
-    case T::PHYSICAL_NRML_MAP_CBLEND:
-    case T::PHYSICAL_NRML_MAP_CBLEND_DIRT:
-    case T::PHYSICAL_NRML_MAP_OP:
-    case T::PHYSICAL_NRML_MAP_CBLEND_OP:
-    case T::PHYSICAL_NRML_MAP_UV1_AO:
-    case T::PHYSICAL_NRML_MAP_OP_UV1_AO:
-    case T::SKINNING_PHYS_NRML_MAP_CBLEND4:
-    case T::PHYSICAL_ALPHA_NRML_MAP:
-    case T::PHYSICAL_ALPHA_NRML_MAP_OP:
-    case T::PHYS_TRANSPARENT_NRML_MAP:
-    case T::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT:
-    case T::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO:
-    case T::TRANSPARENT_NRML_MAP:
-    case T::TRANSPARENT_NRML_MAP_OP:
-    case T::LEAF_CARD:
-      return true;
-    default:
-      break;
-  }
   const int value = static_cast<int>(type);
   VANDRELLE_ASSERT(value >= 0 && value < kNumMaterialTypes);
-  return false;
+  return ReadsVertexAttr(type, vertex_attr::TANGENT);
 }
 
 bool NeedsTangentVertexAttr(const ModelData& modelData, const std::vector<int>& materialIds) {
@@ -319,10 +294,7 @@ bool NeedsTangentVertexAttr(const ModelData& modelData, const std::vector<int>& 
 bool NeedsAutoRedGreenForNormalMaps(MaterialType type) {
   const int value = static_cast<int>(type);
   VANDRELLE_ASSERT(value >= 0 && value < kNumMaterialTypes);
-  // The physically based types, skinning ones included.
-  return value >= static_cast<int>(MaterialType::PHYSICAL) &&
-         value <= static_cast<int>(MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO) &&
-         type != MaterialType::SKINNING_TEXTURED;
+  return MaterialTypeInfoOf(type).redGreenNormals;
 }
 
 namespace {

@@ -17,42 +17,15 @@
 
 #include "lib/model/io/converter.h"
 #include "lib/model/material.h"
+#include "lib/model/materialtypes.h"
 
-inline constexpr EnumNames<MaterialType, kNumMaterialTypes> kMaterialTypeNames = {
-    "invalid material type: ",
-    {{MaterialType::REFLECTIVE, "REFLECTIVE"},
-     {MaterialType::REFLECTIVE_NRML_MAP, "REFLECTIVE_NRML_MAP"},
-     {MaterialType::REFLECTIVE_OP, "REFLECTIVE_OP"},
-     {MaterialType::REFLECTIVE_NRML_MAP_OP, "REFLECTIVE_NRML_MAP_OP"},
-     {MaterialType::PHYSICAL, "PHYSICAL"},
-     {MaterialType::PHYSICAL_OP, "PHYSICAL_OP"},
-     {MaterialType::PHYSICAL_NRML_MAP, "PHYSICAL_NRML_MAP"},
-     {MaterialType::PHYSICAL_NRML_MAP_CBLEND, "PHYSICAL_NRML_MAP_CBLEND"},
-     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT, "PHYSICAL_NRML_MAP_CBLEND_DIRT"},
-     {MaterialType::PHYSICAL_NRML_MAP_OP, "PHYSICAL_NRML_MAP_OP"},
-     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, "PHYSICAL_NRML_MAP_CBLEND_OP"},
-     {MaterialType::PHYSICAL_NRML_MAP_UV1_AO, "PHYSICAL_NRML_MAP_UV1_AO"},
-     {MaterialType::PHYSICAL_NRML_MAP_OP_UV1_AO, "PHYSICAL_NRML_MAP_OP_UV1_AO"},
-     {MaterialType::PHYSICAL_GLOSS_ONLY, "PHYSICAL_GLOSS_ONLY"},
-     {MaterialType::PHYSICAL_OP_GLOSS_ONLY, "PHYSICAL_OP_GLOSS_ONLY"},
-     {MaterialType::SKINNING_TEXTURED, "SKINNING_TEXTURED"},
-     {MaterialType::SKINNING_PHYS_CBLEND4, "SKINNING_PHYS_CBLEND4"},
-     {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "SKINNING_PHYS_NRML_MAP_CBLEND4"},
-     {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "PHYSICAL_ALPHA_NRML_MAP"},
-     {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "PHYSICAL_ALPHA_NRML_MAP_OP"},
-     {MaterialType::PHYS_TRANSPARENT, "PHYS_TRANSPARENT"},
-     {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "PHYS_TRANSPARENT_NRML_MAP"},
-     {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT"},
-     {MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO"},
-     {MaterialType::TRANSPARENT, "TRANSPARENT"},
-     {MaterialType::TRANSPARENT_DETAIL, "TRANSPARENT_DETAIL"},
-     {MaterialType::TRANSPARENT_NRML_MAP, "TRANSPARENT_NRML_MAP"},
-     {MaterialType::TRANSPARENT_OP, "TRANSPARENT_OP"},
-     {MaterialType::TRANSPARENT_NRML_MAP_OP, "TRANSPARENT_NRML_MAP_OP"},
-     {MaterialType::EMISSIVE, "EMISSIVE"},
-     {MaterialType::LEAF_CARD, "LEAF_CARD"},
-     {MaterialType::BILLBOARD, "BILLBOARD"},
-     {MaterialType::BILLBOARD_MULTI, "BILLBOARD_MULTI"}}};
+// The material types by their names in the type table.
+constexpr EnumNames<MaterialType, kNumMaterialTypes> MakeMaterialTypeNames() {
+  EnumNames<MaterialType, kNumMaterialTypes> names{"invalid material type: ", {}};
+  for (int i = 0; i < kNumMaterialTypes; ++i) names.names[i] = {kMaterialTypes[i].type, kMaterialTypes[i].name};
+  return names;
+}
+inline constexpr EnumNames<MaterialType, kNumMaterialTypes> kMaterialTypeNames = MakeMaterialTypeNames();
 
 inline constexpr EnumNames<prop::Operation::Op, 4> kOperationOpNames = {
     "invalid operation type: ",

@@ -2,8 +2,8 @@
 
 #include "game/engine/glcontext.h"
 #include "lib/core/assert.h"
-#include "lib/model/io/serialization_util_material.h"
 #include "lib/model/material.h"
+#include "lib/model/materialtypes.h"
 #include "lib/model/mesh.h"
 #include "lib/model/modeldata.h"
 #include "lib/renderer/model/hashkey.h"
@@ -175,7 +175,7 @@ void DynamicModelRenderer::Render(const engine::RenderHelper& rh, ITechnique* co
       const int mesh = drawCall.mesh < 0 ? ~drawCall.mesh : drawCall.mesh;
       GetMeshReports().Report(mesh, MeshReports::Problem::SKINNED_INSTANCE, technique, [type] {
         return std::string("skinned instances cannot be drawn with material type ") +
-               kMaterialTypeNames.names[type].name + ", which takes one matrix per instance";
+               kMaterialTypes[type].name + ", which takes one matrix per instance";
       });
       continue;
     }

@@ -2,10 +2,11 @@
 // render_util::CreateTechniqueProvider: the one technique table of the tool,
 // with every technique the renderer can use (33 material types by 5 passes).
 //
-// This is the only place that decides which material type draws in which pass
-// and with which technique class and variant. The techniques are constructed
-// and added one at a time: types 0 to 14, then 18 to 32, then 15, each in
-// ascending pass order. Constructing a technique asks the program manager for
+// It registers every member of the technique families that the families' tables
+// put in the table (which material type draws in which pass with which family
+// and variant). The techniques are constructed and added one at a time, type
+// after type with the skinned types last: types 0 to 14, then 18 to 32, then
+// 15, each in ascending pass order. Constructing a technique asks the program manager for
 // its program, so this is also the order in which the programs of the list are
 // first compiled. Types 16 and 17 have no technique in any pass.
 //

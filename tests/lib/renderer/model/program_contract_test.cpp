@@ -1,20 +1,22 @@
 // The contract between the model programs of the program table and the
-// techniques that draw with them, checked on llvmpipe over every program of the
-// game's program list:
-// - every program of the list has its contract below (or is one of the GL
-//   layer's and UI's own programs, which only have to link);
-// - each links, its active attributes are exactly those of its contract (the
-//   techniques require every one of them, and the position at location 0), and
-//   its active uniforms and samplers are among its contract's, of their types;
-// - after Begin and BindMaterial of each technique of the tool's table (all 125)
-//   with a material of its type from the material factory, unit 0 is active,
-//   every active sampler of the program sits on its contract's unit and a draw
-//   raises no GL error; together they draw with every program of a contract.
-//
-// To add a family: give each program a row of kContracts (its attributes, its
-// pass's uniforms and its material's; samplers with their units; uniform arrays
-// and struct members named without their indices, "billboards.texCoords"); the
-// table builder registers its techniques.
+// techniques that draw with them, checked on llvmpipe over the game's program
+// list and the tool's technique table (all 125 techniques). The techniques'
+// declarations and bindings are the contract; nothing here restates them:
+// - every program of the list is drawn by a technique of the table, or is one of
+//   the GL layer's, the UI's and the editor's own programs, which only have to
+//   link;
+// - a technique's program has exactly the active attributes that the technique
+//   feeds (its vertex and instance attributes, at their locations, of their
+//   float counts), the first of them, the position, at location 0;
+// - after Begin and BindMaterial (and BindInstance, where instances are drawn
+//   one at a time) with a material of its type from the material factory, every
+//   active uniform of the program but the samplers holds a value the technique
+//   gave it, every active sampler sits on a unit of its own with a texture
+//   bound, unit 0 is active and a draw raises no GL error (a uniform set with
+//   the wrong type is one). A sampler that the technique leaves alone reads unit
+//   0, GL's first value: the physically based transparent members draw with the
+//   transparent family's depth and SSAO programs, whose "colorAlphaTex" finds
+//   their albedo there.
 #include "lit_draw_support.h"
 
 #include "game/engine/programmanager.h"
@@ -24,357 +26,294 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The contracts.
-
-const char* const kMainPass =
-    "projView mat4, viewInverse mat4, lightDir vec3, lightTex0 samplerCube 8, lightTex1 samplerCube 9, "
-    "lightScale float, depthTex sampler2DShadow 7, lightMat mat4, ssaoTex sampler2D 6, viewport vec4, "
-    "exposure float, fogColor vec3, fogDensity float, fogDist vec2";
-const char* const kDepthPass = "projView mat4, camPos vec3, lightDir vec3";
-const char* const kSsaoPass = "proj mat4, view mat4, nearFar vec2";
-const char* const kColorPass = "projView mat4, fogDensity float, fogDist vec2";
-const char* const kCblendPass = "projView mat4";
-
-// The physically based variants, piece by piece.
-const std::string kPbrAttrs = "attrPosAmbient vec3, attrNormal vec3, attrTexCoord vec2, instAttrModel mat4";
-const std::string kTangent = ", attrTangent vec4";
-const std::string kUv1 = ", attrTexCoord1 vec2";
-const std::string kCblendColor = ", instAttrCblendColor vec3";
-const std::string kAge = ", instAttrAge float";
-const std::string kLogoLayer = ", instAttrLogoLayer float";
-const std::string kPbr = "fadeOutDist vec2, flipNormal int, albedoTex sampler2D 0, metalGlossAoTex sampler2D 1";
-const std::string kGlossOnly = "fadeOutDist vec2, flipNormal int, albedoGlossTex sampler2D 0";
-const std::string kNormalMap = ", normalTex sampler2D 2, normalScale float";
-const std::string kOp2 =
-    ", opTex1 sampler2D 5, opTex2 sampler2D 4, opSettings1 ivec2, opScale1 vec2, opOpacity1 float, "
-    "opSettings2 ivec2, opScale2 vec2, opOpacity2 float";
-const std::string kCblend = ", cblendTex sampler2D 3, cblendScale float";
-const std::string kDirt =
-    ", cblendDirtRustTex sampler2D 3, cblendScale float, rustNormalTex sampler2D 4, rustTex sampler2D 5, "
-    "dirtNormalTex sampler2D 10, dirtTex sampler2D 11, dirtColor vec3, rustColor vec3, dirtScale float, "
-    "rustScale float, dirtOpacity float, rustOpacity float";
-const std::string kLogo = ", logoTex sampler2DArray 12";
-const std::string kAo = ", aoTex sampler2D 3";
-
-// The classic families: reflective, transparent, emissive and skinned.
-const std::string kClassicAttrs = "attrPosAmbient vec3, attrNormal vec3, attrTexCoord vec2, instAttrModel mat4";
-const std::string kDetailAttr = ", attrTexCoordDetail vec2";
-const std::string kOp = ", opSettings ivec2, opScale vec2, opOpacity float";
-const std::string kRefl =
-    "matCoeff vec4, fadeOutDist vec2, flipNormal int, colorReflectTex sampler2D 0, envTex samplerCube 1";
-const std::string kTranspAlpha = "fadeOutDist vec2, flipNormal int, alphaScale float, alphaThreshold float, "
-                                 "colorAlphaTex sampler2D 0";
-const std::string kTransp = "matCoeff vec4, " + kTranspAlpha;
-const char* const kEmissivePass =
-    "projView mat4, viewInverse mat4, exposure float, fogColor vec3, fogDensity float, fogDist vec2";
-const std::string kSkinnedAttrs = "attrPosition vec3, attrInfluence vec4";
-const std::string kJoints = "joints mat4, flipNormal int";
-// The transparent and alpha-tested physically based variants.
-const std::string kPbrAlpha = "fadeOutDist vec2, flipNormal int, alphaScale float, metalGlossAoTex sampler2D 1";
-const std::string kPremul = ", albedoOpacityTex sampler2D 0";
-const std::string kAlphaTested = ", albedoAlphaTex sampler2D 0, alphaThreshold float";
-const std::string kOp2Alpha =
-    ", opTex1 sampler2D 4, opTex2 sampler2D 3, opSettings1 ivec2, opScale1 vec2, opOpacity1 float, "
-    "opSettings2 ivec2, opScale2 vec2, opOpacity2 float";
-
-// Leaf cards and billboards.
-const std::string kLeafAttrs = "attrPosAmbient vec4, attrOffset vec3, attrTexCoord vec2, instAttrModel mat4";
-const std::string kLeafCamera = ", proj mat4, view mat4";
-const std::string kBillboardAttrs = "attrPositionIdx vec4, attrNormal vec3, instAttrModel mat4";
-const std::string kBillboards =
-    "billboards.texCoords vec4, billboards.dimFadeIn vec4, billboards.coordsOH vec4, billboards.heightOH float, "
-    "fadeOutDists.fadeOutDist vec2, alphaScales.alphaScale float, alphaThreshold float, colorAlphaTex sampler2D 0";
-const std::string kClassicMaps = ", matCoeff vec4, normalTex sampler2D 1";
-
-struct ProgramContract {
-  std::string name;
-  std::string attributes;  // "name type, ..."
-  std::string pass;        // the uniforms of its pass
-  std::string material;    // "name type" or, for a sampler, "name type unit"
-};
-
-const std::vector<ProgramContract>& Contracts() {
-  static const std::vector<ProgramContract> contracts = {
-      {"phys", kPbrAttrs, kMainPass, kPbr},
-      {"physOp", kPbrAttrs, kMainPass, kPbr + kOp2},
-      {"physNrmlMap", kPbrAttrs + kTangent, kMainPass, kPbr + kNormalMap},
-      {"physNrmlMapCblend", kPbrAttrs + kTangent + kCblendColor, kMainPass, kPbr + kNormalMap + kCblend},
-      {"physNrmlMapCblendDirt", kPbrAttrs + kTangent + kCblendColor + kAge, kMainPass, kPbr + kNormalMap + kDirt},
-      {"physNrmlMapCblendDirtLogo", kPbrAttrs + kTangent + kUv1 + kCblendColor + kAge + kLogoLayer, kMainPass,
-       kPbr + kNormalMap + kDirt + kLogo},
-      {"physNrmlMapOp", kPbrAttrs + kTangent, kMainPass, kPbr + kNormalMap + kOp2},
-      {"physNrmlMapCblendOp", kPbrAttrs + kTangent + kCblendColor, kMainPass, kPbr + kNormalMap + kCblend + kOp2},
-      {"physNrmlMapUv1Ao", kPbrAttrs + kTangent + kUv1, kMainPass, kPbr + kNormalMap + kAo},
-      {"physNrmlMapOpUv1Ao", kPbrAttrs + kTangent + kUv1, kMainPass, kPbr + kNormalMap + kOp2 + kAo},
-      {"physGlossOnly", kPbrAttrs, kMainPass, kGlossOnly},
-      {"physOpGlossOnly", kPbrAttrs, kMainPass, kGlossOnly + kOp2},
-      {"reflDepth", "attrPosition vec3, instAttrModel mat4", kDepthPass, "flipNormal int"},
-      {"reflSsao", "attrPosition vec3, attrNormal vec3, instAttrModel mat4", kSsaoPass, "flipNormal int"},
-      {"reflColor", "attrPosition vec3, instAttrModel mat4, instAttrColor vec4", kColorPass, "flipNormal int"},
-      {"cblend", "attrPosition vec3, attrTexCoord vec2, instAttrModel mat4", kCblendPass,
-       "cblendTex sampler2D 0, flipNormal int"},
-      {"refl", kClassicAttrs, kMainPass, kRefl},
-      {"reflNrmlMap", kClassicAttrs + kTangent, kMainPass, kRefl + ", normalTex sampler2D 2"},
-      {"reflOp", kClassicAttrs, kMainPass, kRefl + ", opTex sampler2D 2" + kOp},
-      {"reflNrmlMapOp", kClassicAttrs + kTangent, kMainPass, kRefl + ", normalTex sampler2D 2, opTex sampler2D 3" + kOp},
-      {"transp", kClassicAttrs, kMainPass, kTransp},
-      {"transpDetail", kClassicAttrs + kDetailAttr, kMainPass, kTransp + ", detailTex sampler2D 1"},
-      {"transpNrmlMap", kClassicAttrs + kTangent, kMainPass, kTransp + ", normalTex sampler2D 1"},
-      {"transpOp", kClassicAttrs, kMainPass, kTransp + ", opTex sampler2D 1" + kOp},
-      {"transpNrmlMapOp", kClassicAttrs + kTangent, kMainPass,
-       kTransp + ", normalTex sampler2D 1, opTex sampler2D 2" + kOp},
-      {"transpDepth", "attrPosition vec3, attrTexCoord vec2, instAttrModel mat4", kDepthPass, kTranspAlpha},
-      {"transpSsao", "attrPosition vec3, attrNormal vec3, attrTexCoord vec2, instAttrModel mat4", kSsaoPass,
-       kTranspAlpha},
-      {"emissive", "attrPosAmbient vec3, attrTexCoord vec2, instAttrModel mat4", kEmissivePass,
-       "lightScale float, fadeOutDist vec2, flipNormal int, emissiveTex sampler2D 0"},
-      {"skinning", kSkinnedAttrs + ", attrNormal vec3, attrTexCoord vec2", kMainPass,
-       kJoints + ", matCoeff vec4, colorTex sampler2D 0"},
-      {"skinningDepth", kSkinnedAttrs, kDepthPass, kJoints},
-      {"skinningSsao", kSkinnedAttrs + ", attrNormal vec3", kSsaoPass, kJoints},
-      {"skinningColor", kSkinnedAttrs + ", instAttrColor vec4", kColorPass, kJoints},
-      {"physTransp", kPbrAttrs, kMainPass, kPbrAlpha + kPremul},
-      {"physTranspNrmlMap", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kPremul + kNormalMap},
-      {"physTranspNrmlMapCblendDirt", kPbrAttrs + kTangent + kCblendColor + kAge, kMainPass,
-       kPbrAlpha + kPremul + kNormalMap + kDirt},
-      {"physAlphaNrmlMap", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kAlphaTested + kNormalMap},
-      {"physAlphaNrmlMapOp", kPbrAttrs + kTangent, kMainPass, kPbrAlpha + kAlphaTested + kNormalMap + kOp2Alpha},
-      {"leafCard", kLeafAttrs + ", attrNormal vec3, attrTangent vec3", std::string(kMainPass) + kLeafCamera,
-       kTransp + ", normalTex sampler2D 1"},
-      {"leafCardDepth", kLeafAttrs, std::string(kDepthPass) + kLeafCamera, kTranspAlpha},
-      {"bbTree", kBillboardAttrs, kMainPass, kBillboards + kClassicMaps},
-      {"bbTreeMulti", kBillboardAttrs, kMainPass, kBillboards + kClassicMaps},
-      {"bbTreeDepth", kBillboardAttrs, kDepthPass, kBillboards},
-      {"bbTreeMultiDepth", kBillboardAttrs, kDepthPass, kBillboards},
-      {"bbTreeColor", kBillboardAttrs + ", instAttrColor vec4", std::string(kColorPass) + ", viewInverse mat4", kBillboards},
-      {"bbTreeMultiColor", kBillboardAttrs + ", instAttrColor vec4", std::string(kColorPass) + ", viewInverse mat4", kBillboards},
-  };
-  return contracts;
-}
-
 // The GL layer's, the UI's and the editor's own programs: not drawn by
 // techniques (the editor's room asks for each of its attributes by name).
-const std::set<std::string> kOutsideTheContract = {
+const std::set<std::string> kOutsideTheTable = {
     "stdCol",  "stdTexCol",     "one_mask_alpha", "hdrCompose", "hdrHistogram", "hdrLum",  "hdrScale",
     "hdrBlurH", "hdrBlurV",     "hdrBlurCompose", "ssao",       "showDepth",    "stdTex",
     "noTexture", "noTextureSsao"};
 
-// ---------------------------------------------------------------------------
-
-struct Variable {
-  GLenum type;
-  int unit;  // samplers; -1 otherwise
-};
-typedef std::map<std::string, Variable> Variables;
-
-GLenum TypeOf(const std::string& name) {
-  static const std::map<std::string, GLenum> types = {
-      {"float", GL_FLOAT},           {"vec2", GL_FLOAT_VEC2},
-      {"vec3", GL_FLOAT_VEC3},       {"vec4", GL_FLOAT_VEC4},
-      {"int", GL_INT},               {"ivec2", GL_INT_VEC2},
-      {"mat4", GL_FLOAT_MAT4},       {"sampler2D", GL_SAMPLER_2D},
-      {"samplerCube", GL_SAMPLER_CUBE}, {"sampler2DShadow", GL_SAMPLER_2D_SHADOW},
-      {"sampler2DArray", GL_SAMPLER_2D_ARRAY}};
-  auto it = types.find(name);
-  EXPECT_NE(it, types.end()) << "unknown type " << name;
-  return it != types.end() ? it->second : 0;
-}
-
-// "name type [unit], ..." of any number of lists.
-Variables Parse(std::initializer_list<std::string> lists) {
-  Variables variables;
-  for (const std::string& list : lists) {
-    std::stringstream items(list);
-    std::string item;
-    while (std::getline(items, item, ',')) {
-      std::stringstream fields(item);
-      std::string name, type;
-      int unit = -1;
-      fields >> name >> type >> unit;
-      if (name.empty()) continue;
-      variables[name] = Variable{TypeOf(type), unit};
-    }
-  }
-  return variables;
-}
+// What no technique writes: the uniforms but the samplers hold it before Begin.
+constexpr float kUnfed = -7777.25f;
+constexpr GLint kUnfedInt = -7777;
 
 bool IsSampler(GLenum type) {
   return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_2D_SHADOW ||
          type == GL_SAMPLER_2D_ARRAY;
 }
 
-// The name without array indices: "billboards[0].texCoords[0]" is "billboards.texCoords".
-std::string WithoutIndices(const std::string& name) { return std::regex_replace(name, std::regex("\\[[0-9]+\\]"), ""); }
+// The GL type of an attribute of size floats at arrSize locations.
+GLenum AttributeType(int size, int arrSize) {
+  if (arrSize == 4 && size == 4) return GL_FLOAT_MAT4;
+  const GLenum types[] = {GL_FLOAT, GL_FLOAT_VEC2, GL_FLOAT_VEC3, GL_FLOAT_VEC4};
+  return arrSize == 1 && size >= 1 && size <= 4 ? types[size - 1] : GL_NONE;
+}
 
-// The program's active attributes or uniforms, by name without indices.
-Variables Active(GLuint program, bool attributes) {
+// The program's active attributes, by location.
+std::map<GLint, GLenum> ActiveAttributes(GLuint program) {
   GLint count = 0;
-  glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
-  Variables active;
+  glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+  std::map<GLint, GLenum> active;
   for (GLint i = 0; i < count; ++i) {
     char name[256];
     GLint size = 0;
     GLenum type = 0;
-    if (attributes) {
-      glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-    } else {
-      glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-    }
-    int unit = -1;
-    if (!attributes && IsSampler(type)) glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
-    active[WithoutIndices(name)] = Variable{type, unit};
+    glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    active[glGetAttribLocation(program, name)] = type;
   }
   return active;
 }
 
-std::string Names(const Variables& variables) {
-  std::string names;
-  for (const auto& v : variables) names += (names.empty() ? "" : " ") + v.first;
-  return names;
+// The attributes the technique feeds, by location.
+std::map<GLint, GLenum> FedAttributes(const ITechnique& technique) {
+  std::map<GLint, GLenum> fed;
+  for (int i = 0; i < technique.GetNumVertexAttrs(); ++i) {
+    fed[technique.GetVertexAttrLocation(i)] =
+        AttributeType(technique.GetVertexAttrSize(i), technique.GetVertexAttrArrSize(i));
+  }
+  for (int i = 0; i < technique.GetNumInstAttrs(); ++i) {
+    const VertexAttr a = technique.GetInstAttr(i);
+    fed[a.location] = AttributeType(a.size, a.arrSize);
+  }
+  return fed;
+}
+
+struct Uniform {
+  std::string name;  // as GL gives it: "billboards[0].texCoords[0]"
+  GLint location;
+  GLint size;
+  GLenum type;
+};
+
+std::vector<Uniform> ActiveUniforms(GLuint program) {
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  std::vector<Uniform> uniforms;
+  for (GLint i = 0; i < count; ++i) {
+    char name[256];
+    Uniform u;
+    glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &u.size, &u.type, name);
+    u.name = name;
+    u.location = glGetUniformLocation(program, name);
+    uniforms.push_back(u);
+  }
+  return uniforms;
+}
+
+// Every element of the current program's uniform (not a sampler) set to the
+// unfed values.
+void SetUnfed(const Uniform& u) {
+  const std::vector<GLfloat> floats(static_cast<std::size_t>(16 * u.size), kUnfed);
+  const std::vector<GLint> ints(static_cast<std::size_t>(2 * u.size), kUnfedInt);
+  switch (u.type) {
+    case GL_FLOAT:
+      glUniform1fv(u.location, u.size, floats.data());
+      break;
+    case GL_FLOAT_VEC2:
+      glUniform2fv(u.location, u.size, floats.data());
+      break;
+    case GL_FLOAT_VEC3:
+      glUniform3fv(u.location, u.size, floats.data());
+      break;
+    case GL_FLOAT_VEC4:
+      glUniform4fv(u.location, u.size, floats.data());
+      break;
+    case GL_FLOAT_MAT4:
+      glUniformMatrix4fv(u.location, u.size, GL_FALSE, floats.data());
+      break;
+    case GL_INT_VEC2:
+      glUniform2iv(u.location, u.size, ints.data());
+      break;
+    default:  // int
+      glUniform1iv(u.location, u.size, ints.data());
+      break;
+  }
+}
+
+// Whether the first element of the uniform holds a value the technique gave it.
+bool IsFed(GLuint program, const Uniform& u) {
+  GLfloat floats[16] = {};
+  GLint ints[2] = {};
+  if (u.type == GL_INT || u.type == GL_INT_VEC2) {
+    glGetUniformiv(program, u.location, ints);
+    return ints[0] != kUnfedInt;
+  }
+  glGetUniformfv(program, u.location, floats);
+  return floats[0] != kUnfed;
+}
+
+// A uniform of a later array element ("[1]" or beyond), which a material with
+// one element of each list does not reach.
+bool IsLaterElement(const std::string& name) { return std::regex_search(name, std::regex("\\[[1-9][0-9]*\\]")); }
+
+// Whether some texture is bound on the unit.
+bool HasTextureOn(GLint unit) {
+  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  bool bound = false;
+  for (GLenum binding : {GL_TEXTURE_BINDING_2D, GL_TEXTURE_BINDING_CUBE_MAP, GL_TEXTURE_BINDING_2D_ARRAY}) {
+    GLint texture = 0;
+    glGetIntegerv(binding, &texture);
+    bound = bound || texture != 0;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  return bound;
 }
 
 class ProgramContractTest : public test_support::LitDrawTest {
  protected:
+  ProgramContractTest() : m_table(render_util::CreateTechniqueProvider(&m_textures)) {}
+
   static engine::ProgramManagerImpl& Programs() { return engine::ProgramManager::GetInstance(); }
+
+  // Calls fn with every technique of the table, its name and its program's id
+  // (after a Begin and an End).
+  template <class Fn>
+  void ForEachTechnique(Fn fn) {
+    const engine::RenderHelper helper = PassHelper(true);
+    for (int p = 0; p < kNumRenderPasses; ++p) {
+      for (int t = 0; t < kNumMaterialTypes; ++t) {
+        ITechnique* technique = m_table->Get(static_cast<::RenderPass>(p))[t];
+        if (technique == nullptr) continue;
+        technique->Begin(helper);
+        GLint id = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &id);
+        technique->End(helper);
+        fn(*technique, "type " + std::to_string(t) + " pass " + std::to_string(p), static_cast<GLuint>(id),
+           static_cast<MaterialType>(t));
+      }
+    }
+  }
+
+  // A factory material of the type whose per-billboard lists hold one default
+  // element each, so that their uniforms are fed too; its maps referenced.
+  std::unique_ptr<Material> MaterialOf(MaterialType type) {
+    std::unique_ptr<Material> material(mat_lib::CreateMaterial(type, 0));
+    for (auto& property : material->GetProperties()) {
+      if (auto* scales = boost::get<std::vector<prop::AlphaScale>>(&property.second)) scales->emplace_back();
+      if (auto* ranges = boost::get<std::vector<prop::FadeOutRange>>(&property.second)) ranges->emplace_back();
+      if (auto* billboards = boost::get<std::vector<prop::Billboard>>(&property.second)) billboards->emplace_back();
+    }
+    ReferenceMaps(*material);
+    return material;
+  }
+
+  std::unique_ptr<TechniqueProvider> m_table;
 };
 
-TEST_F(ProgramContractTest, EveryProgramOfTheListHasItsContract) {
+TEST_F(ProgramContractTest, EveryProgramOfTheListIsDrawnByTheTableOrIsTheToolsOwn) {
   std::set<std::string> listed;
   for (const auto& program : engine::ParseProgramList(test_support::ReadFile("res/shaders/shaders.txt"))) {
     listed.insert(program.first);
   }
-  std::set<std::string> known = kOutsideTheContract;
-  for (const ProgramContract& contract : Contracts()) {
-    EXPECT_TRUE(known.insert(contract.name).second) << contract.name << " has two contracts";
-  }
+  std::set<std::string> known = kOutsideTheTable;
+  int techniques = 0;
+  ForEachTechnique([&](const ITechnique&, const std::string&, GLuint id, MaterialType) {
+    ++techniques;
+    known.insert(Programs().FindProgramName(id));
+  });
+  EXPECT_EQ(techniques, 125);
   EXPECT_EQ(listed, known);
+  for (const std::string& name : kOutsideTheTable) EXPECT_NO_THROW(Programs().GetProgram(name)) << name;
 }
 
-TEST_F(ProgramContractTest, ProgramsLinkWithTheirAttributesAndOnlyTheirUniforms) {
-  for (const std::string& name : kOutsideTheContract) EXPECT_NO_THROW(Programs().GetProgram(name)) << name;
-  for (const ProgramContract& contract : Contracts()) {
-    GLuint program = 0;
-    ASSERT_NO_THROW(program = Programs().GetProgram(contract.name)->GetId()) << contract.name;
-    const Variables attributes = Parse({contract.attributes});
-    const Variables activeAttributes = Active(program, true);
-    EXPECT_EQ(Names(activeAttributes), Names(attributes)) << contract.name;
-    for (const auto& a : activeAttributes) {
-      auto it = attributes.find(a.first);
-      if (it != attributes.end()) {
-        EXPECT_EQ(a.second.type, it->second.type) << contract.name << " " << a.first;
-      }
-    }
-    int positions = 0;
-    for (const char* position : {"attrPosition", "attrPosAmbient", "attrPositionIdx", "attrPosAlpha"}) {
-      if (attributes.count(position) == 0) continue;
-      ++positions;
-      EXPECT_EQ(glGetAttribLocation(program, position), 0) << contract.name;
-    }
-    EXPECT_EQ(positions, 1) << contract.name << ": one position at location 0";
+TEST_F(ProgramContractTest, ProgramsLinkWithExactlyTheAttributesOfTheirTechniques) {
+  ForEachTechnique([&](const ITechnique& technique, const std::string& name, GLuint program, MaterialType) {
+    const std::string where = name + " (" + Programs().FindProgramName(program) + ")";
+    EXPECT_EQ(ActiveAttributes(program), FedAttributes(technique)) << where << ": location to type";
+    ASSERT_GT(technique.GetNumVertexAttrs(), 0) << where;
+    EXPECT_EQ(technique.GetVertexAttrLocation(0), 0) << where << ": the position at location 0";
+  });
+}
 
-    const Variables allowed = Parse({contract.pass, contract.material});
-    for (const auto& u : Active(program, false)) {
-      auto it = allowed.find(u.first);
-      if (it == allowed.end()) {
-        ADD_FAILURE() << contract.name << " reads " << u.first << ", which its contract does not give it";
-        continue;
-      }
-      EXPECT_EQ(u.second.type, it->second.type) << contract.name << " " << u.first;
-      if (IsSampler(u.second.type)) {
-        EXPECT_GE(it->second.unit, 0) << contract.name << " " << u.first << " has no unit";
-      }
+// Every active uniform of the bound program fed (not the unfed values; of an
+// array its first element), every sampler on a unit of its own with a texture.
+void ExpectFedAndOnUnitsOfTheirOwn(GLuint program, const std::vector<Uniform>& uniforms, const std::string& where) {
+  std::map<GLint, std::string> units;
+  for (const Uniform& u : uniforms) {
+    if (IsLaterElement(u.name)) continue;
+    if (!IsSampler(u.type)) {
+      EXPECT_TRUE(IsFed(program, u)) << where << ": nothing sets " << u.name;
+      continue;
     }
+    GLint unit = 0;
+    glGetUniformiv(program, u.location, &unit);
+    const auto it = units.emplace(unit, u.name);
+    EXPECT_TRUE(it.second) << where << ": " << u.name << " shares unit " << unit << " with " << it.first->second;
+    EXPECT_TRUE(HasTextureOn(unit)) << where << ": no texture on unit " << unit << " of " << u.name;
   }
 }
 
-TEST_F(ProgramContractTest, TechniquesPutTheirSamplersOnTheirUnitsAndDraw) {
-  std::map<std::string, Variables> units;
-  for (const ProgramContract& contract : Contracts()) units[contract.name] = Parse({contract.pass, contract.material});
+// One triangle in the bound vertex array with the technique's vertex attributes
+// and its instance attributes as constant values (the identity matrix).
+void DrawTriangle(ITechnique& technique) {
+  std::vector<GLuint> buffers(static_cast<std::size_t>(technique.GetNumVertexAttrs()));
+  glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+  for (int i = 0; i < technique.GetNumVertexAttrs(); ++i) {
+    const int size = technique.GetVertexAttrSize(i);
+    const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+    std::vector<float> data;
+    for (int vertex = 0; vertex < 3; ++vertex) {
+      data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLuint location = static_cast<GLuint>(technique.GetVertexAttrLocation(i));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+  }
+  for (int i = 0; i < technique.GetNumInstAttrs(); ++i) {
+    const VertexAttr a = technique.GetInstAttr(i);
+    for (int j = 0; j < a.arrSize; ++j) {
+      const bool matrix = a.arrSize == 4;
+      glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
+                       !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
+    }
+  }
+  glDrawArrays(technique.GetPrimitiveMode(), 0, 3);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+}
+
+TEST_F(ProgramContractTest, TechniquesFeedEveryUniformAndPutEachSamplerOnAUnitOfItsOwn) {
   const engine::RenderHelper helper = PassHelper(true);
   test_support::PixelTarget target(16, 16, true);
   GLint defaultVao = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &defaultVao);
   GLuint vao = 0;
   glGenVertexArrays(1, &vao);
-  const std::unique_ptr<TechniqueProvider> table = render_util::CreateTechniqueProvider(&m_textures);
-  int members = 0;
-  std::set<std::string> programs;
-  for (int p = 0; p < kNumRenderPasses; ++p) {
-    for (int t = 0; t < kNumMaterialTypes; ++t) {
-      ITechnique* technique = table->Get(static_cast<::RenderPass>(p))[t];
-      if (technique == nullptr) continue;
-      ++members;
-      const std::string name = "type " + std::to_string(t) + " pass " + std::to_string(p);
-      std::unique_ptr<Material> material(mat_lib::CreateMaterial(static_cast<MaterialType>(t), 0));
-      ReferenceMaps(*material);
-      technique->Begin(helper);
-      technique->BindMaterial(helper, material.get());
-      GLint active = 0;
-      glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-      EXPECT_EQ(active, GL_TEXTURE0) << name;
-
-      GLint id = 0;
-      glGetIntegerv(GL_CURRENT_PROGRAM, &id);
-      const std::string program = Programs().FindProgramName(static_cast<GLuint>(id));
-      programs.insert(program);
-      ASSERT_EQ(units.count(program), 1u) << name << " draws with " << program << ", which has no contract";
-      for (const auto& u : Active(static_cast<GLuint>(id), false)) {
-        if (IsSampler(u.second.type)) {
-          EXPECT_EQ(u.second.unit, units[program][u.first].unit) << name << " " << u.first;
-        }
-      }
-
-      // One triangle with the technique's vertex attributes, its instance
-      // attributes as constant values (the identity matrix).
-      glBindVertexArray(vao);
-      std::vector<GLuint> buffers(static_cast<std::size_t>(technique->GetNumVertexAttrs()));
-      glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-      for (int i = 0; i < technique->GetNumVertexAttrs(); ++i) {
-        const int size = technique->GetVertexAttrSize(i);
-        const std::vector<float> values = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
-        std::vector<float> data;
-        for (int vertex = 0; vertex < 3; ++vertex) {
-          data.insert(data.end(), values.begin() + vertex * 4, values.begin() + vertex * 4 + size);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<std::size_t>(i)]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                     GL_STATIC_DRAW);
-        const GLuint location = static_cast<GLuint>(technique->GetVertexAttrLocation(i));
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(location);
-      }
-      for (int i = 0; i < technique->GetNumInstAttrs(); ++i) {
-        const VertexAttr a = technique->GetInstAttr(i);
-        for (int j = 0; j < a.arrSize; ++j) {
-          const bool matrix = a.arrSize == 4;
-          glVertexAttrib4f(static_cast<GLuint>(a.location + j), !matrix || j == 0 ? 1.0f : 0.0f,
-                           !matrix || j == 1 ? 1.0f : 0.0f, !matrix || j == 2 ? 1.0f : 0.0f, 1.0f);
-        }
-      }
-      glDrawArrays(technique->GetPrimitiveMode(), 0, 3);
-      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
-      glBindBuffer(GL_ARRAY_BUFFER, 0);
-      glBindVertexArray(static_cast<GLuint>(defaultVao));
-      glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-      technique->UnbindMaterial(helper, material.get());
-      technique->End(helper);
+  ForEachTechnique([&](ITechnique& technique, const std::string& name, GLuint program, MaterialType type) {
+    const std::string where = name + " (" + Programs().FindProgramName(program) + ")";
+    const std::unique_ptr<Material> material = MaterialOf(type);
+    const std::vector<Uniform> uniforms = ActiveUniforms(program);
+    glUseProgram(program);
+    for (const Uniform& u : uniforms) {
+      if (!IsSampler(u.type)) SetUnfed(u);
     }
-  }
+    technique.Begin(helper);
+    technique.BindMaterial(helper, material.get());
+    const CMat4f joint = CMat4f::Identity();
+    if (technique.IsSingleInstanceBindNeeded()) technique.BindInstance(&joint, 1, nullptr, nullptr, 0);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0) << where;
+    ExpectFedAndOnUnitsOfTheirOwn(program, uniforms, where);
+
+    glBindVertexArray(vao);
+    DrawTriangle(technique);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
+    glBindVertexArray(static_cast<GLuint>(defaultVao));
+    technique.UnbindMaterial(helper, material.get());
+    technique.End(helper);
+  });
   glDeleteVertexArrays(1, &vao);
-  EXPECT_EQ(members, 125);
-  std::set<std::string> contracted;
-  for (const ProgramContract& contract : Contracts()) contracted.insert(contract.name);
-  EXPECT_EQ(programs, contracted) << "the table draws with every program of a contract";
-  EXPECT_EQ(programs.size(), 45u);
 }
 
 }  // namespace

@@ -22,8 +22,9 @@
 
 namespace {
 
-// Every registration: the family, its variant (-1 for the leaf cards, which have
-// none) and the passes it is drawn in, by material type.
+// Every registration: the family, its variant (0 for the leaf cards, whose
+// LeafCardTechnique<P> has the one) and the passes it is drawn in, by material
+// type.
 struct Registration {
   std::string family;
   int variant;
@@ -40,11 +41,11 @@ const Registration kRegistrations[kNumMaterialTypes] = {
     {"PhysTransparent", 1, "0123"},  {"PhysTransparent", 2, "01234"}, {"Physical", 5, "01234"},
     {"Transparent", 0, "0123"},      {"Transparent", 1, "0123"},      {"Transparent", 2, "0123"},
     {"Transparent", 3, "0123"},      {"Transparent", 4, "0123"},      {"Emissive", 0, "0123"},
-    {"LeafCard", -1, "01"},          {"Billboard", 31, "013"},        {"Billboard", 32, "013"},
+    {"LeafCard", 0, "01"},           {"Billboard", 31, "013"},        {"Billboard", 32, "013"},
 };
 
-// "Physical", 2 and 5 of the class PhysicalTechnique<(RenderPass)2, 5> (the
-// mesh families' FamilyTechnique<ReflectiveFamily, (RenderPass)0, 1> likewise).
+// "Physical", 2 and 5 of the class FamilyTechnique<PhysicalFamily, (RenderPass)2,
+// 5>, which PhysicalTechnique<RenderPass::SSAO, 5> names.
 struct Instantiation {
   std::string family;
   int pass = -1;
@@ -52,17 +53,16 @@ struct Instantiation {
 };
 Instantiation InstantiationOf(const ITechnique& technique) {
   const std::string name = boost::core::demangle(typeid(technique).name());
-  static const std::regex pattern(
-      "(?:FamilyTechnique<(\\w+)Family, |(\\w+)Technique<)\\(RenderPass\\)(\\d)(?:, (\\d+))?>");
+  static const std::regex pattern("FamilyTechnique<(\\w+)Family, \\(RenderPass\\)(\\d), (\\d+)>");
   std::smatch m;
   Instantiation result;
   if (!std::regex_search(name, m, pattern)) {
     ADD_FAILURE() << "unexpected technique class " << name;
     return result;
   }
-  result.family = m[1].matched ? m[1].str() : m[2].str();
-  result.pass = std::stoi(m[3].str());
-  result.variant = m[4].matched ? std::stoi(m[4].str()) : -1;
+  result.family = m[1].str();
+  result.pass = std::stoi(m[2].str());
+  result.variant = std::stoi(m[3].str());
   return result;
 }
 

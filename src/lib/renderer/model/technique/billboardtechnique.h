@@ -24,32 +24,40 @@
 // first vertex array the vertex attributes, both as required.
 
 #include "lib/model/material.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-#include <vector>
+#include <utility>
 
-class TextureManager;
+struct BillboardFamily : FamilyTraits {
+  using Variants = std::integer_sequence<int, static_cast<int>(MaterialType::BILLBOARD),
+                                         static_cast<int>(MaterialType::BILLBOARD_MULTI)>;
+  static constexpr MaterialType TypeOf(int v) { return static_cast<MaterialType>(v); }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return (pass == RenderPass::MAIN || pass == RenderPass::DEPTH || pass == RenderPass::COLOR) &&
+           (v == static_cast<int>(MaterialType::BILLBOARD) || v == static_cast<int>(MaterialType::BILLBOARD_MULTI));
+  }
+  // A type with lists of billboards (one per point) rather than one billboard.
+  static constexpr bool IsMulti(int v) { return HasProperty(TypeOf(v), "billboards"); }
+
+  static constexpr MeshAttr kAttrs[] = {{"attrPositionIdx", vertex_attr::POSITION_IDX, 4},
+                                        {"attrNormal", vertex_attr::NORMAL, 3}};
+  static constexpr const char* ProgramName(RenderPass pass, int v) {
+    switch (pass) {
+      case RenderPass::MAIN:
+        return IsMulti(v) ? "bbTreeMulti" : "bbTree";
+      case RenderPass::DEPTH:
+        return IsMulti(v) ? "bbTreeMultiDepth" : "bbTreeDepth";
+      default:
+        return IsMulti(v) ? "bbTreeMultiColor" : "bbTreeColor";
+    }
+  }
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec = MakeMemberSpec(ProgramName(P, V), kAttrs);
+
+  // GL_POINTS: the geometry stage makes each point a quad.
+  static constexpr GLenum kPrimitiveMode = GL_POINTS;
+};
 
 template <RenderPass P, int V>
-class BillboardTechnique : public InstancedMeshTechnique {
-  static_assert(P == RenderPass::MAIN || P == RenderPass::DEPTH || P == RenderPass::COLOR,
-                "billboards draw in MAIN, DEPTH and COLOR only");
-  static_assert(V == static_cast<int>(MaterialType::BILLBOARD) || V == static_cast<int>(MaterialType::BILLBOARD_MULTI),
-                "the variant is the material type served");
-
- public:
-  // Fetches the program (the first request compiles it) and looks up its
-  // instance attributes. The texture manager is kept, not owned.
-  explicit BillboardTechnique(TextureManager* textureManager);
-
-  static const char* GetProgramName();
-  // The program's names of the vertex attributes, in GetVertexAttrId order.
-  static const std::vector<const char*>& GetVertexAttrNames();
-
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  // GL_POINTS: the geometry stage makes each point a quad.
-  GLenum GetPrimitiveMode() override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-};
+using BillboardTechnique = FamilyTechnique<BillboardFamily, P, V>;

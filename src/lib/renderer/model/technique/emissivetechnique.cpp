@@ -1,26 +1,10 @@
 #include "lib/renderer/model/technique/emissivetechnique.h"
 
 #include "game/engine/renderhelper.h"
-#include "lib/renderer/model/technique/familytechnique.h"
+#include "lib/renderer/model/technique/familymembers.h"
 
-namespace {
-
-constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", 0, 3}, {"attrTexCoord", 1, 2}};
-
-template <RenderPass P, int V>
-constexpr MemberSpec MakeSpec() {
-  static_assert(V == 0, "one variant");
-  static_assert(P != RenderPass::CBLEND, "emissive materials have no colour-blend mask");
-  return P == RenderPass::MAIN ? MakeMemberSpec("emissive", kMainAttrs) : SharedPassSpec(P);
-}
-
-}  // namespace
-
-struct EmissiveFamily {
-  template <RenderPass P, int V>
-  static constexpr MemberSpec kSpec = MakeSpec<P, V>();
-
-  // MAIN: the camera, exposure and fog only.
+template <>
+struct FamilyBindings<EmissiveFamily> : DefaultBindings {
   template <RenderPass P>
   static void SetUniforms(engine::Program& program, const engine::RenderHelper& rh) {
     if constexpr (P == RenderPass::MAIN) {
@@ -42,15 +26,7 @@ struct EmissiveFamily {
     }
     BindSidesAndOffset(program, material);
   }
-
-  template <RenderPass P, int V>
-  static void Unbind(const engine::RenderHelper&, const Material* material) {
-    UnbindSidesAndOffset(material);
-  }
 };
 
 // The four members.
-template class FamilyTechnique<EmissiveFamily, RenderPass::MAIN, 0>;
-template class FamilyTechnique<EmissiveFamily, RenderPass::DEPTH, 0>;
-template class FamilyTechnique<EmissiveFamily, RenderPass::SSAO, 0>;
-template class FamilyTechnique<EmissiveFamily, RenderPass::COLOR, 0>;
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(EmissiveFamily, 0)

@@ -15,12 +15,23 @@
 // Vertex attributes: MAIN "attrPosAmbient" (the mesh's plain position) and
 // "attrTexCoord"; DEPTH and COLOR "attrPosition"; SSAO "attrPosition" and
 // "attrNormal". Instance attributes: "instAttrModel", and "instAttrColor" in
-// COLOR (InstancedMeshTechnique).
+// COLOR.
 
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-// The family's traits (emissivetechnique.cpp); V is always 0.
-struct EmissiveFamily;
+#include <utility>
+
+struct EmissiveFamily : FamilyTraits {
+  using Variants = std::integer_sequence<int, 0>;
+  static constexpr MaterialType TypeOf(int) { return MaterialType::EMISSIVE; }
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && v == 0; }
+
+  static constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", vertex_attr::POSITION, 3},
+                                            {"attrTexCoord", vertex_attr::UV0, 2}};
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec =
+      P == RenderPass::MAIN ? MakeMemberSpec("emissive", kMainAttrs) : SharedPassSpec(P);
+};
 
 template <RenderPass P, int V>
 using EmissiveTechnique = FamilyTechnique<EmissiveFamily, P, V>;

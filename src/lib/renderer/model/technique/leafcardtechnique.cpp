@@ -1,81 +1,33 @@
 #include "lib/renderer/model/technique/leafcardtechnique.h"
 
-#include "game/engine/program.h"
-#include "lib/renderer/model/technique/mat_bind.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
-#include "lib/renderer/model/technique/technique_util.h"
+#include "lib/renderer/model/technique/familymembers.h"
 
 namespace {
-
-// Both members' attributes; DEPTH reads the first three.
-constexpr MeshAttr kAttrs[] = {
-    {"attrPosAmbient", 4, 4}, {"attrOffset", 11, 3}, {"attrTexCoord", 1, 2}, {"attrNormal", 2, 3}, {"attrTangent", 3, 3}};
-
-template <RenderPass P>
-constexpr MemberSpec kMember{P == RenderPass::MAIN ? "leafCard" : "leafCardDepth", kAttrs,
-                             P == RenderPass::MAIN ? 5 : 3};
 
 void SetMatrix(engine::Program& program, const char* name, const CMat4f& m) {
   glUniformMatrix4fv(program.GetUniformLocation(name), 1, GL_FALSE, m.m);
 }
 
-template <RenderPass P>
-void BindLeafCardMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
-                          const TextureManager* textures) {
-  BindAlphaTest<P>(program, material->GetProperty<prop::AlphaTest>("alpha_test"), rh);
-  BindAlphaScale(program, material->GetProperty<prop::AlphaScale>("alpha_scale"), rh);
-  BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>("fade_out_range"), rh);
-  if constexpr (P == RenderPass::MAIN) {
-    BindBasicProps(program, material->GetProperty<prop::BasicProps>("props"));
-    BindMap(program, MapOf(material, "map_normal"), "normalTex", 1, textures);
-  }
-  BindMap(program, MapOf(material, "map_color_alpha"), "colorAlphaTex", 0, textures);
-}
-
-template <RenderPass P>
-void UnbindLeafCardMaterial(const engine::RenderHelper& rh, const Material* material) {
-  UnbindAlphaTest<P>(material->GetProperty<prop::AlphaTest>("alpha_test"), rh);
-}
-
 }  // namespace
 
-template <RenderPass P>
-LeafCardTechnique<P>::LeafCardTechnique(TextureManager* textureManager)
-    : InstancedMeshTechnique(kMember<P>, textureManager, P) {}
+template <>
+struct FamilyBindings<LeafCardFamily> : FoliageBindings {
+  template <RenderPass P>
+  static void SetUniforms(engine::Program& program, const engine::RenderHelper& rh) {
+    SetPassUniforms<P>(program, rh);
+    SetMatrix(program, "proj", rh.GetCamera().proj);
+    SetMatrix(program, "view", rh.GetCamera().view);
+  }
 
-template <RenderPass P>
-const char* LeafCardTechnique<P>::GetProgramName() {
-  return kMember<P>.program;
-}
+  template <RenderPass P, int V>
+  static void Bind(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
+                   const TextureManager* textures) {
+    BindAlphaTest<P>(program, material->GetProperty<prop::AlphaTest>("alpha_test"), rh);
+    BindAlphaScale(program, material->GetProperty<prop::AlphaScale>("alpha_scale"), rh);
+    BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>("fade_out_range"), rh);
+    BindFoliageMaps<P>(program, material, textures);
+  }
+};
 
-template <RenderPass P>
-const std::vector<const char*>& LeafCardTechnique<P>::GetVertexAttrNames() {
-  static const std::vector<const char*> names = VertexAttrNamesOf(kMember<P>);
-  return names;
-}
-
-template <RenderPass P>
-void LeafCardTechnique<P>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindLeafCardMaterial<P>(GetProgram(), rh, material, m_textureManager);
-}
-
-template <RenderPass P>
-void LeafCardTechnique<P>::Begin(const engine::RenderHelper& rh) {
-  engine::Program& program = UseProgram();
-  SetPassUniforms<P>(program, rh);
-  SetMatrix(program, "proj", rh.GetCamera().proj);
-  SetMatrix(program, "view", rh.GetCamera().view);
-}
-
-template <RenderPass P>
-bool LeafCardTechnique<P>::IsMaterialRendered(const Material* material) {
-  return IsDrawnInPass(P, material);
-}
-
-template <RenderPass P>
-void LeafCardTechnique<P>::UnbindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  UnbindLeafCardMaterial<P>(rh, material);
-}
-
-template class LeafCardTechnique<RenderPass::MAIN>;
-template class LeafCardTechnique<RenderPass::DEPTH>;
+VANDRELLE_FAMILY_MEMBER(LeafCardFamily, MAIN, 0)
+VANDRELLE_FAMILY_MEMBER(LeafCardFamily, DEPTH, 0)

@@ -22,27 +22,29 @@
 // the instance attribute, the first vertex array the vertex attributes, both as
 // required (a program lacking one is an assertion).
 
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-#include <vector>
+#include <utility>
 
-class TextureManager;
+struct LeafCardFamily : FamilyTraits {
+  using Variants = std::integer_sequence<int, 0>;
+  static constexpr MaterialType TypeOf(int) { return MaterialType::LEAF_CARD; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return (pass == RenderPass::MAIN || pass == RenderPass::DEPTH) && v == 0;
+  }
+
+  // Both members' attributes: MAIN reads those that the type reads, DEPTH the first three.
+  static constexpr MeshAttr kAttrs[] = {{"attrPosAmbient", vertex_attr::POSITION_AMBIENT, 4},
+                                        {"attrOffset", vertex_attr::OFFSET, 3},
+                                        {"attrTexCoord", vertex_attr::UV0, 2},
+                                        {"attrNormal", vertex_attr::NORMAL, 3},
+                                        {"attrTangent", vertex_attr::TANGENT, 3}};
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN
+                                          ? MakeMemberSpec("leafCard", kAttrs, NumReadBy(TypeOf(V), kAttrs))
+                                          : MakeMemberSpec("leafCardDepth", kAttrs, 3);
+};
 
 template <RenderPass P>
-class LeafCardTechnique : public InstancedMeshTechnique {
-  static_assert(P == RenderPass::MAIN || P == RenderPass::DEPTH, "leaf cards draw in MAIN and DEPTH only");
-
- public:
-  // Fetches the program (the first request compiles it) and looks up
-  // "instAttrModel". The texture manager is kept, not owned.
-  explicit LeafCardTechnique(TextureManager* textureManager);
-
-  static const char* GetProgramName();
-  // The program's names of the vertex attributes, in GetVertexAttrId order.
-  static const std::vector<const char*>& GetVertexAttrNames();
-
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-};
+using LeafCardTechnique = FamilyTechnique<LeafCardFamily, P, 0>;

@@ -4,17 +4,16 @@
 #include "lib/core/assert.h"
 #include "lib/renderer/model/technique/mat_bind.h"
 
-#include <algorithm>
 #include <string>
 
 std::vector<const char*> VertexAttrNamesOf(const MemberSpec& member) {
   std::vector<const char*> names;
-  for (int i = 0; i < member.numAttrs; ++i) names.push_back(member.attrs[i].name);
+  for (int i = 0; i < member.numNames; ++i) names.push_back(member.attrs[i].name);
   return names;
 }
 
 bool IsDrawnInPass(RenderPass pass, const Material* material) {
-  return pass == RenderPass::MAIN ||
+  return pass == RenderPass::MAIN || pass == RenderPass::CBLEND ||
          IsDrawnInDepthPasses(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
 }
 
@@ -51,10 +50,6 @@ VertexAttr MeshTechnique::GetInstAttr(int i) const {
   return m_vertexAttrs[i];
 }
 
-GLenum MeshTechnique::GetPrimitiveMode() { return GL_TRIANGLES; }
-
-void MeshTechnique::End(const engine::RenderHelper&) { glUseProgram(0); }
-
 engine::Program& MeshTechnique::GetProgram() const {
   return *engine::ProgramManager::GetInstance().GetProgram(std::string(m_spec.program));
 }
@@ -68,21 +63,6 @@ engine::Program& MeshTechnique::UseProgram() const {
 int MeshTechnique::AppendInstAttr(const char* name, int size, int arrSize) {
   m_vertexAttrs.emplace_back(size, arrSize, GetProgram().GetAttribLocation(name), 1);
   return static_cast<int>(m_vertexAttrs.size()) - 1;
-}
-
-InstancedMeshTechnique::InstancedMeshTechnique(const MemberSpec& member, TextureManager* textureManager,
-                                               RenderPass pass)
-    : MeshTechnique(member, textureManager) {
-  AppendInstAttr("instAttrModel", 4, 4);
-  if (pass == RenderPass::COLOR) m_colorIdx = AppendInstAttr("instAttrColor", 4, 1);
-}
-
-void InstancedMeshTechnique::InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr,
-                                              const int* attrPos, int attrCount, const std::vector<float*>& dstBufs) {
-  VANDRELLE_ASSERT(count == 1);
-  VANDRELLE_ASSERT(dstBufs.size() == m_vertexAttrs.size());
-  std::copy(transfs[0].m, transfs[0].m + 16, dstBufs[0]);
-  if (m_colorIdx >= 0) CopyFlatColor(attr, attrPos, attrCount, dstBufs[m_colorIdx]);
 }
 
 void BindMaterialMap(engine::Program& program, const Material* material, const char* key, const char* sampler, int unit,

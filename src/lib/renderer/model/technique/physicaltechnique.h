@@ -3,20 +3,18 @@
 // render pass P and variant V (one variant per material type, kPhysicalVariants).
 //
 // Every variant has a member for MAIN, DEPTH, SSAO and COLOR; the four
-// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members, each one
-// entry of the technique table, all built from this one template. MAIN draws
-// with the variant's own program and binds every map and parameter of the type;
+// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members of
+// PhysicalFamily, each one entry of the technique table. MAIN draws with the
+// variant's own program and binds every map and parameter of the type;
 // DEPTH ("reflDepth"), SSAO ("reflSsao") and COLOR ("reflColor") bind only
 // two-sidedness and polygon offset, and leave out materials drawn with an offset
 // but without depth writes; CBLEND ("cblend") binds the colour-blend mask as
 // "cblendTex" on unit 0 besides those two. Only the MAIN member of variant 5
 // (the logo type) blends, from Begin to End.
 //
-// Main-pass texture units: 0 "albedoTex" / "albedoGlossTex", 1
-// "metalGlossAoTex", 2 "normalTex", 3 "cblendDirtRustTex" / "cblendTex" /
-// "aoTex", 4 "rustNormalTex" / "opTex2", 5 "rustTex" / "opTex1", 10
-// "dirtNormalTex", 11 "dirtTex", 12 "logoTex"; the maps go in descending unit
-// order, so unit 0 is active after BindMaterial.
+// The main pass runs the variant's steps (kPhysStepBindings): its maps go in
+// descending unit order, so unit 0 is active after BindMaterial. The optional
+// properties and the vertex attributes of a type come from the type table.
 //
 // Instance attributes: "instAttrModel" (the 4 x 4 matrix) first in every
 // member; MAIN of the colour-blend variants then "instAttrCblendColor" (slot 0,
@@ -32,40 +30,73 @@
 // material's assertion.
 
 #include "lib/model/material.h"
-#include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
-
-class TextureManager;
+#include <iterator>
+#include <utility>
 
 // The binding steps of a main-pass material binding, in the order in which every
-// variant runs those it has.
+// variant runs those it has; kPhysStepBindings gives what each binds.
 enum class PhysStep : int {
-  FADE_OUT_RANGE,        // "fade_out_range" (BindFadeOutRange)
-  MAP_LOGO,              // "map_logo" on "logoTex", unit 12
-  MAP_DIRT,              // "map_dirt" on "dirtTex", unit 11
-  MAP_DIRT_NORMAL,       // "map_dirt_normal" on "dirtNormalTex", unit 10
-  MAP_RUST,              // "map_rust" on "rustTex", unit 5
-  MAP_RUST_NORMAL,       // "map_rust_normal" on "rustNormalTex", unit 4
-  MAP_OP_1,              // "map_op_1" on "opTex1", unit 5
-  MAP_OP_2,              // "map_op_2" on "opTex2", unit 4
-  OPERATION_1,           // "operation_1" (BindOperation1)
-  OPERATION_2,           // "operation_2" (BindOperation2)
-  MAP_CBLEND_DIRT_RUST,  // "map_cblend_dirt_rust" on "cblendDirtRustTex", unit 3
-  MAP_CBLEND,            // "map_cblend" on "cblendTex", unit 3
-  MAP_AO,                // "map_ao" on "aoTex", unit 3
-  COLOR_BLEND,           // "color_blend" (BindColorBlend)
-  DIRT_RUST,             // "dirt_rust" (BindDirtRust)
-  MAP_NORMAL,            // "map_normal" on "normalTex", unit 2
-  NORMAL_SCALE,          // "normal_scale" (BindNormalScale)
-  MAP_METAL_GLOSS_AO,    // "map_metal_gloss_ao" on "metalGlossAoTex", unit 1
-  MAP_ALBEDO,            // "map_albedo" on "albedoTex", unit 0
-  MAP_ALBEDO_GLOSS,      // "map_albedo_gloss" on "albedoGlossTex", unit 0
-  TWO_SIDED,             // "two_sided" (BindTwoSidedness)
-  POLYGON_OFFSET,        // "polygon_offset" (BindPolygonOffset)
+  FADE_OUT_RANGE,
+  MAP_LOGO,
+  MAP_DIRT,
+  MAP_DIRT_NORMAL,
+  MAP_RUST,
+  MAP_RUST_NORMAL,
+  MAP_OP_1,
+  MAP_OP_2,
+  OPERATION_1,
+  OPERATION_2,
+  MAP_CBLEND_DIRT_RUST,
+  MAP_CBLEND,
+  MAP_AO,
+  COLOR_BLEND,
+  DIRT_RUST,
+  MAP_NORMAL,
+  NORMAL_SCALE,
+  MAP_METAL_GLOSS_AO,
+  MAP_ALBEDO,
+  MAP_ALBEDO_GLOSS,
+  TWO_SIDED,
+  POLYGON_OFFSET,
+};
+constexpr int kNumPhysSteps = 22;
+
+// The property a step binds and, for a map, its sampler and unit; a step without
+// a sampler binds its property with mat_bind's function of that kind.
+struct PhysStepBinding {
+  const char* key;
+  const char* sampler;
+  int unit;
+};
+
+inline constexpr PhysStepBinding kPhysStepBindings[kNumPhysSteps] = {
+    {"fade_out_range", nullptr, -1},
+    {"map_logo", "logoTex", 12},
+    {"map_dirt", "dirtTex", 11},
+    {"map_dirt_normal", "dirtNormalTex", 10},
+    {"map_rust", "rustTex", 5},
+    {"map_rust_normal", "rustNormalTex", 4},
+    {"map_op_1", "opTex1", 5},
+    {"map_op_2", "opTex2", 4},
+    {"operation_1", nullptr, -1},
+    {"operation_2", nullptr, -1},
+    {"map_cblend_dirt_rust", "cblendDirtRustTex", 3},
+    {"map_cblend", "cblendTex", 3},
+    {"map_ao", "aoTex", 3},
+    {"color_blend", nullptr, -1},
+    {"dirt_rust", nullptr, -1},
+    {"map_normal", "normalTex", 2},
+    {"normal_scale", nullptr, -1},
+    {"map_metal_gloss_ao", "metalGlossAoTex", 1},
+    {"map_albedo", "albedoTex", 0},
+    {"map_albedo_gloss", "albedoGlossTex", 0},
+    {"two_sided", nullptr, -1},
+    {"polygon_offset", nullptr, -1},
 };
 
 constexpr std::uint32_t PhysSteps(std::initializer_list<PhysStep> steps) {
@@ -76,24 +107,40 @@ constexpr std::uint32_t PhysSteps(std::initializer_list<PhysStep> steps) {
 
 constexpr bool HasPhysStep(std::uint32_t steps, PhysStep step) { return (steps & (1u << static_cast<int>(step))) != 0; }
 
-// One row per variant.
+// One row per variant: the family's own columns and what the type table gives
+// the type.
 struct PhysicalVariant {
   MaterialType type;
   const char* mainProgram;
-  // How many of the main pass's vertex attributes the program reads, in order:
-  // "attrPosAmbient" (position), "attrNormal", "attrTexCoord" (uv0),
-  // "attrTangent", "attrTexCoord1" (uv1).
-  int numMainVertexAttrs;
-  // The main pass's optional instance attributes.
+  std::uint32_t mainSteps;
+  // The main pass blends from Begin to End (the logo type).
+  bool blends;
+  // The main pass's optional instance attributes: those of the types with a
+  // colour blend, dirt and rust, a logo.
   bool cblendColor;
   bool age;
   bool logoLayer;
-  // The map that the CBLEND member binds as the mask; null: no CBLEND member.
+  // The map that the CBLEND member binds as the mask (the colour-blend map);
+  // null: the type has none, and no CBLEND member.
   const char* cblendMask;
-  std::uint32_t mainSteps;
 };
 
-// The variants, in variant order.
+constexpr PhysicalVariant PhysicalRow(MaterialType type, const char* mainProgram, std::uint32_t mainSteps,
+                                      bool blends = false) {
+  return {type,
+          mainProgram,
+          mainSteps,
+          blends,
+          HasProperty(type, "color_blend"),
+          HasProperty(type, "dirt_rust"),
+          HasProperty(type, "map_logo"),
+          HasProperty(type, "map_cblend")             ? "map_cblend"
+          : HasProperty(type, "map_cblend_dirt_rust") ? "map_cblend_dirt_rust"
+                                                      : nullptr};
+}
+
+// The variants, in variant order. Their steps are the family's: the types 11 and
+// 13, made as their operation types, draw without the operations.
 namespace physical_variants {
 using S = PhysStep;
 using T = MaterialType;
@@ -108,25 +155,34 @@ constexpr std::uint32_t kDirt = PhysSteps({S::MAP_DIRT, S::MAP_DIRT_NORMAL, S::M
 constexpr std::uint32_t kLogo = PhysSteps({S::MAP_LOGO});
 constexpr std::uint32_t kAo = PhysSteps({S::MAP_AO});
 
-// type, main program, vertex attributes, cblend colour, age, logo layer, CBLEND mask, main steps
 inline constexpr PhysicalVariant kTable[] = {
-    {T::PHYSICAL, "phys", 3, false, false, false, nullptr, kBase},
-    {T::PHYSICAL_OP, "physOp", 3, false, false, false, nullptr, kBase | kOp},
-    {T::PHYSICAL_NRML_MAP, "physNrmlMap", 4, false, false, false, nullptr, kBase | kNormal},
-    {T::PHYSICAL_NRML_MAP_CBLEND, "physNrmlMapCblend", 4, true, false, false, "map_cblend", kBase | kNormal | kCblend},
-    {T::PHYSICAL_NRML_MAP_CBLEND_DIRT, "physNrmlMapCblendDirt", 4, true, true, false, "map_cblend_dirt_rust",
-     kBase | kNormal | kDirt},
-    {T::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "physNrmlMapCblendDirtLogo", 5, true, true, true, "map_cblend_dirt_rust",
-     kBase | kNormal | kDirt | kLogo},
-    {T::PHYSICAL_NRML_MAP_OP, "physNrmlMapOp", 4, false, false, false, nullptr, kBase | kNormal | kOp},
-    {T::PHYSICAL_NRML_MAP_CBLEND_OP, "physNrmlMapCblendOp", 4, true, false, false, "map_cblend",
-     kBase | kNormal | kCblend | kOp},
-    {T::PHYSICAL_NRML_MAP_UV1_AO, "physNrmlMapUv1Ao", 5, false, false, false, nullptr, kBase | kNormal | kAo},
-    {T::PHYSICAL_NRML_MAP_OP_UV1_AO, "physNrmlMapOpUv1Ao", 5, false, false, false, nullptr,
-     kBase | kNormal | kOp | kAo},
-    {T::PHYSICAL_GLOSS_ONLY, "physGlossOnly", 3, false, false, false, nullptr, kGlossOnly},
-    {T::PHYSICAL_OP_GLOSS_ONLY, "physOpGlossOnly", 3, false, false, false, nullptr, kGlossOnly | kOp},
+    PhysicalRow(T::PHYSICAL, "phys", kBase),
+    PhysicalRow(T::PHYSICAL_OP, "physOp", kBase | kOp),
+    PhysicalRow(T::PHYSICAL_NRML_MAP, "physNrmlMap", kBase | kNormal),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND, "physNrmlMapCblend", kBase | kNormal | kCblend),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_DIRT, "physNrmlMapCblendDirt", kBase | kNormal | kDirt),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "physNrmlMapCblendDirtLogo", kBase | kNormal | kDirt | kLogo,
+                true),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_OP, "physNrmlMapOp", kBase | kNormal | kOp),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_OP, "physNrmlMapCblendOp", kBase | kNormal | kCblend | kOp),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_UV1_AO, "physNrmlMapUv1Ao", kBase | kNormal | kAo),
+    PhysicalRow(T::PHYSICAL_NRML_MAP_OP_UV1_AO, "physNrmlMapOpUv1Ao", kBase | kNormal | kOp | kAo),
+    PhysicalRow(T::PHYSICAL_GLOSS_ONLY, "physGlossOnly", kGlossOnly),
+    PhysicalRow(T::PHYSICAL_OP_GLOSS_ONLY, "physOpGlossOnly", kGlossOnly | kOp),
 };
+
+// Every step of a variant binds a property that its type's materials hold, and
+// every binding ends with two-sidedness and polygon offset.
+constexpr bool StepsReadTheTypesProperties() {
+  for (const PhysicalVariant& v : kTable) {
+    if (!HasPhysStep(v.mainSteps, S::TWO_SIDED) || !HasPhysStep(v.mainSteps, S::POLYGON_OFFSET)) return false;
+    for (int s = 0; s < kNumPhysSteps; ++s) {
+      if (HasPhysStep(v.mainSteps, static_cast<S>(s)) && !HasProperty(v.type, kPhysStepBindings[s].key)) return false;
+    }
+  }
+  return true;
+}
+static_assert(StepsReadTheTypesProperties(), "the steps agree with the type table");
 }  // namespace physical_variants
 
 constexpr int kNumPhysicalVariants = 12;
@@ -137,43 +193,34 @@ constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || kPhysicalVariants[variant].cblendMask != nullptr;
 }
 
-template <RenderPass P, int V>
-class PhysicalTechnique : public MeshTechnique {
-  static_assert(V >= 0 && V < kNumPhysicalVariants, "a variant of the table");
-  static_assert(HasPhysicalMember(P, V), "CBLEND members exist for the colour-blend variants only");
+struct PhysicalFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumPhysicalVariants>;
+  static constexpr MaterialType TypeOf(int v) { return kPhysicalVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return v >= 0 && v < kNumPhysicalVariants && HasPhysicalMember(pass, v);
+  }
 
- public:
-  // Fetches the program (the first request compiles it) and looks up its
-  // instance attributes. The texture manager is kept, not owned.
-  explicit PhysicalTechnique(TextureManager* textureManager);
-  ~PhysicalTechnique() override;
+  // MAIN reads the surface attributes that the type reads; its list of names
+  // holds all five.
+  static constexpr MemberSpec MainSpec(const PhysicalVariant& v) {
+    MemberSpec spec = MakeMemberSpec(v.mainProgram, kSurfaceAttrs, NumReadBy(v.type, kSurfaceAttrs));
+    spec.numNames = static_cast<int>(std::size(kSurfaceAttrs));
+    return spec;
+  }
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN     ? MainSpec(kPhysicalVariants[V])
+                                      : P == RenderPass::CBLEND ? kMaskPassSpec
+                                                                : SharedPassSpec(P);
 
-  static const char* GetProgramName();
-  // The program attribute names of the vertex attributes (for MAIN all five of
-  // the main pass, of which the variant reads the first GetNumVertexAttrs).
-  static const std::vector<const char*>& GetVertexAttrNames();
+  template <RenderPass P, int V>
+  static constexpr InstAttrColumns kInstAttrs{true, P == RenderPass::MAIN && kPhysicalVariants[V].cblendColor,
+                                              P == RenderPass::MAIN && kPhysicalVariants[V].age,
+                                              P == RenderPass::MAIN && kPhysicalVariants[V].logoLayer, false};
+  template <RenderPass P, int V>
+  static constexpr Blend kBlend =
+      P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
 
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  void End(const engine::RenderHelper& rh) override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void SetDefaultInstAttrs(const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Positions of the optional instance attributes in GetInstAttr order; -1 when
-  // the member has none.
-  int GetCblendColorIdx() const { return m_cblendColorIdx; }
-  int GetAgeIdx() const { return m_ageIdx; }
-  int GetLogoLayerIdx() const { return m_logoLayerIdx; }
-  int GetColorIdx() const { return m_colorIdx; }
-
- private:
-  int m_cblendColorIdx = -1;
-  int m_ageIdx = -1;
-  int m_logoLayerIdx = -1;
-  int m_colorIdx = -1;
-  // The defaults of the material last given to SetDefaultInstAttrs.
-  ModelInstance m_defaultInstance;
 };
+
+template <RenderPass P, int V>
+using PhysicalTechnique = FamilyTechnique<PhysicalFamily, P, V>;

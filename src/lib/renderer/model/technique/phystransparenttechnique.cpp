@@ -1,204 +1,64 @@
 #include "lib/renderer/model/technique/phystransparenttechnique.h"
 
-#include "game/engine/program.h"
-#include "lib/core/assert.h"
-#include "lib/renderer/model/technique/mat_bind.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/renderer/model/technique/familymembers.h"
 #include "lib/renderer/model/technique/technique_util.h"
 
-#include <algorithm>
+template <>
+struct FamilyBindings<PhysTransparentFamily> : DefaultBindings {
+  template <RenderPass P, int V>
+  static void Bind(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
+                   const TextureManager* textures) {
+    constexpr MaterialType kType = kPhysTransparentVariants[V].type;
+    constexpr bool kPremultiplied = IsPremultiplied(V);
+    if constexpr (P == RenderPass::CBLEND) {
+      BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendTex", 0, textures);
+    } else {
+      if constexpr (P == RenderPass::MAIN) {
+        if constexpr (HasProperty(kType, "operation_1")) {
+          BindMap(program, MapOf(material, "map_op_1"), "opTex1", 4, textures);
+          BindMap(program, MapOf(material, "map_op_2"), "opTex2", 3, textures);
+          BindOperation1(program, material->GetProperty<prop::Operation>("operation_1"));
+          BindOperation2(program, material->GetProperty<prop::Operation>("operation_2"));
+        }
+        if constexpr (HasDirt(V)) {
+          BindMap(program, MapOf(material, "map_dirt"), "dirtTex", 11, textures);
+          BindMap(program, MapOf(material, "map_dirt_normal"), "dirtNormalTex", 10, textures);
+          BindMap(program, MapOf(material, "map_rust"), "rustTex", 5, textures);
+          BindMap(program, MapOf(material, "map_rust_normal"), "rustNormalTex", 4, textures);
+          BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendDirtRustTex", 3, textures);
+          BindColorBlend(program, material->GetProperty<prop::ColorBlend>("color_blend"));
+          BindDirtRust(program, material->GetProperty<prop::DirtRust>("dirt_rust"));
+        }
+        if constexpr (HasProperty(kType, "map_normal")) {
+          BindMap(program, MapOf(material, "map_normal"), "normalTex", 2, textures);
+          BindNormalScale(program, material->GetProperty<prop::NormalScale>("normal_scale"));
+        }
+        BindMap(program, MapOf(material, "map_metal_gloss_ao"), "metalGlossAoTex", 1, textures);
+      }
+      // The albedo on unit 0; the threshold in DEPTH and SSAO, and in MAIN and
+      // COLOR of the alpha-tested variants (MAIN: the choice of alpha to
+      // coverage, threshold or blending).
+      constexpr bool kAlphaTest = P == RenderPass::DEPTH || P == RenderPass::SSAO || !kPremultiplied;
+      if constexpr (kPremultiplied) {
+        BindCutOut<P>(program, rh, material, textures, "map_albedo_opacity", "albedoOpacityTex", kAlphaTest);
+      } else {
+        BindCutOut<P>(program, rh, material, textures, "map_albedo_alpha", "albedoAlphaTex", kAlphaTest);
+      }
+    }
+  }
 
-namespace {
-
-constexpr MeshAttr kMainAttrs[] = {
-    {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}};
-constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", 0, 3}, {"attrTexCoord", 1, 2}};
-constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}};
-constexpr MeshAttr kColorAttrs[] = {{"attrPosition", 0, 3}};
-
-// By pass: the vertex attributes (CBLEND reads those of DEPTH), their number
-// (MAIN: 3, or 4 with the tangent) and the program (MAIN: the variant's).
-constexpr const MeshAttr* kPassAttrs[kNumRenderPasses] = {kMainAttrs, kDepthAttrs, kSsaoAttrs, kColorAttrs,
-                                                          kDepthAttrs};
-constexpr int kPassNumAttrs[kNumRenderPasses] = {3, 2, 3, 1, 2};
-constexpr const char* kPassPrograms[kNumRenderPasses] = {nullptr, "transpDepth", "transpSsao", "reflColor", "cblend"};
-
-// The constants of a member.
-template <RenderPass P, int V>
-struct Member {
-  static constexpr const PhysTransparentVariant& kVariant = kPhysTransparentVariants[V];
-  static constexpr int kPass = static_cast<int>(P);
-
-  static constexpr const char* ProgramName() { return P == RenderPass::MAIN ? kVariant.mainProgram : kPassPrograms[kPass]; }
-  static constexpr const MeshAttr* Attrs() { return kPassAttrs[kPass]; }
-  static constexpr int NumAttrs() { return kPassNumAttrs[kPass] + (P == RenderPass::MAIN && kVariant.normalMap ? 1 : 0); }
-
-  // The albedo map and its sampler, on unit 0 in every pass but CBLEND.
-  static constexpr const char* kAlbedoMap = kVariant.premultiplied ? "map_albedo_opacity" : "map_albedo_alpha";
-  static constexpr const char* kAlbedoSampler = kVariant.premultiplied ? "albedoOpacityTex" : "albedoAlphaTex";
-  // MAIN of the premultiplied variants blends from Begin to End.
-  static constexpr bool kBlends = P == RenderPass::MAIN && kVariant.premultiplied;
-  // The passes that bind "alpha_test": MAIN and COLOR of the alpha-tested
-  // variants (the MAIN choice, respectively the threshold), DEPTH and SSAO of
-  // all (the threshold).
-  static constexpr bool kAlphaTest =
-      P == RenderPass::DEPTH || P == RenderPass::SSAO || (P != RenderPass::CBLEND && !kVariant.premultiplied);
-  static constexpr bool kUnbindsAlphaTest = P == RenderPass::MAIN && !kVariant.premultiplied;
-  static constexpr bool kCblendInstAttrs = P == RenderPass::MAIN && kVariant.cblendDirt;
+  template <RenderPass P, int V>
+  static void Unbind(const engine::RenderHelper& rh, const Material* material) {
+    if constexpr (P != RenderPass::CBLEND) {
+      UnbindCutOut<P>(rh, material, P == RenderPass::MAIN && !IsPremultiplied(V));
+    }
+  }
 };
 
-template <RenderPass P, int V>
-void BindPhysTransparentMaterial(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
-                                 const TextureManager* textures) {
-  using M = Member<P, V>;
-  constexpr const PhysTransparentVariant& variant = M::kVariant;
-  if constexpr (P == RenderPass::CBLEND) {
-    BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendTex", 0, textures);
-  } else {
-    if constexpr (P == RenderPass::MAIN) {
-      if constexpr (variant.op2) {
-        BindMap(program, MapOf(material, "map_op_1"), "opTex1", 4, textures);
-        BindMap(program, MapOf(material, "map_op_2"), "opTex2", 3, textures);
-        BindOperation1(program, material->GetProperty<prop::Operation>("operation_1"));
-        BindOperation2(program, material->GetProperty<prop::Operation>("operation_2"));
-      }
-      if constexpr (variant.cblendDirt) {
-        BindMap(program, MapOf(material, "map_dirt"), "dirtTex", 11, textures);
-        BindMap(program, MapOf(material, "map_dirt_normal"), "dirtNormalTex", 10, textures);
-        BindMap(program, MapOf(material, "map_rust"), "rustTex", 5, textures);
-        BindMap(program, MapOf(material, "map_rust_normal"), "rustNormalTex", 4, textures);
-        BindMap(program, MapOf(material, "map_cblend_dirt_rust"), "cblendDirtRustTex", 3, textures);
-        BindColorBlend(program, material->GetProperty<prop::ColorBlend>("color_blend"));
-        BindDirtRust(program, material->GetProperty<prop::DirtRust>("dirt_rust"));
-      }
-      if constexpr (variant.normalMap) {
-        BindMap(program, MapOf(material, "map_normal"), "normalTex", 2, textures);
-        BindNormalScale(program, material->GetProperty<prop::NormalScale>("normal_scale"));
-      }
-      BindMap(program, MapOf(material, "map_metal_gloss_ao"), "metalGlossAoTex", 1, textures);
-    }
-    BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>("fade_out_range"), rh);
-    BindTwoSidedness(program, material->GetProperty<prop::TwoSidedNess>("two_sided"));
-    BindAlphaScale(program, material->GetProperty<prop::AlphaScale>("alpha_scale"), rh);
-    if constexpr (M::kAlphaTest) BindAlphaTest<P>(program, material->GetProperty<prop::AlphaTest>("alpha_test"), rh);
-    BindMap(program, MapOf(material, M::kAlbedoMap), M::kAlbedoSampler, 0, textures);
-    BindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
-  }
-}
-
-template <RenderPass P, int V>
-void UnbindPhysTransparentMaterial(const engine::RenderHelper& rh, const Material* material) {
-  if constexpr (P != RenderPass::CBLEND) {
-    UnbindTwoSidedness(material->GetProperty<prop::TwoSidedNess>("two_sided"));
-    if constexpr (Member<P, V>::kUnbindsAlphaTest) {
-      UnbindAlphaTest<P>(material->GetProperty<prop::AlphaTest>("alpha_test"), rh);
-    }
-    UnbindPolygonOffset(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
-  }
-}
-
-// The member's constants as the mesh technique reads them.
-template <RenderPass P, int V>
-constexpr MemberSpec kMemberSpec{Member<P, V>::ProgramName(), Member<P, V>::Attrs(), Member<P, V>::NumAttrs()};
-
-}  // namespace
-
-template <RenderPass P, int V>
-PhysTransparentTechnique<P, V>::PhysTransparentTechnique(TextureManager* textureManager)
-    : MeshTechnique(kMemberSpec<P, V>, textureManager) {
-  AppendInstAttr("instAttrModel", 4, 4);
-  if (Member<P, V>::kCblendInstAttrs) {
-    m_cblendColorIdx = AppendInstAttr("instAttrCblendColor", 3, 1);
-    m_ageIdx = AppendInstAttr("instAttrAge", 1, 1);
-  }
-  if (P == RenderPass::COLOR) m_colorIdx = AppendInstAttr("instAttrColor", 4, 1);
-}
-
-template <RenderPass P, int V>
-PhysTransparentTechnique<P, V>::~PhysTransparentTechnique() = default;
-
-template <RenderPass P, int V>
-const char* PhysTransparentTechnique<P, V>::GetProgramName() {
-  return Member<P, V>::ProgramName();
-}
-
-template <RenderPass P, int V>
-const std::vector<const char*>& PhysTransparentTechnique<P, V>::GetVertexAttrNames() {
-  static const std::vector<const char*> names = VertexAttrNamesOf(kMemberSpec<P, V>);
-  return names;
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::BindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  BindPhysTransparentMaterial<P, V>(GetProgram(), rh, material, m_textureManager);
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::Begin(const engine::RenderHelper& rh) {
-  SetPassUniforms<P>(UseProgram(), rh);
-  if (Member<P, V>::kBlends) {
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-  }
-}
-
-template <RenderPass P, int V>
-bool PhysTransparentTechnique<P, V>::IsMaterialRendered(const Material* material) {
-  if (P == RenderPass::MAIN || P == RenderPass::CBLEND) return true;
-  return IsDrawnInDepthPasses(material->GetProperty<prop::PolygonOffset>("polygon_offset"));
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::End(const engine::RenderHelper& rh) {
-  if (Member<P, V>::kBlends) {
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  MeshTechnique::End(rh);
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::UnbindMaterial(const engine::RenderHelper& rh, const Material* material) {
-  UnbindPhysTransparentMaterial<P, V>(rh, material);
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::SetDefaultInstAttrs(const Material* material) {
-  m_defaultInstance.ClearInstAttrs();
-  if (Member<P, V>::kCblendInstAttrs) {
-    SetColorBlendInstAttr(material->GetProperty<prop::ColorBlend>("color_blend"), m_defaultInstance);
-    SetDirtRustInstAttr(material->GetProperty<prop::DirtRust>("dirt_rust"), m_defaultInstance);
-  }
-}
-
-template <RenderPass P, int V>
-void PhysTransparentTechnique<P, V>::InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr,
-                                                      const int* attrPos, int attrCount,
-                                                      const std::vector<float*>& dstBufs) {
-  VANDRELLE_ASSERT(count == 1);
-  VANDRELLE_ASSERT(dstBufs.size() == m_vertexAttrs.size());
-  std::copy(transfs[0].m, transfs[0].m + 16, dstBufs[0]);
-  if (m_cblendColorIdx >= 0) {
-    const float* v = GetAttrOrDefault(attr, attrPos, attrCount, 0, m_defaultInstance);
-    std::copy(v, v + 3, dstBufs[m_cblendColorIdx]);
-  }
-  if (m_ageIdx >= 0) dstBufs[m_ageIdx][0] = GetAttrOrDefault(attr, attrPos, attrCount, 1, m_defaultInstance)[0];
-  if (m_colorIdx >= 0) {
-    const float* v = GetAttr(attr, attrPos, attrCount, 0);
-    std::copy(v, v + 4, dstBufs[m_colorIdx]);
-  }
-}
-
 // The 21 members.
-#define VANDRELLE_PHYS_TRANSPARENT_PASS(P)  \
-  template class PhysTransparentTechnique<P, 0>; \
-  template class PhysTransparentTechnique<P, 1>; \
-  template class PhysTransparentTechnique<P, 2>; \
-  template class PhysTransparentTechnique<P, 3>; \
-  template class PhysTransparentTechnique<P, 4>;
-VANDRELLE_PHYS_TRANSPARENT_PASS(RenderPass::MAIN)
-VANDRELLE_PHYS_TRANSPARENT_PASS(RenderPass::DEPTH)
-VANDRELLE_PHYS_TRANSPARENT_PASS(RenderPass::SSAO)
-VANDRELLE_PHYS_TRANSPARENT_PASS(RenderPass::COLOR)
-#undef VANDRELLE_PHYS_TRANSPARENT_PASS
-template class PhysTransparentTechnique<RenderPass::CBLEND, 2>;
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysTransparentFamily, 0)
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysTransparentFamily, 1)
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysTransparentFamily, 2)
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysTransparentFamily, 3)
+VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysTransparentFamily, 4)
+VANDRELLE_FAMILY_MEMBER(PhysTransparentFamily, CBLEND, 2)

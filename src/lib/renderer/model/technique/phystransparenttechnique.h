@@ -4,7 +4,7 @@
 // material type, kPhysTransparentVariants).
 //
 // Every variant has a member for MAIN, DEPTH, SSAO and COLOR; variant 2 (colour
-// blend, dirt and rust) one for CBLEND too: 21 members, all from this template.
+// blend, dirt and rust) one for CBLEND too: 21 members of PhysTransparentFamily.
 // MAIN draws with the variant's own program. Variants 0 to 2 take their albedo
 // and opacity from "map_albedo_opacity" and blend premultiplied colours (GL_ONE,
 // GL_ONE_MINUS_SRC_ALPHA) from Begin to End, which puts the standing function
@@ -34,76 +34,59 @@
 // program manager's exception.
 
 #include "lib/model/material.h"
-#include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-#include <vector>
-
-class TextureManager;
-
-// One row per variant.
-struct PhysTransparentVariant {
-  MaterialType type;
-  const char* mainProgram;
-  // Premultiplied blending of the whole main pass, the albedo and opacity from
-  // "map_albedo_opacity"; otherwise the alpha test of the material and
-  // "map_albedo_alpha".
-  bool premultiplied;
-  bool normalMap;   // "map_normal" and "normal_scale"; the tangent
-  bool cblendDirt;  // colour blend, dirt and rust; the CBLEND member
-  bool op2;         // "map_op_1", "map_op_2", "operation_1", "operation_2"
-};
+#include <utility>
 
 constexpr int kNumPhysTransparentVariants = 5;
 
 // The variants, in variant order.
-inline constexpr PhysTransparentVariant kPhysTransparentVariants[kNumPhysTransparentVariants] = {
-    {MaterialType::PHYS_TRANSPARENT, "physTransp", true, false, false, false},
-    {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap", true, true, false, false},
-    {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "physTranspNrmlMapCblendDirt", true, true, true, false},
-    {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap", false, true, false, false},
-    {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp", false, true, false, true},
+inline constexpr FamilyVariant kPhysTransparentVariants[kNumPhysTransparentVariants] = {
+    {MaterialType::PHYS_TRANSPARENT, "physTransp"},
+    {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap"},
+    {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "physTranspNrmlMapCblendDirt"},
+    {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap"},
+    {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp"},
 };
+
+// The variants of the types with an albedo and opacity map blend premultiplied
+// colours over the whole main pass; the others take the alpha test of their
+// material and an albedo and alpha map.
+constexpr bool IsPremultiplied(int variant) {
+  return HasProperty(kPhysTransparentVariants[variant].type, "map_albedo_opacity");
+}
+// Colour blend, dirt and rust: the main pass's colour and age, the CBLEND member.
+constexpr bool HasDirt(int variant) { return HasProperty(kPhysTransparentVariants[variant].type, "dirt_rust"); }
 
 // Whether the variant has a member for the pass.
 constexpr bool HasPhysTransparentMember(RenderPass pass, int variant) {
-  return pass != RenderPass::CBLEND || kPhysTransparentVariants[variant].cblendDirt;
+  return pass != RenderPass::CBLEND || HasDirt(variant);
 }
 
-template <RenderPass P, int V>
-class PhysTransparentTechnique : public MeshTechnique {
-  static_assert(V >= 0 && V < kNumPhysTransparentVariants, "a variant of the table");
-  static_assert(HasPhysTransparentMember(P, V), "only variant 2 has a CBLEND member");
+struct PhysTransparentFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumPhysTransparentVariants>;
+  static constexpr MaterialType TypeOf(int v) { return kPhysTransparentVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return v >= 0 && v < kNumPhysTransparentVariants && HasPhysTransparentMember(pass, v);
+  }
 
- public:
-  // Fetches the program (the first request compiles it) and looks up its
-  // instance attributes. The texture manager is kept, not owned.
-  explicit PhysTransparentTechnique(TextureManager* textureManager);
-  ~PhysTransparentTechnique() override;
+  // MAIN reads the surface attributes that the type reads; CBLEND (the mask)
+  // those of DEPTH.
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec =
+      P == RenderPass::MAIN     ? MakeMemberSpec(kPhysTransparentVariants[V].mainProgram, kSurfaceAttrs,
+                                                 NumReadBy(TypeOf(V), kSurfaceAttrs))
+      : P == RenderPass::CBLEND ? kMaskPassSpec
+                                : CutOutPassSpec(P);
 
-  static const char* GetProgramName();
-  // The program's names of the vertex attributes, in GetVertexAttrId order.
-  static const std::vector<const char*>& GetVertexAttrNames();
+  template <RenderPass P, int V>
+  static constexpr InstAttrColumns kInstAttrs{true, P == RenderPass::MAIN && HasDirt(V),
+                                              P == RenderPass::MAIN && HasDirt(V), false, false};
+  template <RenderPass P, int V>
+  static constexpr Blend kBlend = P == RenderPass::MAIN && IsPremultiplied(V) ? Blend::PREMULTIPLIED : Blend::NONE;
 
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  void End(const engine::RenderHelper& rh) override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void SetDefaultInstAttrs(const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Positions of the optional instance attributes in GetInstAttr order; -1 when
-  // the member has none.
-  int GetCblendColorIdx() const { return m_cblendColorIdx; }
-  int GetAgeIdx() const { return m_ageIdx; }
-  int GetColorIdx() const { return m_colorIdx; }
-
- private:
-  int m_cblendColorIdx = -1;
-  int m_ageIdx = -1;
-  int m_colorIdx = -1;
-  // The defaults of the material last given to SetDefaultInstAttrs.
-  ModelInstance m_defaultInstance;
 };
+
+template <RenderPass P, int V>
+using PhysTransparentTechnique = FamilyTechnique<PhysTransparentFamily, P, V>;

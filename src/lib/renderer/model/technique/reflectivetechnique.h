@@ -2,7 +2,7 @@
 // ReflectiveTechnique<P, V>: the reflective materials, one member per render
 // pass P (MAIN, DEPTH, SSAO, COLOR) and material type V (REFLECTIVE 0,
 // REFLECTIVE_NRML_MAP 1, REFLECTIVE_OP 2, REFLECTIVE_NRML_MAP_OP 3): 16 members
-// from this one template over the variant table, each the table entry (V, P).
+// of ReflectiveFamily over the variant table, each the table entry (V, P).
 // Reflective materials have no CBLEND member.
 //
 // MAIN draws with the variant's program and binds, in this order: "props"
@@ -18,27 +18,36 @@
 // Vertex attributes: "attrPosAmbient" (MAIN; the mesh's plain position) or
 // "attrPosition", "attrNormal" (MAIN, SSAO), "attrTexCoord" and, beside a
 // normal map, "attrTangent" (MAIN). Instance attributes: "instAttrModel", and
-// "instAttrColor" in COLOR (InstancedMeshTechnique).
+// "instAttrColor" in COLOR.
 
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-struct ReflectiveVariant {
-  MaterialType type;
-  const char* mainProgram;
-  bool normalMap;  // "map_normal" and "attrTangent"
-  bool operation;  // "operation" and "map_op"
-};
+#include <utility>
 
-inline constexpr ReflectiveVariant kReflectiveVariants[] = {
-    {MaterialType::REFLECTIVE, "refl", false, false},
-    {MaterialType::REFLECTIVE_NRML_MAP, "reflNrmlMap", true, false},
-    {MaterialType::REFLECTIVE_OP, "reflOp", false, true},
-    {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp", true, true},
+inline constexpr FamilyVariant kReflectiveVariants[] = {
+    {MaterialType::REFLECTIVE, "refl"},
+    {MaterialType::REFLECTIVE_NRML_MAP, "reflNrmlMap"},
+    {MaterialType::REFLECTIVE_OP, "reflOp"},
+    {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"},
 };
 constexpr int kNumReflectiveVariants = 4;
 
-// The family's traits (reflectivetechnique.cpp).
-struct ReflectiveFamily;
+struct ReflectiveFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumReflectiveVariants>;
+  static constexpr MaterialType TypeOf(int v) { return kReflectiveVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return pass != RenderPass::CBLEND && v >= 0 && v < kNumReflectiveVariants;
+  }
+
+  // MAIN reads the surface attributes that the type reads.
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec =
+      P == RenderPass::MAIN
+          ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs, NumReadBy(TypeOf(V), kSurfaceAttrs))
+          : SharedPassSpec(P);
+
+};
 
 template <RenderPass P, int V>
 using ReflectiveTechnique = FamilyTechnique<ReflectiveFamily, P, V>;

@@ -3,8 +3,8 @@
 // an animated skeleton; one member per render pass P (MAIN, DEPTH, SSAO, COLOR)
 // and variant V: 0 textured (SKINNING_TEXTURED), 1 physically based with four
 // colour-blend layers (SKINNING_PHYS_CBLEND4), 2 the same with a normal map
-// (SKINNING_PHYS_NRML_MAP_CBLEND4). All 12 members are built from this one
-// template over the variant table; the technique table holds only those of V 0
+// (SKINNING_PHYS_NRML_MAP_CBLEND4). All 12 members are SkinningFamily's, over
+// the variant table; the technique table holds only those of V 0
 // (SKINNING_TEXTURED in the four passes), so the two physically based types
 // have no technique there and their members are made by their tests alone.
 //
@@ -33,61 +33,54 @@
 // "attrTexCoord" (MAIN), "attrInfluence" (the mesh's jointWeights: joint,
 // weight, joint, weight) and, in MAIN of V 2, "attrTangent".
 
-#include "lib/model/modelinstance.h"
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-#include <vector>
+#include <utility>
 
-// The instance slots of the four colour-blend layers, in layer order.
-extern const std::vector<int> CblendColorSlots;
-
-struct SkinningVariant {
-  MaterialType type;
-  const char* mainProgram;
-  bool physical;   // the colour-blend layers, metalness and albedo
-  bool normalMap;  // "map_normal", "normal_scale" and "attrTangent"
-};
-
-inline constexpr SkinningVariant kSkinningVariants[] = {
-    {MaterialType::SKINNING_TEXTURED, "skinning", false, false},
-    {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4", true, false},
-    {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4", true, true},
+// The physically based variants (1, 2) are those of the types with a colour
+// blend: its layers, metalness and albedo.
+inline constexpr FamilyVariant kSkinningVariants[] = {
+    {MaterialType::SKINNING_TEXTURED, "skinning"},
+    {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4"},
+    {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4"},
 };
 constexpr int kNumSkinningVariants = 3;
 
-template <RenderPass P, int V>
-class SkinningTechnique : public MeshTechnique {
-  static_assert(V >= 0 && V < kNumSkinningVariants, "a variant of the table");
-  static_assert(P != RenderPass::CBLEND, "skinned materials have no colour-blend mask");
+struct SkinningFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumSkinningVariants>;
+  static constexpr bool InTable(int v) { return v == 0; }
+  static constexpr MaterialType TypeOf(int v) { return kSkinningVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return pass != RenderPass::CBLEND && v >= 0 && v < kNumSkinningVariants;
+  }
 
- public:
-  explicit SkinningTechnique(TextureManager* textureManager);
-  ~SkinningTechnique() override;
+  // MAIN reads those that the type reads.
+  static constexpr MeshAttr kMainAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                            {"attrNormal", vertex_attr::NORMAL, 3},
+                                            {"attrTexCoord", vertex_attr::UV0, 2},
+                                            {"attrInfluence", vertex_attr::JOINT_WEIGHTS, 4},
+                                            {"attrTangent", vertex_attr::TANGENT, 4}};
+  static constexpr MeshAttr kDepthAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                             {"attrInfluence", vertex_attr::JOINT_WEIGHTS, 4}};
+  static constexpr MeshAttr kSsaoAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
+                                            {"attrNormal", vertex_attr::NORMAL, 3},
+                                            {"attrInfluence", vertex_attr::JOINT_WEIGHTS, 4}};
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec =
+      P == RenderPass::MAIN
+          ? MakeMemberSpec(kSkinningVariants[V].mainProgram, kMainAttrs, NumReadBy(TypeOf(V), kMainAttrs))
+      : P == RenderPass::DEPTH ? MakeMemberSpec("skinningDepth", kDepthAttrs)
+      : P == RenderPass::SSAO  ? MakeMemberSpec("skinningSsao", kSsaoAttrs)
+                               : MakeMemberSpec("skinningColor", kDepthAttrs);
 
-  static const char* GetProgramName();
-  static const std::vector<const char*>& GetVertexAttrNames();
+  // No model matrix: the joints place the instance.
+  template <RenderPass P, int V>
+  static constexpr InstAttrColumns kInstAttrs{false, false, false, false,
+                                              P == RenderPass::MAIN && HasProperty(TypeOf(V), "color_blend")};
+  static constexpr const char* kPaletteUniform = "joints";
 
-  bool IsSingleInstanceBindNeeded() const override;
-  void BindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void Begin(const engine::RenderHelper& rh) override;
-  bool IsMaterialRendered(const Material* material) override;
-  // Uploads the count joints (at most kMaxSkinningJoints) to "joints" as they lie.
-  void BindInstance(const CMat4f* joints, int count, const float* attr, const int* attrPos,
-                    int attrCount) const override;
-  void UnbindMaterial(const engine::RenderHelper& rh, const Material* material) override;
-  void SetDefaultInstAttrs(const Material* material) override;
-  void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
-                        const std::vector<float*>& dstBufs) override;
-
-  // Positions in GetInstAttr order; -1 when the member has none.
-  int GetColorIdx() const { return m_colorIdx; }
-  int GetCblendColorsIdx() const { return m_cblendColorsIdx; }
-
- private:
-  int m_colorIdx = -1;
-  int m_cblendColorsIdx = -1;
-  // The location of "joints" in the program, found by the latest Begin.
-  int m_jointsLoc = -1;
-  // The defaults of the material last given to SetDefaultInstAttrs.
-  ModelInstance m_defaultInstance;
 };
+
+template <RenderPass P, int V>
+using SkinningTechnique = FamilyTechnique<SkinningFamily, P, V>;

@@ -2,7 +2,7 @@
 // TransparentTechnique<P, V>: the transparent materials, one member per render
 // pass P (MAIN, DEPTH, SSAO, COLOR) and variant V, the material type minus 24
 // (TRANSPARENT 0, TRANSPARENT_DETAIL 1, TRANSPARENT_NRML_MAP 2, TRANSPARENT_OP
-// 3, TRANSPARENT_NRML_MAP_OP 4): 20 members from this one template over the
+// 3, TRANSPARENT_NRML_MAP_OP 4): 20 members of TransparentFamily over the
 // variant table, each the table entry (24 + V, P). No CBLEND member.
 //
 // Transparency is the material's "alpha_test", and only MAIN changes GL state
@@ -30,29 +30,44 @@
 // "attrTangent" (the normal-map variants); DEPTH "attrPosition",
 // "attrTexCoord"; SSAO "attrPosition", "attrNormal", "attrTexCoord"; COLOR
 // "attrPosition". Instance attributes: "instAttrModel", and "instAttrColor" in
-// COLOR (InstancedMeshTechnique).
+// COLOR.
 
-#include "lib/renderer/model/technique/meshtechnique.h"
+#include "lib/model/materialtypes.h"
+#include "lib/renderer/model/technique/familytechnique.h"
 
-struct TransparentVariant {
-  MaterialType type;
-  const char* mainProgram;
-  bool detail;     // "map_detail" and "attrTexCoordDetail"
-  bool normalMap;  // "map_normal" and "attrTangent"
-  bool operation;  // "operation" and "map_op"
-};
+#include <utility>
 
-inline constexpr TransparentVariant kTransparentVariants[] = {
-    {MaterialType::TRANSPARENT, "transp", false, false, false},
-    {MaterialType::TRANSPARENT_DETAIL, "transpDetail", true, false, false},
-    {MaterialType::TRANSPARENT_NRML_MAP, "transpNrmlMap", false, true, false},
-    {MaterialType::TRANSPARENT_OP, "transpOp", false, false, true},
-    {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp", false, true, true},
+inline constexpr FamilyVariant kTransparentVariants[] = {
+    {MaterialType::TRANSPARENT, "transp"},
+    {MaterialType::TRANSPARENT_DETAIL, "transpDetail"},
+    {MaterialType::TRANSPARENT_NRML_MAP, "transpNrmlMap"},
+    {MaterialType::TRANSPARENT_OP, "transpOp"},
+    {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"},
 };
 constexpr int kNumTransparentVariants = 5;
 
-// The family's traits (transparenttechnique.cpp).
-struct TransparentFamily;
+struct TransparentFamily : FamilyTraits {
+  using Variants = std::make_integer_sequence<int, kNumTransparentVariants>;
+  static constexpr MaterialType TypeOf(int v) { return kTransparentVariants[v].type; }
+  static constexpr bool Has(RenderPass pass, int v) {
+    return pass != RenderPass::CBLEND && v >= 0 && v < kNumTransparentVariants;
+  }
+
+  // MAIN reads the surface attributes that the type reads, or where it reads
+  // the second texture coordinates, the detail ones.
+  static constexpr MeshAttr kMainDetailAttrs[] = {{"attrPosAmbient", vertex_attr::POSITION, 3},
+                                                  {"attrNormal", vertex_attr::NORMAL, 3},
+                                                  {"attrTexCoord", vertex_attr::UV0, 2},
+                                                  {"attrTexCoordDetail", vertex_attr::UV1, 2}};
+  static constexpr MemberSpec MainSpec(const FamilyVariant& v) {
+    return ReadsVertexAttr(v.type, vertex_attr::UV1)
+               ? MakeMemberSpec(v.mainProgram, kMainDetailAttrs, NumReadBy(v.type, kMainDetailAttrs))
+               : MakeMemberSpec(v.mainProgram, kSurfaceAttrs, NumReadBy(v.type, kSurfaceAttrs));
+  }
+  template <RenderPass P, int V>
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN ? MainSpec(kTransparentVariants[V]) : CutOutPassSpec(P);
+
+};
 
 template <RenderPass P, int V>
 using TransparentTechnique = FamilyTechnique<TransparentFamily, P, V>;
