@@ -95,7 +95,7 @@ constexpr vertex_attr::Set VertexAttrsOf(const MemberSpec& member) {
 // DEPTH, SSAO and COLOR only those without an offset or forcing depth writes.
 bool IsDrawnInPass(RenderPass pass, const Material* material);
 
-// The vertex-attribute queries of a member from its spec, its instance
+// The vertex-attribute queries of a member from its MemberSpec, its instance
 // attributes, and its program by name.
 class MeshTechnique : public ITechnique {
  public:

@@ -203,9 +203,9 @@ struct PhysicalFamily : FamilyTraits {
   // MAIN reads the surface attributes that the type reads; its list of names
   // holds all five.
   static constexpr MemberSpec MainSpec(const PhysicalVariant& v) {
-    MemberSpec spec = MakeMemberSpec(v.mainProgram, kSurfaceAttrs, NumReadBy(v.type, kSurfaceAttrs));
-    spec.numNames = static_cast<int>(std::size(kSurfaceAttrs));
-    return spec;
+    MemberSpec member = MakeMemberSpec(v.mainProgram, kSurfaceAttrs, NumReadBy(v.type, kSurfaceAttrs));
+    member.numNames = static_cast<int>(std::size(kSurfaceAttrs));
+    return member;
   }
   template <RenderPass P, int V>
   static constexpr MemberSpec kSpec = P == RenderPass::MAIN     ? MainSpec(kPhysicalVariants[V])
