@@ -89,7 +89,13 @@ int SetMetatable(lua_State* L) {
   return 1;
 }
 
-bool IsReadable(const std::string& fileName) { return io::OpenFile(fileName, "r") != nullptr; }
+// Whether require loads the file of the search path: one that opens, and one that
+// is there but is no regular file (a folder, a FIFO), whose load then fails with
+// the reason at once. A file that does not open is passed over.
+bool IsModuleFile(const std::string& fileName) {
+  std::string reason;
+  return io::OpenFile(fileName, "r", &reason) != nullptr || reason == io::kNotRegularFile;
+}
 
 std::string SearchPathOf(lua_State* L) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &s_searchPathKey);
@@ -119,7 +125,7 @@ std::vector<std::string> Candidates(const std::string& path, std::string module)
 }
 
 // require(name): package.loaded[name] when it is set, else the first file of the
-// search path that exists, loaded as text and run with (name, file); its result
+// search path that exists (IsModuleFile), loaded as text and run with (name, file); its result
 // (true for none) becomes package.loaded[name].
 int Require(lua_State* L) {
   const std::string name = luaL_checkstring(L, 1);
@@ -131,7 +137,7 @@ int Require(lua_State* L) {
   lua_pop(L, 1);
   std::string tried;
   for (const std::string& file : Candidates(SearchPathOf(L), name)) {
-    if (!IsReadable(file)) {
+    if (!IsModuleFile(file)) {
       tried += "\n\tno file '" + file + "'";
       continue;
     }

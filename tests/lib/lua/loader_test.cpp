@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -63,6 +64,34 @@ TEST_F(LuaLoaderTest, RequireFindsAModuleInTheLastModFirst) {
   EXPECT_EQ(lua::Loader(&m_modRep, {}, "en").Deserialize("res/models/x.lua", "", false).GetString("where"), "game");
   EXPECT_EQ(lua::Loader(&m_modRep, {{"a", 1}}, "en").Deserialize("res/models/x.lua", "", false).GetString("where"),
             "a");
+}
+
+// A module that is a FIFO or a folder fails at once with the reason, and a
+// missing one is passed over (the check runs in a child that an alarm ends).
+TEST_F(LuaLoaderTest, RequireRefusesAModuleThatIsNotARegularFileAtOnce) {
+  test_support::MakeFifo("res/scripts/fifo.lua");
+  boost::filesystem::create_directories("res/scripts/folder.lua");
+  WriteFile("mods/a_1/res/scripts/other.lua", "");
+  WriteFile("res/scripts/fallback.lua", "return 'game'");
+  EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
+    bool held = true;
+    for (const std::string module : {"fifo", "folder"}) {
+      WriteFile("res/models/x.lua", "function data() return { require '" + module + "' } end");
+      const std::string message = MessageOf(FailureOf([&] {
+        lua::Loader(&m_modRep, {}, "en").Deserialize("res/models/x.lua", "", false);
+      }));
+      const std::string file = "res/scripts/" + module + ".lua";
+      if (message.find("cannot open " + file + ": not a regular file") == std::string::npos) {
+        std::cerr << message << "\n";
+        held = false;
+      }
+    }
+    // The mod has no such module: its file is passed over for the game's.
+    WriteFile("res/models/x.lua", "function data() return { where = require 'fallback' } end");
+    held = held && lua::Loader(&m_modRep, {{"a", 1}}, "en").Deserialize("res/models/x.lua", "", false)
+                           .GetString("where") == "game";
+    return held;
+  }), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LuaLoaderTest, ReaderInterpretersHaveOnlyTheAllowedLibraries) {

@@ -169,7 +169,7 @@ File OpenFile(const std::string& fileName, const char* mode, std::string* reason
     RequireUtf8(mode);
     bool notRegular = false;
     file.reset(Open(fileName.c_str(), mode, &notRegular));
-    if (!file) why = notRegular ? "not a regular file" : std::strerror(errno);
+    if (!file) why = notRegular ? kNotRegularFile : std::strerror(errno);
   } catch (const std::range_error&) {
     why = "the name is not valid UTF-8";
   }

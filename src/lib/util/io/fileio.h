@@ -66,6 +66,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // says why: "not a regular file", the system's error text, or "the name is not
 // valid UTF-8". Reports put the file's name in front: "<file>: <reason>".
 File OpenFile(const std::string& fileName, const char* mode, std::string* reason = nullptr);
+inline constexpr char kNotRegularFile[] = "not a regular file";
 
 // std::fopen and std::freopen for UTF-8 names, with the rule above for reading
 // modes: a file that is not regular gives null with errno EINVAL (OpenFile names
