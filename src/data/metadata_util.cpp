@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -170,13 +171,20 @@ MetaMap::MetaMap(const ModelData* modelData, int modelId, const lua::Table& sche
 void MetaMap::Add(const std::string& key, const Value& value) {
   const auto it = m_entries.emplace(key, Entry{value, PatternParts(key)});
   VANDRELLE_ASSERT(it.second);
+  const std::size_t length = it.first->second.parts.size();
+  if (m_entriesByLength.size() <= length) m_entriesByLength.resize(length + 1);
+  auto& entries = m_entriesByLength[length];
+  const auto position = std::lower_bound(entries.begin(), entries.end(), key,
+                                         [](const auto* entry, const std::string& k) { return entry->first < k; });
+  entries.insert(position, &*it.first);
 }
 
 const MetaMap::Value* MetaMap::Find(const Key& key) const {
   const auto it = m_entries.find(key.ToString(true));
   if (it != m_entries.end()) return &it->second.value;
-  for (const auto& entry : m_entries) {
-    if (PatternFits(entry.second.parts, key)) return &entry.second.value;
+  if (key.values.empty() || key.values.size() >= m_entriesByLength.size()) return nullptr;
+  for (const auto* entry : m_entriesByLength[key.values.size()]) {
+    if (PatternFits(entry->second.parts, key)) return &entry->second.value;
   }
   return nullptr;
 }

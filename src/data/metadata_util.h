@@ -124,6 +124,9 @@ class MetaMap {
     std::vector<std::string> parts;  // none for the empty pattern
   };
   std::map<std::string, Entry> m_entries;
+  // By number of parts, the entries in text order: a pattern fits only key paths
+  // of its length, so a Find compares only these.
+  std::vector<std::vector<const std::pair<const std::string, Entry>*>> m_entriesByLength;
 };
 
 // Walks the node tree below root depth first, root first: callback(name, index,
