@@ -350,20 +350,11 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   void FollowImage(std::string Rare::*ref, const NinePatch* image);
   void LeaveParent();
 
-  // What every layout, step and validation pass reads comes first, so that a pass
-  // over a large tree touches few cache lines of each component.
+  // What every layout, step and validation pass reads comes first (the flags a
+  // pass tests for every child, hidden ones included, in the first cache line
+  // with the virtual table), so that a pass over a large tree touches few cache
+  // lines of each component.
   CCore* m_pCore;
-  CComponent* m_pParent = nullptr;
-  ILayout* m_pLayout = nullptr;
-  std::shared_ptr<const StyleSet> m_styles;
-  // m_styleClasses as the core's style set cache keeps it; null until the next
-  // ComputeStyles after a change of classes.
-  const std::vector<std::string>* m_internedClasses = nullptr;
-  // When m_styles is the cache's set: the dynamic type and the parent's set it
-  // was looked up with (null without a parent); else a null type.
-  const std::type_info* m_sharedStylesType = nullptr;
-  std::shared_ptr<const StyleSet> m_parentStyles;
-  std::vector<InstanceRule> m_instanceRules;
   bool m_valid = false;
   bool m_geometryDirty = false;
   bool m_enabled = true;
@@ -375,6 +366,17 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   bool m_inFocusHistory = false;
   int m_state = STATE_ENABLED;
   std::bitset<32> m_flags;
+  CComponent* m_pParent = nullptr;
+  ILayout* m_pLayout = nullptr;
+  std::shared_ptr<const StyleSet> m_styles;
+  // m_styleClasses as the core's style set cache keeps it; null until the next
+  // ComputeStyles after a change of classes.
+  const std::vector<std::string>* m_internedClasses = nullptr;
+  // When m_styles is the cache's set: the dynamic type and the parent's set it
+  // was looked up with (null without a parent); else a null type.
+  const std::type_info* m_sharedStylesType = nullptr;
+  std::shared_ptr<const StyleSet> m_parentStyles;
+  std::vector<InstanceRule> m_instanceRules;
   ChildList m_children;
   Signal<void()> m_onValidated;
   // A list (as the timers): a callback may add others while it runs.
