@@ -350,10 +350,12 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   void FollowImage(std::string Rare::*ref, const NinePatch* image);
   void LeaveParent();
 
-  // What every layout, step and validation pass reads comes first (the flags a
-  // pass tests for every child, hidden ones included, in the first cache line
-  // with the virtual table), so that a pass over a large tree touches few cache
-  // lines of each component.
+  // What every layout, step and validation pass reads comes first, grouped by the
+  // pass, so that a pass over a large tree touches few cache lines of each
+  // component: the flags a pass tests for every child (hidden ones included) in
+  // the first line with the virtual table; then what validation compares to keep
+  // the shared styles and what the step reads; then the sizes, the geometry and
+  // the rest.
   CCore* m_pCore;
   bool m_valid = false;
   bool m_geometryDirty = false;
@@ -377,6 +379,7 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   const std::type_info* m_sharedStylesType = nullptr;
   std::shared_ptr<const StyleSet> m_parentStyles;
   std::vector<InstanceRule> m_instanceRules;
+  std::unique_ptr<Rare> m_rare;
   ChildList m_children;
   Signal<void()> m_onValidated;
   // A list (as the timers): a callback may add others while it runs.
@@ -394,7 +397,6 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   IMouseCursor* m_pCursor;
   MouseHandler m_mouseHandler;
   KeyHandler m_keyHandler;
-  std::unique_ptr<Rare> m_rare;
   Signal<void()> m_onDestroyed;
   Signal<void(bool)> m_onVisibilityChanged;
   Signal<void(ComponentFlag, bool)> m_onFlagChanged;
