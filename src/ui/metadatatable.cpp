@@ -301,9 +301,12 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
     buttons->AddItem(CreateSpace(kButtonSpace, kIndent));
   }
 
+  // Rows are mostly made in key order: a key after the last row's goes last
+  // without a search.
+  const auto& rows = m_internalData.key2data;
   int position = m_table->GetTableLayout()->GetNumRows();
-  auto after = m_internalData.key2data.upper_bound(key);
-  if (after != m_internalData.key2data.end()) position = GetRowIndex(after->first);
+  const auto after = rows.empty() || rows.rbegin()->first < key ? rows.end() : rows.upper_bound(key);
+  if (after != rows.end()) position = GetRowIndex(after->first);
 
   CComponent* valueCell = Cell(valueItem);
   m_table->InsertRow(position, {WrapLayout(names), valueCell, WrapLayout(buttons)});
@@ -404,7 +407,7 @@ void MetadataTable::ShowAll(const Key& key) {
 // Value rows.
 
 void MetadataTable::AddMetadata(const Key& key, double& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, value);
   auto changed = [this] { m_onChanged(); };
@@ -445,7 +448,7 @@ void MetadataTable::AddMetadata(const Key& key, double& value) {
 }
 
 void MetadataTable::AddMetadata(const Key& key, std::string& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, value);
   auto changed = [this] { m_onChanged(); };
@@ -477,14 +480,14 @@ void MetadataTable::AddMetadata(const Key& key, std::string& value) {
 }
 
 void MetadataTable::AddMetadata(const Key& key, bool& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const std::string error = DescribeMismatch(m_metaMap->Find(key), value);
   ILayoutItem* editor = CreateBoolInput(value, [this] { m_onChanged(); }, &value);
   AddItemWithKey(key, WithMismatchMarker(editor, error), CreateResetButton(this, key, &value), nullptr);
 }
 
 void MetadataTable::AddMetadata(const Key& key, lua::Table& table) {
-  m_key2resetValue.emplace(key, table);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, table);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, table);
   auto changed = [this] { m_onChanged(); };
