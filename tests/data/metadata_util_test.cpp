@@ -85,6 +85,7 @@ TEST(MetaMapFind, TakesTheDirectEntryThenAPatternOfTheSameLength) {
   // Overlapping patterns, added against their text order: the first in text order wins.
   map.Add("g.*", Entry("any g", MetaValueType::STRING));
   map.Add("*.z", Entry("any z", MetaValueType::STRING));
+  map.Add("#.*", Entry("any hash", MetaValueType::STRING));
 
   const struct {
     MetaMap::Key key;
@@ -103,6 +104,8 @@ TEST(MetaMapFind, TakesTheDirectEntryThenAPatternOfTheSameLength) {
       {K({"g", "z"}), "any z"},
       {K({"g", "y"}), "any g"},
       {K({"h", "z"}), "any z"},
+      {K({"#", "z"}), "any hash"},  // before "*.z" in text order
+      {K({3, "z"}), "any z"},
       {K({}), nullptr},
   };
   for (const auto& c : cases) {
