@@ -12,7 +12,8 @@
 //   fewer to show how it grows), with its rows, the heap it holds (MiB in use
 //   while it lives, from mallinfo2), the resident memory it added (MiB, from
 //   /proc/self/statm; only the first run of a size grows it, later ones reuse the
-//   freed pages) and the seconds its destruction takes (as when the model closes).
+//   freed pages), the components it is made of, and the seconds its destruction
+//   takes (as when the model closes).
 //
 //   build/release/bench/metadata_editor_bench
 
@@ -153,9 +154,11 @@ void BM_CreateEditorOverManyNotes(benchmark::State& state) {
     state.PauseTiming();
     const double resident = ResidentMiB();
     const double heap = HeapMiB();
+    const int components = UI::CComponent::NumInstances();
     state.ResumeTiming();
     UI::MetadataEditor* editor = ui.CreateOverNotes(count);
     state.PauseTiming();
+    state.counters["components"] = UI::CComponent::NumInstances() - components;
     state.counters["resident_MiB"] = ResidentMiB() - resident;
     state.counters["heap_MiB"] = HeapMiB() - heap;
     state.counters["rows"] = static_cast<double>(editor->GetMetadataTable()->GetInternal().key2data.size());

@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -170,15 +171,42 @@ MetaMap::MetaMap(const ModelData* modelData, int modelId, const lua::Table& sche
 void MetaMap::Add(const std::string& key, const Value& value) {
   const auto it = m_entries.emplace(key, Entry{value, PatternParts(key)});
   VANDRELLE_ASSERT(it.second);
+  const std::vector<std::string>& parts = it.first->second.parts;
+  if (m_patternsByLength.size() <= parts.size()) m_patternsByLength.resize(parts.size() + 1);
+  Patterns& patterns = m_patternsByLength[parts.size()];
+  const auto insert = [&](std::vector<const Stored*>& entries) {
+    const auto position = std::lower_bound(entries.begin(), entries.end(), key,
+                                           [](const Stored* entry, const std::string& k) { return entry->first < k; });
+    entries.insert(position, &*it.first);
+  };
+  insert(patterns.all);
+  if (!parts.empty()) insert(patterns.byFirstPart[parts.front()]);
 }
 
 const MetaMap::Value* MetaMap::Find(const Key& key) const {
   const auto it = m_entries.find(key.ToString(true));
   if (it != m_entries.end()) return &it->second.value;
-  for (const auto& entry : m_entries) {
-    if (PatternFits(entry.second.parts, key)) return &entry.second.value;
+  if (key.values.empty() || key.values.size() >= m_patternsByLength.size()) return nullptr;
+  const Patterns& patterns = m_patternsByLength[key.values.size()];
+  const auto firstFit = [&key](const std::vector<const Stored*>& entries) -> const Stored* {
+    for (const Stored* entry : entries) {
+      if (PatternFits(entry->second.parts, key)) return entry;
+    }
+    return nullptr;
+  };
+  const std::string* first = boost::get<std::string>(&key.values.front());
+  if (first == nullptr) {
+    const Stored* fit = firstFit(patterns.all);
+    return fit != nullptr ? &fit->second.value : nullptr;
   }
-  return nullptr;
+  const Stored* best = nullptr;
+  for (const char* part : {first->c_str(), "*"}) {
+    const auto bucket = patterns.byFirstPart.find(part);
+    if (bucket == patterns.byFirstPart.end()) continue;
+    const Stored* fit = firstFit(bucket->second);
+    if (fit != nullptr && (best == nullptr || fit->first < best->first)) best = fit;
+  }
+  return best != nullptr ? &best->second.value : nullptr;
 }
 
 const MetaMap::Value* MetaMap::FindExact(const Key& key) const {

@@ -123,7 +123,17 @@ class MetaMap {
     Value value;
     std::vector<std::string> parts;  // none for the empty pattern
   };
+  using Stored = std::pair<const std::string, Entry>;
+  // The patterns of one number of parts, in text order: a pattern fits only key
+  // paths of its length. A key path that starts with a string can only fit those
+  // whose first part is that string or "*", so a Find compares only these two
+  // lists (each in text order) and takes the first fit in text order of the two.
+  struct Patterns {
+    std::vector<const Stored*> all;
+    std::map<std::string, std::vector<const Stored*>, std::less<>> byFirstPart;
+  };
   std::map<std::string, Entry> m_entries;
+  std::vector<Patterns> m_patternsByLength;
 };
 
 // Walks the node tree below root depth first, root first: callback(name, index,

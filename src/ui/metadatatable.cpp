@@ -50,25 +50,29 @@ bool HasIntegralNumberKeys(const lua::Table& table) {
   return true;
 }
 
-std::string GetKeyIcon(const metadata_util::MetaMap& metaMap, const MetadataTable::Key& key) {
+bool HasType(const metadata_util::MetaMap::Value* meta, MetaValueType type) {
+  return meta != nullptr && meta->type == type;
+}
+
+// meta: the schema entry of the key, or null.
+std::string GetKeyIcon(const metadata_util::MetaMap::Value* meta, const MetadataTable::Key& key) {
   if (key.GetDepth() == 0) return "ui/metadata.tga";
-  if (metaMap.IsType<MetaValueType::ARRAY>(key, true) || metaMap.IsType<MetaValueType::TABLE>(key, true))
-    return "ui/folder.tga";
+  if (HasType(meta, MetaValueType::ARRAY) || HasType(meta, MetaValueType::TABLE)) return "ui/folder.tga";
   return "ui/mesh_icon.tga";
 }
 
-std::string GetDisplayName(const metadata_util::MetaMap& metaMap, const MetadataTable::Key& key) {
-  const metadata_util::MetaMap::Value* meta =
-      IsString(key.GetValue(-1)) ? metaMap.Find(key) : metaMap.FindExact(key);
+std::string GetDisplayName(const metadata_util::MetaMap& metaMap, const metadata_util::MetaMap::Value* meta,
+                           const MetadataTable::Key& key) {
+  if (!IsString(key.GetValue(-1))) meta = metaMap.FindExact(key);
   return meta != nullptr ? meta->name : key.GetName();
 }
 
 // The icon and the display name of the key in a row.
-CBoxLayout* CreateKeyLabel(const metadata_util::MetaMap& metaMap, const MetadataTable::Key& key,
-                           const std::string& styleClass) {
-  auto* text = new TextView(GetDisplayName(metaMap, key));
+CBoxLayout* CreateKeyLabel(const metadata_util::MetaMap& metaMap, const metadata_util::MetaMap::Value* meta,
+                           const MetadataTable::Key& key, const std::string& styleClass) {
+  auto* text = new TextView(GetDisplayName(metaMap, meta, key));
   if (!styleClass.empty()) text->AddStyleClass(styleClass);
-  return CreateBoxLayout(0, new ImageView(GetKeyIcon(metaMap, key), false, false, false), text, false);
+  return CreateBoxLayout(0, new ImageView(GetKeyIcon(meta, key), false, false, false), text, false);
 }
 
 CComponent* Cell(ILayoutItem* item) {
@@ -243,10 +247,12 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
   auto* buttons = new CBoxLayout(0);
   for (int i = 0; i < key.GetDepth(); ++i) names->AddItem(CreateSpace(kIndent, kIndent));
 
+  const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
+  const metadata_util::MetaMap::Value* parentMeta = key.GetDepth() >= 1 ? m_metaMap->Find(key.GetParent()) : nullptr;
+  const bool isList = HasType(meta, MetaValueType::ARRAY) || HasType(meta, MetaValueType::MAP);
   ToggleButton* expand = nullptr;
   Button* showAll = nullptr;
-  if (m_metaMap->IsType<MetaValueType::ARRAY>(key, true) || m_metaMap->IsType<MetaValueType::TABLE>(key, true) ||
-      m_metaMap->IsType<MetaValueType::MAP>(key, true)) {
+  if (isList || HasType(meta, MetaValueType::TABLE)) {
     expand = CreateImageToggleButton("ui/down15.tga", "", "");
     expand->GetInstanceStyle().padding = MakeInt4(2, 2, 2, 2);
     expand->SetTooltipText("Show/hide metadata children");
@@ -262,20 +268,19 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
     buttons->AddItem(CreateSpace(kButtonSpace, kIndent));
   }
 
-  const bool renamable =
-      m_editable && key.GetDepth() >= 1 && m_metaMap->IsType<MetaValueType::MAP>(key.GetParent(), true);
+  const bool renamable = m_editable && HasType(parentMeta, MetaValueType::MAP);
   if (renamable) {
     names->AddItem(CreateRenameGroup(key));
   } else if (expand != nullptr) {
-    auto* labelButton = new Button(CreateKeyLabel(*m_metaMap, key, "simple-button"));
+    auto* labelButton = new Button(CreateKeyLabel(*m_metaMap, meta, key, "simple-button"));
     labelButton->AddStyleClass("simple-button");
     labelButton->ConnectClicked([expand] { expand->SetChecked(!expand->IsChecked(), true); });
     names->AddItem(labelButton);
   } else {
-    names->AddItem(CreateKeyLabel(*m_metaMap, key, ""));
+    names->AddItem(CreateKeyLabel(*m_metaMap, meta, key, ""));
   }
 
-  if (m_editable && CanAddChild(key)) {
+  if (m_editable && isList && CanAddChild(key)) {
     Button* add = CreateImageButton("ui/plus19.tga", "", "");
     add->SetTooltipText("Add new metadata element");
     add->ConnectClicked([this, key] { QueueCall([this, key] { AddChild(key); }); });
@@ -285,9 +290,8 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
   }
   buttons->AddItem(resetButton != nullptr ? static_cast<CComponent*>(resetButton)
                                           : CreateSpace(kButtonSpace, kIndent));
-  const bool deletable = m_editable && (key.GetDepth() == 0 ||
-                                        m_metaMap->IsType<MetaValueType::ARRAY>(key.GetParent(), true) ||
-                                        m_metaMap->IsType<MetaValueType::MAP>(key.GetParent(), true));
+  const bool deletable = m_editable && (key.GetDepth() == 0 || HasType(parentMeta, MetaValueType::ARRAY) ||
+                                        HasType(parentMeta, MetaValueType::MAP));
   if (deletable) {
     Button* remove = CreateImageButton("ui/trash_bin19.tga", "", "");
     remove->SetTooltipText("Delete metadata element");
@@ -297,9 +301,12 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
     buttons->AddItem(CreateSpace(kButtonSpace, kIndent));
   }
 
+  // Rows are mostly made in key order: a key after the last row's goes last
+  // without a search.
+  const auto& rows = m_internalData.key2data;
   int position = m_table->GetTableLayout()->GetNumRows();
-  auto after = m_internalData.key2data.upper_bound(key);
-  if (after != m_internalData.key2data.end()) position = GetRowIndex(after->first);
+  const auto after = rows.empty() || rows.rbegin()->first < key ? rows.end() : rows.upper_bound(key);
+  if (after != rows.end()) position = GetRowIndex(after->first);
 
   CComponent* valueCell = Cell(valueItem);
   m_table->InsertRow(position, {WrapLayout(names), valueCell, WrapLayout(buttons)});
@@ -400,7 +407,7 @@ void MetadataTable::ShowAll(const Key& key) {
 // Value rows.
 
 void MetadataTable::AddMetadata(const Key& key, double& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, value);
   auto changed = [this] { m_onChanged(); };
@@ -441,7 +448,7 @@ void MetadataTable::AddMetadata(const Key& key, double& value) {
 }
 
 void MetadataTable::AddMetadata(const Key& key, std::string& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, value);
   auto changed = [this] { m_onChanged(); };
@@ -473,14 +480,14 @@ void MetadataTable::AddMetadata(const Key& key, std::string& value) {
 }
 
 void MetadataTable::AddMetadata(const Key& key, bool& value) {
-  m_key2resetValue.emplace(key, value);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const std::string error = DescribeMismatch(m_metaMap->Find(key), value);
   ILayoutItem* editor = CreateBoolInput(value, [this] { m_onChanged(); }, &value);
   AddItemWithKey(key, WithMismatchMarker(editor, error), CreateResetButton(this, key, &value), nullptr);
 }
 
 void MetadataTable::AddMetadata(const Key& key, lua::Table& table) {
-  m_key2resetValue.emplace(key, table);
+  m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, table);
   const metadata_util::MetaMap::Value* meta = m_metaMap->Find(key);
   const std::string error = DescribeMismatch(meta, table);
   auto changed = [this] { m_onChanged(); };

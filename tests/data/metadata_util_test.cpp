@@ -82,6 +82,10 @@ TEST(MetaMapFind, TakesTheDirectEntryThenAPatternOfTheSameLength) {
   map.Add("c.*", Entry("any c", MetaValueType::STRING));
   map.Add("d.2", Entry("second d", MetaValueType::FLOAT));
   map.Add("e..f", Entry("dots", MetaValueType::BOOLEAN));
+  // Overlapping patterns, added against their text order: the first in text order wins.
+  map.Add("g.*", Entry("any g", MetaValueType::STRING));
+  map.Add("*.z", Entry("any z", MetaValueType::STRING));
+  map.Add("#.*", Entry("any hash", MetaValueType::STRING));
 
   const struct {
     MetaMap::Key key;
@@ -97,6 +101,11 @@ TEST(MetaMapFind, TakesTheDirectEntryThenAPatternOfTheSameLength) {
       {K({"d", 3}), nullptr},
       {K({"d", "2"}), "second d"},
       {K({"e", "f"}), "dots"},
+      {K({"g", "z"}), "any z"},
+      {K({"g", "y"}), "any g"},
+      {K({"h", "z"}), "any z"},
+      {K({"#", "z"}), "any hash"},  // before "*.z" in text order
+      {K({3, "z"}), "any z"},
       {K({}), nullptr},
   };
   for (const auto& c : cases) {

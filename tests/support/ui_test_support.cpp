@@ -38,6 +38,10 @@ class QuitOnRequest : public UI::ICoreDelegate {
 
 }  // namespace
 
+std::vector<UI::CComponent*> ChildrenOf(const UI::CComponent& comp) {
+  return {comp.GetChildren().begin(), comp.GetChildren().end()};
+}
+
 void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& where, int tolerance) {
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_LE(std::abs(pixel[i] - expected[i]), tolerance) << where << " channel " << i;

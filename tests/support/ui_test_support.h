@@ -74,6 +74,9 @@ class TestClock {
   static std::int64_t Get();
 };
 
+// The component's children, in order.
+std::vector<UI::CComponent*> ChildrenOf(const UI::CComponent& comp);
+
 using Rgba = std::array<std::uint8_t, 4>;
 // Each channel within tolerance of the expected value.
 void ExpectPixel(const Rgba& pixel, const Rgba& expected, const std::string& where, int tolerance = 2);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -317,6 +318,50 @@ TEST_F(EditorUITest, AnOpenThatFailsAfterTheDocumentOpenedIsReportedAndLeavesNot
   ASSERT_GE(editor->GetModelId(), 0);
   EXPECT_NE(m_ui->GetFileChangeTracker(), nullptr);
   for (const engine::TextureDesc& desc : busTextures) EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
+}
+
+// A material may name a texture that the file system refuses: "!!x.tga" is a
+// prefixed name without its mod folder. The texture is the fallback image, the
+// load says so, and the model opens and draws.
+TEST_F(EditorUITest, AModelWhoseMaterialNamesATextureTheFileSystemRefusesOpensAndDrawsWithTheFallback) {
+  test_support::WriteFile(GameCopy() / "res/models/material/ref_obj/scale_staff_red.mtl",
+                          "function data() return { type = 'PHYSICAL', params = { map_albedo = { fileName = '!!x.tga', "
+                          "magFilter = 'LINEAR', minFilter = 'LINEAR_MIPMAP_LINEAR' } } } end\n");
+  test_support::WriteFile(GameCopy() / "res/models/model/staff.mdl",
+                          "function data() return { lods = { { children = { { type = 'MESH', id = "
+                          "'ref_obj/scale_staff.msh' } }, matConfigs = { { 0 } } } } } end\n");
+  NextFrame();
+  DrawFrame();
+  const UI::CRect& view = m_ui->GetViewport()->GetRect();
+  std::vector<test_support::Rgba> room;
+  // Below the lines of text that the viewport writes over its top.
+  const auto grid = [&](const std::function<void(int, int)>& at) {
+    for (int y = view.y + view.height / 4; y < view.y + view.height; y += 2) {
+      for (int x = view.x; x < view.x + view.width; x += 2) at(x, y);
+    }
+  };
+  grid([&](int x, int y) { room.push_back(Pixel(x, y)); });
+
+  testing::internal::CaptureStdout();
+  m_ui->OpenModelFile("staff.mdl");
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_GE(editor->GetModelId(), 0);
+  EXPECT_NE(out.find("texture load error: !!x.tga: Malformed prefixed resource name: !!x.tga\n"), std::string::npos)
+      << out;
+  const std::vector<engine::TextureDesc> used = ModelTextures(editor->GetModelId());
+  const auto refused = std::find_if(used.begin(), used.end(),
+                                    [](const engine::TextureDesc& desc) { return desc.fileName == "!!x.tga"; });
+  ASSERT_NE(refused, used.end());
+  const Texture& fallback = Textures().Get(*refused);
+  EXPECT_NE(fallback.id, 0u);
+  EXPECT_EQ(std::vector<int>({fallback.width, fallback.height}), std::vector<int>({4, 4}));
+
+  NextFrame();
+  DrawFrame();
+  std::size_t i = 0;
+  int changed = 0;
+  grid([&](int x, int y) { changed += Pixel(x, y) != room[i++] ? 1 : 0; });
+  EXPECT_GT(changed, 50) << "the staff is not drawn";
 }
 
 // Building models below "building/era_a/", one in a sub-folder and one broken.

@@ -1,9 +1,14 @@
 #include "lib/audio/buffer.h"
 
+#include "lib/util/io/fileio.h"
+
 #include <AL/alut.h>
 
 #include <cstdint>
 #include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace audio {
 
@@ -57,7 +62,18 @@ Alut::~Alut() {
 }
 
 std::unique_ptr<Buffer> Alut::CreateBuffer(const char* fileName) {
-  ALuint id = alutCreateBufferFromFile(fileName);
+  std::vector<unsigned char> bytes;
+  std::string reason;
+  if (io::ReadBytes(fileName, &bytes, &reason) && bytes.size() > std::size_t(std::numeric_limits<ALsizei>::max())) {
+    reason = "the file is too large";
+  }
+  if (!reason.empty()) {
+    std::cerr << fileName << ": " << reason << "\n";
+    return std::make_unique<Buffer>(0u);
+  }
+  // ALUT reads no image of 0 bytes, but needs an address all the same.
+  const unsigned char none = 0;
+  ALuint id = alutCreateBufferFromFileImage(bytes.empty() ? &none : bytes.data(), static_cast<ALsizei>(bytes.size()));
   if (id == AL_NONE) {
     ALenum error = alutGetError();
     std::cerr << "WARNING: alutCreateBufferFromFile failed for \"" << fileName << "\": " << alutGetErrorString(error)

@@ -46,9 +46,12 @@ class Alut {
  public:
   static Alut& Get();
 
-  // Loads a sound file in any format ALUT reads. On failure prints
+  // Loads a sound file in any format ALUT reads, from its bytes read through
+  // io::ReadBytes (so only a regular file is read). A file that cannot be read
+  // prints "<file>: <reason>" ("not a regular file", the system's error text) to
+  // the error stream, one that ALUT cannot decode
   //   WARNING: alutCreateBufferFromFile failed for "<file>": <ALUT error> (code 0x<code>)
-  // to the error stream and returns a buffer with id 0.
+  // and both return a buffer with id 0.
   std::unique_ptr<Buffer> CreateBuffer(const char* fileName);
 
  private:

@@ -255,17 +255,8 @@ Container LoadFromMemory(const unsigned char* data, std::size_t size, std::strin
 }
 
 Container Load(const std::string& fileName, std::string* error) {
-  const io::File opened = io::OpenFile(fileName, "rb", error);
-  if (!opened) return Container();
-  std::FILE* file = opened.get();
   std::vector<unsigned char> bytes;
-  unsigned char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-  if (std::ferror(file)) {
-    *error = "the file cannot be read";
-    return Container();
-  }
+  if (!io::ReadBytes(fileName, &bytes, error)) return Container();
   return LoadFromMemory(bytes.data(), bytes.size(), error);
 }
 

@@ -70,7 +70,7 @@ std::int64_t UploadStep(const Container& container, GLenum target, bool scaleDow
   return size;
 }
 
-std::int64_t LoadPartsUnguarded(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
+std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
                        bool redGreen, bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
   std::vector<Container> parts(names.size());
   if (!LoadFirst(names[0], &parts[0])) return 0;
@@ -84,24 +84,9 @@ std::int64_t LoadPartsUnguarded(Kind kind, const std::vector<std::string>& names
   return UploadStep(whole, target, scaleDown, redGreen, names[0], width, height, bytesPerPixel);
 }
 
-// Content that does not fit and memory that runs out print their line and give 0.
-std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
-                       bool redGreen, bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
-  std::int64_t size = 0;
-  const std::string failure = FailureOf(names[0], [&] {
-    size = LoadPartsUnguarded(kind, names, target, scaleDown, redGreen, compress, mipmaps, width, height,
-                              bytesPerPixel);
-  });
-  if (failure.empty()) return size;
-  std::cout << "texture load error: " << failure << "\n";
-  return 0;
-}
-
-}  // namespace
-
-std::int64_t LoadDds(const FileSystem* fs, engine::TexType type, const std::string& fileName, GLenum target,
-                     bool scaleDown, bool redGreen, bool compress, bool mipmaps, int* width, int* height,
-                     int* bytesPerPixel) {
+std::int64_t LoadDdsUnguarded(const FileSystem* fs, engine::TexType type, const std::string& fileName, GLenum target,
+                              bool scaleDown, bool redGreen, bool compress, bool mipmaps, int* width, int* height,
+                              int* bytesPerPixel) {
   if (type == engine::TexType::TWOD) {
     return LoadParts(Kind::TWOD, {ResolveName(fs, fileName, true)}, target, scaleDown, redGreen, compress, mipmaps,
                      width, height, bytesPerPixel);
@@ -125,6 +110,23 @@ std::int64_t LoadDds(const FileSystem* fs, engine::TexType type, const std::stri
   }
   return LoadParts(cube ? Kind::CUBE_MAP : Kind::TWOD_ARRAY, names, target, scaleDown, redGreen, compress, mipmaps,
                    width, height, bytesPerPixel);
+}
+
+}  // namespace
+
+// Content that does not fit, a name that does not resolve and memory that runs
+// out print their line and give 0.
+std::int64_t LoadDds(const FileSystem* fs, engine::TexType type, const std::string& fileName, GLenum target,
+                     bool scaleDown, bool redGreen, bool compress, bool mipmaps, int* width, int* height,
+                     int* bytesPerPixel) {
+  std::int64_t size = 0;
+  const std::string failure = FailureOf(fileName, [&] {
+    size = LoadDdsUnguarded(fs, type, fileName, target, scaleDown, redGreen, compress, mipmaps, width, height,
+                            bytesPerPixel);
+  });
+  if (failure.empty()) return size;
+  std::cout << "texture load error: " << failure << "\n";
+  return 0;
 }
 
 bool CheckTextures(int count, const std::string* fileNames, const Container* textures, bool compress, bool mipmaps) {

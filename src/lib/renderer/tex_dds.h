@@ -11,8 +11,9 @@
 // format, levels and size; a red-green description needs an RGTC2 (BC5) format
 // and only it; GL must take its size and layer count. A container that does not
 // fit prints its reason and gives 0, after which the caller loads the fallback
-// image; so does memory that runs out while the files are read and assembled
-// ("texture load error: <file>: not enough memory").
+// image; so does any failure while the files are resolved, read and assembled
+// (a name the file system refuses, memory that runs out): "texture load error:
+// <file>: <reason>".
 
 #include "lib/gl/gl.h"
 #include "lib/renderer/tex_container.h"

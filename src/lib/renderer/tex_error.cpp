@@ -9,10 +9,10 @@ void FailTextureFile(const std::string& fileName, const std::string& message) {
                         << error_infos::ErrorMessage(message) << error_infos::io::FileName(fileName));
 }
 
-std::string DescribeTextureFileException(const TextureFileException& e) {
+std::string DescribeTextureFailure(const Exception& e, const std::string& fileName) {
   const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
   const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
-  return (file != nullptr ? *file : std::string("?")) + ": " + (message != nullptr ? *message : std::string("?"));
+  return (file != nullptr ? *file : fileName) + ": " + (message != nullptr ? *message : std::string(e.what()));
 }
 
 }  // namespace tex_load

@@ -20,6 +20,14 @@ std::int64_t s_textureMemory = 0;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Whether the high-resolution image of a user-interface name exists. A name the
+// file system refuses has none; its own load reports why.
+bool HasHiResImage(const FileSystem* fs, const std::string& hiRes) {
+  bool found = false;
+  tex_load::FailureOf(hiRes, [&] { found = StartsWith(hiRes, "ui/") && !tex_load::ResolveName(fs, hiRes, false).empty(); });
+  return found;
+}
+
 }  // namespace
 
 void Texture::Release() const {
@@ -105,7 +113,7 @@ Texture Load(const FileSystem* fs, const engine::TextureDesc& td) {
 
   std::string name = td.fileName;
   const std::string hiRes = io::AppendToStem(td.fileName, "@2x").generic_string();
-  if (StartsWith(hiRes, "ui/") && !tex_load::ResolveName(fs, hiRes, false).empty()) name = hiRes;
+  if (HasHiResImage(fs, hiRes)) name = hiRes;
 
   std::string base, ext;
   const bool container = tex_load::SplitExtension(name, &base, &ext) && ext == ".dds";

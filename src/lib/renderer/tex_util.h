@@ -6,10 +6,11 @@
 // the settings record (useTextureCompression, useTextureScaleDown,
 // maxDegreeOfAnisotropy), reads the file through tex_load (containers first, then
 // TGA and HDR images with the compressed cache) and applies the description's
-// sampling parameters. It never fails on file content: a missing or unusable file,
-// one larger than GL takes, or one that memory cannot hold gives the fallback
-// image (tex_load_file.h), and the GL texture name is valid in every case; no
-// exception leaves it. The texture binding of the target on the active unit is
+// sampling parameters. It never fails on outside input: a name the file system
+// refuses, a missing or unusable file, one larger than GL takes, or one that
+// memory cannot hold gives the fallback image (tex_load_file.h) with its
+// "texture load error: <file>: <reason>" line, and the GL texture name is valid
+// in every case; no exception leaves it. The texture binding of the target on the active unit is
 // restored.
 //
 // Every texture made here counts into a module-wide memory figure until it is

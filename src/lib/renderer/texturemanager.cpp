@@ -20,20 +20,42 @@ TextureManager::~TextureManager() {
   }
 }
 
+TextureManager::Entry* TextureManager::FindRecent(const engine::TextureDesc& desc) const {
+  for (Map::value_type* recent : m_recent) {
+    if (recent != nullptr && engine::TextureDescEqual()(recent->first, desc)) return &recent->second;
+  }
+  return nullptr;
+}
+
+void TextureManager::Remember(Map::value_type& entry) {
+  if (m_recent[0] == &entry) return;
+  m_recent[1] = m_recent[0];
+  m_recent[0] = &entry;
+}
+
 TextureManager::Entry& TextureManager::Find(const engine::TextureDesc& desc) {
+  if (Entry* recent = FindRecent(desc)) return *recent;
   auto it = m_textures.find(desc);
   VANDRELLE_ASSERT(it != m_textures.end());
+  Remember(*it);
   return it->second;
 }
 
 const TextureManager::Entry& TextureManager::Find(const engine::TextureDesc& desc) const {
+  if (const Entry* recent = FindRecent(desc)) return *recent;
   auto it = m_textures.find(desc);
   VANDRELLE_ASSERT(it != m_textures.end());
   return it->second;
 }
 
 void TextureManager::AddRef(const engine::TextureDesc& desc) {
-  Entry& data = m_textures[desc];
+  Entry* found = FindRecent(desc);
+  if (found == nullptr) {
+    Map::value_type& entry = *m_textures.try_emplace(desc).first;
+    Remember(entry);
+    found = &entry.second;
+  }
+  Entry& data = *found;
   if (data.texture.id == 0) {
     VANDRELLE_ASSERT(data.refCount == 0);
     data.texture = m_loader(m_fileSystem, desc);
@@ -67,10 +89,13 @@ void TextureManager::Update(std::int64_t elapsedMicroseconds) {
       released.push_back(entry.first);
     }
   }
+  if (released.empty()) return;
+  m_recent = {};
   for (const engine::TextureDesc& desc : released) m_textures.erase(desc);
 }
 
 void TextureManager::PurgeUnused() {
+  m_recent = {};
   for (auto it = m_textures.begin(); it != m_textures.end();) {
     if (it->second.refCount == 0) {
       it->second.texture.Release();

@@ -19,6 +19,7 @@
 #include "lib/renderer/tex_util.h"
 #include "lib/renderer/texturedesc.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -74,10 +75,20 @@ class TextureManager {
     std::int64_t idleMicroseconds = 0;
   };
 
+  using Map = std::unordered_map<engine::TextureDesc, Entry, engine::TextureDescHash, engine::TextureDescEqual>;
+
   Entry& Find(const engine::TextureDesc& desc);
   const Entry& Find(const engine::TextureDesc& desc) const;
+  // The entry of one of the two descriptions looked up last that equals desc, or
+  // null: a tree of components takes one reference on the same frame image for
+  // each component, and an image view looks its image up right after, so most
+  // lookups compare one description instead of hashing one.
+  Entry* FindRecent(const engine::TextureDesc& desc) const;
+  void Remember(Map::value_type& entry);
 
   const FileSystem* m_fileSystem = nullptr;
   Loader m_loader = tex_util::Load;
-  std::unordered_map<engine::TextureDesc, Entry, engine::TextureDescHash, engine::TextureDescEqual> m_textures;
+  Map m_textures;
+  // Entries of m_textures (nodes stay put until erased); emptied by every erase.
+  std::array<Map::value_type*, 2> m_recent{};
 };

@@ -2,7 +2,10 @@
 
 #include "lib/ui/ui_util.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
+#include <cstddef>
 #include <typeinfo>
 
 namespace UI {
@@ -10,6 +13,14 @@ namespace UI {
 namespace {
 
 bool IsSpace(const ILayoutItem* item) { return typeid(*item) == typeid(SpaceComponent); }
+
+// A visible item with what both passes of SetGeometry read of it.
+struct VisibleItem {
+  std::size_t index;
+  CVec2i preferred;
+  CVec2f alignment;
+  bool space;
+};
 
 }  // namespace
 
@@ -56,23 +67,26 @@ void CBoxLayout::SetGeometry(const CRect& rect) {
   const int m = GetUiScaledValue(m_pComp, m_margin);
   const int main = m_orientation == 0 ? 0 : 1;
 
-  int n = 0;
+  // Asked once per item; on the stack for the few items most boxes hold.
+  boost::container::small_vector<VisibleItem, 8> visibleItems;
   int k = 0;
   int expanding = 0;  // E: the preferred lengths of the expanding items
   int fixed = 0;      // F: those of the others
-  for (const LayoutEntry& entry : m_vecItems) {
-    const ILayoutItem* item = entry.item;
+  for (std::size_t i = 0; i < m_vecItems.size(); ++i) {
+    ILayoutItem* item = m_vecItems[i].item;
     if (item->IsHidden()) continue;
-    ++n;
-    const int e = item->GetPreferredSize()[main];
-    if (IsSpace(item)) {
+    const VisibleItem visible{i, item->GetPreferredSize(), item->GetAlignment(), IsSpace(item)};
+    const int e = visible.preferred[main];
+    if (visible.space) {
       ++k;
-    } else if (IsExpanding(item, main)) {
+    } else if (visible.alignment[main] < 0.0f) {
       expanding += e;
     } else {
       fixed += e;
     }
+    visibleItems.push_back(visible);
   }
+  const int n = static_cast<int>(visibleItems.size());
   if (n == 0) return;
 
   const CVec2i innerOrigin(rect.x + m, rect.y + m);
@@ -94,22 +108,21 @@ void CBoxLayout::SetGeometry(const CRect& rect) {
 
   if (m_extents.size() != m_vecItems.size()) m_extents.assign(m_vecItems.size(), 0);
   int pos = innerOrigin[main];
-  for (std::size_t i = 0; i < m_vecItems.size(); ++i) {
-    ILayoutItem* item = m_vecItems[i].item;
-    if (item->IsHidden()) continue;
-    const bool space = IsSpace(item);
-    const CVec2i p = item->GetPreferredSize();
+  for (const VisibleItem& visible : visibleItems) {
+    const CVec2i& p = visible.preferred;
     int placed = spaceLength;
-    if (!space) placed = IsExpanding(item, main) ? static_cast<int>(static_cast<float>(p[main]) * factor) : p[main];
+    if (!visible.space) {
+      placed = visible.alignment[main] < 0.0f ? static_cast<int>(static_cast<float>(p[main]) * factor) : p[main];
+    }
     CVec2i cellOrigin = innerOrigin;
     CVec2i cellSize = innerSize;
     cellOrigin[main] = pos;
     cellSize[main] = placed;
     const CRect cell(cellOrigin.x, cellOrigin.y, cellSize.x, cellSize.y);
-    item->SetGeometry(space ? cell : AlignRect(p, item->GetAlignment(), cell));
-    m_extents[i] = placed;
+    m_vecItems[visible.index].item->SetGeometry(visible.space ? cell : AlignRect(p, visible.alignment, cell));
+    m_extents[visible.index] = placed;
     pos += placed;
-    if (!space) pos += s;
+    if (!visible.space) pos += s;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 // The component tree: construction and destruction, children, sizes, geometry,
@@ -43,6 +44,12 @@ engine::TextureDesc MakeStyleTextureDesc(std::string fileName) {
 }
 
 namespace {
+
+// Made once: every component takes a reference on it.
+const engine::TextureDesc& HighlightDesc() {
+  static const engine::TextureDesc desc = MakeStyleTextureDesc(s_highlightPatch.image);
+  return desc;
+}
 
 // The layout among layout and its nested layouts whose own items hold item, or null.
 ILayout* FindOwningLayout(ILayout* layout, const ILayoutItem* item) {
@@ -86,13 +93,12 @@ Insets ScaledInsets(const ComputedStyle& style, float scale) {
 CComponent::CComponent(std::string name, std::string id)
     : m_pCore(CCore::s_pCurrent),
       m_name(std::move(name)),
-      m_id(std::move(id)),
       m_pCursor(CLookAndFeel::GetInstance().GetMouseCursor(0)) {
   VANDRELLE_ASSERT(m_pCore != nullptr);
   ComputeStyles();
-  if (!m_id.empty()) m_pCore->AddId(m_id, this);
+  if (!id.empty()) SetId(id);
   if (TextureManager* textures = GetTextureManager()) {
-    textures->AddRef(MakeStyleTextureDesc(s_highlightPatch.image));
+    textures->AddRef(HighlightDesc());
     m_holdsHighlightRef = true;
   }
 }
@@ -100,13 +106,17 @@ CComponent::CComponent(std::string name, std::string id)
 CComponent::~CComponent() {
   LeaveParent();
   if (TextureManager* textures = GetTextureManager()) {
-    if (!m_backgroundImageRef.empty()) textures->RemoveRef(MakeStyleTextureDesc(m_backgroundImageRef));
-    if (!m_frameImageRef.empty()) textures->RemoveRef(MakeStyleTextureDesc(m_frameImageRef));
-    if (m_holdsHighlightRef) textures->RemoveRef(MakeStyleTextureDesc(s_highlightPatch.image));
+    if (m_rare != nullptr && !m_rare->backgroundImageRef.empty()) {
+      textures->RemoveRef(MakeStyleTextureDesc(m_rare->backgroundImageRef));
+    }
+    if (m_rare != nullptr && !m_rare->frameImageRef.empty()) {
+      textures->RemoveRef(MakeStyleTextureDesc(m_rare->frameImageRef));
+    }
+    if (m_holdsHighlightRef) textures->RemoveRef(HighlightDesc());
   }
   m_onDestroyed();
-  if (!m_tag.empty()) m_pCore->RemoveTag(m_tag, this);
-  if (!m_id.empty()) m_pCore->RemoveId(m_id, this);
+  if (!GetTag().empty()) m_pCore->RemoveTag(GetTag(), this);
+  if (!GetId().empty()) m_pCore->RemoveId(GetId(), this);
   if (m_pLayout != nullptr) {
     ILayout* layout = m_pLayout;
     layout->RemoveFromComp(this);
@@ -127,16 +137,36 @@ void CComponent::LeaveParent() {
   if (m_pParent != nullptr) m_pParent->RemoveChild(this);
 }
 
+CComponent::Rare& CComponent::GetRare() {
+  if (m_rare == nullptr) m_rare = std::make_unique<Rare>();
+  return *m_rare;
+}
+
+const std::string& CComponent::RareText(std::string Rare::*field) const {
+  static const std::string s_none;
+  return m_rare != nullptr ? (*m_rare).*field : s_none;
+}
+
+const std::string& CComponent::GetId() const { return RareText(&Rare::id); }
+const std::string& CComponent::GetTag() const { return RareText(&Rare::tag); }
+const std::string& CComponent::GetTooltipText() const { return RareText(&Rare::tooltipText); }
+const std::string& CComponent::GetBackgroundImageRef() const { return RareText(&Rare::backgroundImageRef); }
+const std::string& CComponent::GetFrameImageRef() const { return RareText(&Rare::frameImageRef); }
+
 void CComponent::SetId(const std::string& id) {
-  if (!m_id.empty()) m_pCore->RemoveId(m_id, this);
-  m_id = id;
-  if (!m_id.empty()) m_pCore->AddId(m_id, this);
+  if (id.empty() && m_rare == nullptr) return;
+  Rare& rare = GetRare();
+  if (!rare.id.empty()) m_pCore->RemoveId(rare.id, this);
+  rare.id = id;
+  if (!rare.id.empty()) m_pCore->AddId(rare.id, this);
 }
 
 void CComponent::SetTag(const std::string& tag) {
-  if (!m_tag.empty()) m_pCore->RemoveTag(m_tag, this);
-  m_tag = tag;
-  if (!m_tag.empty()) m_pCore->AddTag(m_tag, this);
+  if (tag.empty() && m_rare == nullptr) return;
+  Rare& rare = GetRare();
+  if (!rare.tag.empty()) m_pCore->RemoveTag(rare.tag, this);
+  rare.tag = tag;
+  if (!rare.tag.empty()) m_pCore->AddTag(rare.tag, this);
 }
 
 TextureManager* CComponent::GetTextureManager() const { return m_pCore->GetTextureManager(); }
@@ -162,7 +192,11 @@ void CComponent::AddChild(CComponent* comp) {
 void CComponent::RemoveChild(CComponent* comp) {
   m_pCore->OnComponentRemoved(comp);
   comp->m_pParent = nullptr;
-  const auto it = find(m_children.begin(), m_children.end(), comp);
+  // Children leave first to last (a layout detaching its items) or last to first
+  // (the destructor), so both ends are tried before the search.
+  const auto it = !m_children.empty() && m_children.back() == comp
+                      ? std::prev(m_children.end())
+                      : find(m_children.begin(), m_children.end(), comp);
   VANDRELLE_ASSERT(it != m_children.end());
   m_children.erase(it);
   InvalidateUpward(this);
@@ -272,8 +306,18 @@ void CComponent::SetScaledMaximumSize(const CVec2i& pixels) { SetMaximumSize(Uns
 CVec2i CComponent::GetScaledMaximumSize() const { return ScaleSize(m_maximumSize, GetUiScale()); }
 
 void CComponent::SetTooltip(const std::string& text, int position) {
-  m_tooltipText = text;
-  m_tooltipPosition = position;
+  SetTooltipText(text);
+  SetTooltipPosition(position);
+}
+
+void CComponent::SetTooltipText(const std::string& text) {
+  if (text.empty() && m_rare == nullptr) return;
+  GetRare().tooltipText = text;
+}
+
+void CComponent::SetTooltipPosition(int position) {
+  if (position == 0 && m_rare == nullptr) return;
+  GetRare().tooltipPosition = position;
 }
 
 bool CComponent::HasHeightForWidth() const { return m_pLayout != nullptr && m_pLayout->HasHeightForWidth(); }

@@ -35,6 +35,7 @@
 
 #include "lib/core/mat.h"
 #include "lib/renderer/texturedesc.h"
+#include "lib/ui/childlist.h"
 #include "lib/ui/computedstyle.h"
 #include "lib/ui/layoutitem.h"
 #include "lib/ui/widgetsignal.h"
@@ -45,7 +46,9 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class TextureManager;
@@ -149,9 +152,9 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   virtual void SetMinimumSize(const CVec2f& size);
   virtual void SetScrollContent(bool scrollContent) { m_scrollContent = scrollContent; }
   virtual void SetTooltip(const std::string& text, int position);
-  virtual void SetTooltipText(const std::string& text) { m_tooltipText = text; }
+  virtual void SetTooltipText(const std::string& text);
   // 0 at the mouse, 1 left of the component, 2 right, 3 below, 4 above.
-  virtual void SetTooltipPosition(int position) { m_tooltipPosition = position; }
+  virtual void SetTooltipPosition(int position);
   virtual void SetHitChildrenOnly(bool hitChildrenOnly) { m_hitChildrenOnly = hitChildrenOnly; }
   // Hooks, all empty here. DoMouseEvent may mark the event handled.
   virtual void DoResize(const CVec2i& oldSize, const CVec2i& newSize);
@@ -166,9 +169,9 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   // Identity and registries.
   CCore* GetCore() const { return m_pCore; }
   const std::string& GetName() const { return m_name; }
-  const std::string& GetId() const { return m_id; }
+  const std::string& GetId() const;
   void SetId(const std::string& id);
-  const std::string& GetTag() const { return m_tag; }
+  const std::string& GetTag() const;
   void SetTag(const std::string& tag);
   TextureManager* GetTextureManager() const;
 
@@ -182,7 +185,7 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   CComponent* GetChild(int index);
   const CComponent* GetChild(int index) const;
   int GetNumChildren() const { return static_cast<int>(m_children.size()); }
-  const std::vector<CComponent*>& GetChildren() const { return m_children; }
+  const ChildList& GetChildren() const { return m_children; }
   // Hands the layout back to the caller, detached; null without one.
   ILayout* ReleaseLayout();
   // Inside the geometry (right and bottom edges excluded); with hit-children-only,
@@ -238,12 +241,13 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   bool HasInheritedComponentFlag(ComponentFlag flag) const;
 
   // Style.
-  const ComputedStyle& GetStyle() const { return m_computedStyles[static_cast<std::size_t>(m_state)]; }
+  const ComputedStyle& GetStyle() const { return (*m_styles)[static_cast<std::size_t>(m_state)]; }
   const ComputedStyle& GetStyle(int state) const;
   // The current state's style with the metrics in pixels.
   ComputedStyle GetScaledStyle() const;
   int GetState() const { return m_state; }
-  // Resolves the four states now.
+  // Resolves the four states now. A component without instance rules shares the
+  // result with every alike component (StyleSetCache).
   void ComputeStyles();
   // Resolves the four states now but changes only what copy takes from each
   // fresh style (to: the kept style, from: the fresh one); nothing is invalidated.
@@ -268,13 +272,13 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   // randomize the period varies by up to 10 %, drawn from one generator that the
   // process shares (mt19937, seed 5489).
   void OnStepTimer(std::function<void()> call, int milliseconds, bool randomize);
-  const std::list<StepTimer>& GetStepTimers() const { return m_stepTimers; }
+  const std::list<StepTimer>& GetStepTimers() const;
 
   // Calls and focus.
   // Runs the call from the frame loop after this frame's events, unless the
   // component is destroyed first.
   void QueueCall(std::function<void()> call);
-  bool AcceptsFocus() const { return m_keyHandler || m_textHandler; }
+  bool AcceptsFocus() const { return m_keyHandler || (m_rare != nullptr && m_rare->textHandler); }
   // Queues the focus for this component when it accepts it, else for the first
   // child (depth first, in order) that does; false when none does.
   bool RequestFocus();
@@ -284,16 +288,16 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   // Input.
   void SetMouseHandler(MouseHandler handler) { m_mouseHandler = std::move(handler); }
   void SetKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
-  void SetDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
-  void SetTextHandler(TextHandler handler) { m_textHandler = std::move(handler); }
+  void SetDropHandler(DropHandler handler) { GetRare().dropHandler = std::move(handler); }
+  void SetTextHandler(TextHandler handler) { GetRare().textHandler = std::move(handler); }
   void HandleMouseEvent(CMouseEvent& event);
   void HandleKeyEvent(KeyEvent& event);
   void HandleDropEvent(DropEvent& event);
   void HandleTextEvent(const TextEvent& event);
 
   // Tooltips.
-  const std::string& GetTooltipText() const { return m_tooltipText; }
-  int GetTooltipPosition() const { return m_tooltipPosition; }
+  const std::string& GetTooltipText() const;
+  int GetTooltipPosition() const { return m_rare != nullptr ? m_rare->tooltipPosition : 0; }
   // Shows the core's tooltip box at the anchor of the tooltip position when the
   // point hits the component.
   bool ShowTooltip(int x, int y);
@@ -307,32 +311,75 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   boost::signals2::connection ConnectFlagChanged(std::function<void(ComponentFlag, bool)> slot);
 
   // The texture names the component holds references on for its style images.
-  const std::string& GetBackgroundImageRef() const { return m_backgroundImageRef; }
-  const std::string& GetFrameImageRef() const { return m_frameImageRef; }
+  const std::string& GetBackgroundImageRef() const;
+  const std::string& GetFrameImageRef() const;
 
  private:
   friend void InvalidateUpward(CComponent* comp);
+  friend class FocusHistory;
 
   void ChooseState(const StepState& state);
+  // The four states resolved from the rules, the store and the parent.
+  StyleSet ResolveStyles();
   // Stores a size and invalidates upward when it differs (exact comparison).
   void SetSize(CVec2f& member, const CVec2f& size);
-  // Takes or drops a texture reference so that ref names image (empty: none).
-  void FollowImage(std::string& ref, const NinePatch* image);
+  // What few components have: an id or tag, a tooltip, style images, drop and
+  // text handlers, step timers. Made on first use, so that the many plain
+  // components of a large tree stay small.
+  struct Rare {
+    std::string id;
+    std::string tag;
+    std::string tooltipText;
+    int tooltipPosition = 0;
+    std::string backgroundImageRef;
+    std::string frameImageRef;
+    DropHandler dropHandler;
+    TextHandler textHandler;
+    std::list<StepTimer> stepTimers;
+  };
+  Rare& GetRare();
+  // The rare part's field, or an empty string without one.
+  const std::string& RareText(std::string Rare::*field) const;
+
+  // Takes or drops a texture reference so that the rare part's ref names image
+  // (empty: none).
+  void FollowImage(std::string Rare::*ref, const NinePatch* image);
   void LeaveParent();
 
+  // What every layout, step and validation pass reads comes first, grouped by the
+  // pass, so that a pass over a large tree touches few cache lines of each
+  // component: the flags a pass tests for every child (hidden ones included) in
+  // the first line with the virtual table; then what validation compares to keep
+  // the shared styles and what the step reads; then the sizes, the geometry and
+  // the rest.
   CCore* m_pCore;
-  std::string m_name;
-  std::string m_id;
-  std::string m_tag;
+  bool m_valid = false;
+  bool m_geometryDirty = false;
   bool m_enabled = true;
   bool m_visible = true;
+  bool m_scrollContent = false;
   bool m_hitChildrenOnly = false;
-  std::bitset<32> m_flags;
-  std::vector<InstanceRule> m_instanceRules;
-  std::vector<std::string> m_styleClasses;
-  std::array<ComputedStyle, kNumStyleStates> m_computedStyles;
+  bool m_holdsHighlightRef = false;
+  // In the core's focus history: set and cleared by FocusHistory alone.
+  bool m_inFocusHistory = false;
   int m_state = STATE_ENABLED;
-  IMouseCursor* m_pCursor;
+  std::bitset<32> m_flags;
+  CComponent* m_pParent = nullptr;
+  ILayout* m_pLayout = nullptr;
+  std::shared_ptr<const StyleSet> m_styles;
+  // m_styleClasses as the core's style set cache keeps it; null until the next
+  // ComputeStyles after a change of classes.
+  const std::vector<std::string>* m_internedClasses = nullptr;
+  // When m_styles is the cache's set: the dynamic type and the parent's set it
+  // was looked up with (null without a parent); else a null type.
+  const std::type_info* m_sharedStylesType = nullptr;
+  std::shared_ptr<const StyleSet> m_parentStyles;
+  std::vector<InstanceRule> m_instanceRules;
+  std::unique_ptr<Rare> m_rare;
+  ChildList m_children;
+  WidgetSignal<void()> m_onValidated;
+  // A list (as the timers): a callback may add others while it runs.
+  std::list<StepCallback> m_stepCallbacks;
   CVec2f m_alignment{-2.0f, -2.0f};
   CVec2f m_sizeHint{0.0f, 0.0f};
   CVec2f m_minimumSize{0.0f, 0.0f};
@@ -340,29 +387,15 @@ class CComponent : public ILayoutItem, public CCounted<CComponent> {
   CRect m_rect;
   CRect m_contentRect;
   CRect m_geometry;
-  bool m_scrollContent = false;
   CVec2i m_contentOffset;
-  ILayout* m_pLayout = nullptr;
-  bool m_valid = false;
-  bool m_geometryDirty = false;
-  CComponent* m_pParent = nullptr;
-  std::vector<CComponent*> m_children;
-  std::string m_tooltipText;
-  int m_tooltipPosition = 0;
-  std::string m_backgroundImageRef;
-  std::string m_frameImageRef;
-  bool m_holdsHighlightRef = false;
+  std::string m_name;
+  std::vector<std::string> m_styleClasses;
+  IMouseCursor* m_pCursor;
   MouseHandler m_mouseHandler;
   KeyHandler m_keyHandler;
-  DropHandler m_dropHandler;
-  TextHandler m_textHandler;
   WidgetSignal<void()> m_onDestroyed;
-  WidgetSignal<void()> m_onValidated;
-  // Lists: a callback or timer may add others while it runs.
-  std::list<StepCallback> m_stepCallbacks;
   WidgetSignal<void(bool)> m_onVisibilityChanged;
   WidgetSignal<void(ComponentFlag, bool)> m_onFlagChanged;
-  std::list<StepTimer> m_stepTimers;
 };
 
 // When comp is valid: its ancestors first, then comp itself become invalid and

@@ -18,10 +18,11 @@ const std::string& ImageName(const NinePatch* patch) {
 
 }  // namespace
 
-void CComponent::FollowImage(std::string& ref, const NinePatch* image) {
+void CComponent::FollowImage(std::string Rare::*field, const NinePatch* image) {
   const std::string& name = ImageName(image);
   TextureManager* textures = GetTextureManager();
-  if (name == ref || textures == nullptr) return;
+  if (name == RareText(field) || textures == nullptr) return;
+  std::string& ref = GetRare().*field;
   if (!ref.empty()) textures->RemoveRef(MakeStyleTextureDesc(ref));
   ref = name;
   if (!ref.empty()) textures->AddRef(MakeStyleTextureDesc(ref));
@@ -33,8 +34,10 @@ void CComponent::Render(UIRenderer* renderer) {
   if (!renderer->CheckClip(m_geometry)) return;
   Validate();
   const ComputedStyle s = GetScaledStyle();
-  FollowImage(m_backgroundImageRef, s.backgroundImage);
-  FollowImage(m_frameImageRef, s.frameImage);
+  FollowImage(&Rare::backgroundImageRef, s.backgroundImage);
+  FollowImage(&Rare::frameImageRef, s.frameImage);
+  const std::string& frameImageRef = GetFrameImageRef();
+  const std::string& backgroundImageRef = GetBackgroundImageRef();
   TextureManager* textures = GetTextureManager();
 
   renderer->PushClip();
@@ -49,16 +52,16 @@ void CComponent::Render(UIRenderer* renderer) {
     const int h = m_rect.height;
     const CRect inner(x + left, y + top, w - left - right, h - top - bottom);
 
-    if (!m_frameImageRef.empty()) {
+    if (!frameImageRef.empty()) {
       const auto& e = s.frameExtents;
       const CRect frame(x - e[3], y - e[0], w + e[3] + e[1], h + e[0] + e[2]);
       renderer->SetClipEnabled(false);
-      renderer->DrawNinePatch(textures->Get(MakeStyleTextureDesc(m_frameImageRef)), frame, *s.frameImage,
+      renderer->DrawNinePatch(textures->Get(MakeStyleTextureDesc(frameImageRef)), frame, *s.frameImage,
                               CVec4f(1.0f, 1.0f, 1.0f, 1.0f));
       renderer->SetClipEnabled(true);
     }
-    if (!m_backgroundImageRef.empty()) {
-      renderer->DrawNinePatch(textures->Get(MakeStyleTextureDesc(m_backgroundImageRef)), inner, *s.backgroundImage,
+    if (!backgroundImageRef.empty()) {
+      renderer->DrawNinePatch(textures->Get(MakeStyleTextureDesc(backgroundImageRef)), inner, *s.backgroundImage,
                               s.backgroundColor);
     } else if (s.backgroundColor.w == 1.0f) {
       if (top > 0 || right > 0 || bottom > 0 || left > 0) {

@@ -53,10 +53,12 @@ void CComponent::Step(std::int64_t time, std::int64_t dt, const StepState& state
   ChooseState(state);
   DoStep(time, dt);
   for (StepCallback& callback : m_stepCallbacks) callback(time, dt);
-  for (StepTimer& timer : m_stepTimers) {
-    if (timer.due > time) continue;
-    timer.call();
-    timer.due = time + timer.interval;
+  if (m_rare != nullptr) {
+    for (StepTimer& timer : m_rare->stepTimers) {
+      if (timer.due > time) continue;
+      timer.call();
+      timer.due = time + timer.interval;
+    }
   }
   for (std::size_t i = 0; i < m_children.size(); ++i) {
     CComponent* child = m_children[i];
@@ -81,7 +83,12 @@ void CComponent::OnStepTimer(std::function<void()> call, int milliseconds, bool 
     interval = milliseconds - tenth + RandomIncl(StepTimerRandom(), 0, 2 * tenth);
   }
   // In 64 bits: the longest randomised period exceeds 2^31 microseconds.
-  m_stepTimers.push_back(StepTimer{std::move(call), interval * 1000, -1});
+  GetRare().stepTimers.push_back(StepTimer{std::move(call), interval * 1000, -1});
+}
+
+const std::list<StepTimer>& CComponent::GetStepTimers() const {
+  static const std::list<StepTimer> s_none;
+  return m_rare != nullptr ? m_rare->stepTimers : s_none;
 }
 
 void CComponent::QueueCall(std::function<void()> call) { m_pCore->QueueCall(this, std::move(call)); }
@@ -128,12 +135,12 @@ void CComponent::HandleKeyEvent(KeyEvent& event) {
 }
 
 void CComponent::HandleDropEvent(DropEvent& event) {
-  if (!IsEnabledRecursively(this) || event.handled || !m_dropHandler) return;
-  if (m_dropHandler(event)) event.handled = true;
+  if (m_rare == nullptr || !m_rare->dropHandler || !IsEnabledRecursively(this) || event.handled) return;
+  if (m_rare->dropHandler(event)) event.handled = true;
 }
 
 void CComponent::HandleTextEvent(const TextEvent& event) {
-  if (IsEnabledRecursively(this) && m_textHandler) m_textHandler(event);
+  if (m_rare != nullptr && m_rare->textHandler && IsEnabledRecursively(this)) m_rare->textHandler(event);
 }
 
 bool CComponent::ShowTooltip(int x, int y) {
@@ -141,7 +148,7 @@ bool CComponent::ShowTooltip(int x, int y) {
   const int cx = (m_rect.width + 2 * m_rect.x) / 2;
   const int cy = (m_rect.height + 2 * m_rect.y) / 2;
   CVec2i anchor(x, y);
-  switch (m_tooltipPosition) {
+  switch (GetTooltipPosition()) {
     case 0: anchor = CVec2i(x + 16, y + 16); break;
     case 1: anchor = CVec2i(m_rect.x - 3, cy); break;
     case 2: anchor = CVec2i(m_rect.x + m_rect.width + 3, cy); break;
@@ -149,13 +156,13 @@ bool CComponent::ShowTooltip(int x, int y) {
     case 4: anchor = CVec2i(cx, m_rect.y - 3); break;
     default: break;
   }
-  m_pCore->GetTooltip().Show(anchor.x, anchor.y, m_tooltipText, m_tooltipPosition);
+  m_pCore->GetTooltip().Show(anchor.x, anchor.y, GetTooltipText(), GetTooltipPosition());
   return true;
 }
 
 bool CComponent::ShowTooltipOfNearest(CComponent* comp, int x, int y) {
   for (; comp != nullptr; comp = comp->m_pParent) {
-    if (!comp->m_tooltipText.empty()) return comp->ShowTooltip(x, y);
+    if (!comp->GetTooltipText().empty()) return comp->ShowTooltip(x, y);
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include "lib/ui/computedstyle.h"
 #include "lib/ui/core.h"
 #include "lib/ui/style/stylesheetrep.h"
+#include "lib/ui/stylesetcache.h"
 
 #include <typeinfo>
 #include <utility>
@@ -90,27 +91,48 @@ ComputedStyle ScaleComputedStyle(const ComputedStyle& style, float scale) {
 
 const ComputedStyle& CComponent::GetStyle(int state) const {
   VANDRELLE_ASSERT(state >= 0 && state < kNumStyleStates);
-  return m_computedStyles[static_cast<std::size_t>(state)];
+  return (*m_styles)[static_cast<std::size_t>(state)];
 }
 
 ComputedStyle CComponent::GetScaledStyle() const { return ScaleComputedStyle(GetStyle(), GetUiScale()); }
 
-void CComponent::ComputeStyles() {
+StyleSet CComponent::ResolveStyles() {
   const StyleSheetRep& store = m_pCore->GetStyleSheetRep();
+  StyleSet styles;
   for (int state = 0; state < kNumStyleStates; ++state) {
     m_styleClasses.emplace_back(GetStyleStateName(state));
-    m_computedStyles[static_cast<std::size_t>(state)] = ComputedStyle(this, store);
+    styles[static_cast<std::size_t>(state)] = ComputedStyle(this, store);
     m_styleClasses.pop_back();
   }
+  return styles;
 }
 
-void CComponent::RefreshStyleFields(const std::function<void(ComputedStyle& to, const ComputedStyle& from)>& copy) {
-  const StyleSheetRep& store = m_pCore->GetStyleSheetRep();
-  for (int state = 0; state < kNumStyleStates; ++state) {
-    m_styleClasses.emplace_back(GetStyleStateName(state));
-    copy(m_computedStyles[static_cast<std::size_t>(state)], ComputedStyle(this, store));
-    m_styleClasses.pop_back();
+void CComponent::ComputeStyles() {
+  if (!m_instanceRules.empty()) {
+    m_styles = std::make_shared<const StyleSet>(ResolveStyles());
+    m_sharedStylesType = nullptr;
+    return;
   }
+  // The shared set answers as long as the classes, the type and the parent's set
+  // it was looked up with are still the component's.
+  const std::shared_ptr<const StyleSet> none;
+  const std::shared_ptr<const StyleSet>& parentStyles = m_pParent != nullptr ? m_pParent->m_styles : none;
+  const std::type_info* type = &typeid(*this);
+  if (m_internedClasses != nullptr && m_sharedStylesType == type && m_parentStyles == parentStyles) return;
+  StyleSetCache& cache = m_pCore->GetStyleSetCache();
+  if (m_internedClasses == nullptr) m_internedClasses = cache.Intern(m_styleClasses);
+  m_styles = cache.Get(*this, m_internedClasses, [this] { return ResolveStyles(); });
+  m_sharedStylesType = type;
+  m_parentStyles = parentStyles;
+}
+
+// The kept styles become the component's own, whatever they were shared with.
+void CComponent::RefreshStyleFields(const std::function<void(ComputedStyle& to, const ComputedStyle& from)>& copy) {
+  auto kept = std::make_shared<StyleSet>(*m_styles);
+  const StyleSet fresh = ResolveStyles();
+  for (std::size_t state = 0; state < kept->size(); ++state) copy((*kept)[state], fresh[state]);
+  m_styles = std::move(kept);
+  m_sharedStylesType = nullptr;
 }
 
 StyleSheet& CComponent::GetInstanceStyle() {
@@ -120,18 +142,21 @@ StyleSheet& CComponent::GetInstanceStyle() {
 
 void CComponent::AddStyleClass(std::string name) {
   m_styleClasses.push_back(std::move(name));
+  m_internedClasses = nullptr;
   InvalidateWithParents();
 }
 
 void CComponent::SetStyleClasses(const std::vector<std::string>& classes) {
   if (classes == m_styleClasses) return;
   m_styleClasses = classes;
+  m_internedClasses = nullptr;
   InvalidateWithParents();
 }
 
 void CComponent::PopStyleClass() {
   if (m_styleClasses.empty()) return;
   m_styleClasses.pop_back();
+  m_internedClasses = nullptr;
   InvalidateWithParents();
 }
 

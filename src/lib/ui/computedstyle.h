@@ -69,6 +69,9 @@ struct ComputedStyle {
   std::array<int, 4> frameExtents{};      // how far the frame reaches out; unscaled
 };
 
+// The four states of one component, by StyleState.
+using StyleSet = std::array<ComputedStyle, kNumStyleStates>;
+
 // The same record with borderWidths, padding, spacing, margin and frameExtents
 // scaled to pixels by the pixel rule of the component sizes (ScaleToPixels).
 ComputedStyle ScaleComputedStyle(const ComputedStyle& style, float scale);

@@ -11,6 +11,7 @@
 #include "lib/ui/absolutelayout.h"
 #include "lib/ui/component.h"
 #include "lib/ui/floatinglayout.h"
+#include "lib/ui/stylesetcache.h"
 #include "lib/ui/tooltip.h"
 #include "lib/ui/ui_util.h"
 
@@ -64,6 +65,7 @@ class TimerFunctionWrapper {
 
 CCore::CCore(FontRegion region, const std::string& effectsFolder)
     : m_styleSheetRep(std::make_unique<StyleSheetRep>(region)),
+      m_styleSetCache(std::make_unique<StyleSetCache>()),
       m_audioDevice(std::make_unique<audio::Device>(nullptr)),
       m_audioContext(std::make_unique<audio::Context>(*m_audioDevice, nullptr)),
       m_bufferCache(std::make_unique<audio::BufferCache>(effectsFolder)),
@@ -92,6 +94,7 @@ CCore::~CCore() {
   audio::Context::ReleaseCurrent();
   m_audioContext.reset();
   m_audioDevice.reset();
+  m_styleSetCache.reset();
   m_styleSheetRep.reset();
   s_pCurrent = nullptr;
 }

@@ -79,6 +79,7 @@ namespace UI {
 class AbsoluteLayout;
 class CComponent;
 class CCore;
+class StyleSetCache;
 class Tooltip;
 struct CMouseEvent;
 
@@ -238,6 +239,8 @@ class CCore {
   const audio::EffectPlayer& GetEffectPlayer() const { return *m_effectPlayer; }
   StyleSheetRep& GetStyleSheetRep() { return *m_styleSheetRep; }
   const StyleSheetRep& GetStyleSheetRep() const { return *m_styleSheetRep; }
+  // The resolved styles that components without instance rules share.
+  StyleSetCache& GetStyleSetCache() { return *m_styleSetCache; }
   Tooltip& GetTooltip() { return *m_tooltip; }
   // The current frame time, microseconds since Run started.
   std::int64_t GetTime() const { return m_time; }
@@ -320,6 +323,7 @@ class CCore {
   std::string m_debugText;
   TextureManager* m_textureManager = nullptr;
   std::unique_ptr<StyleSheetRep> m_styleSheetRep;
+  std::unique_ptr<StyleSetCache> m_styleSetCache;
   std::unique_ptr<audio::Device> m_audioDevice;
   std::unique_ptr<audio::Context> m_audioContext;
   std::unique_ptr<audio::BufferCache> m_bufferCache;

@@ -53,7 +53,7 @@ class ComponentVisitor {
 
  private:
   static int IndexInParent(const CComponent* comp) {
-    const std::vector<CComponent*>& siblings = comp->GetParent()->GetChildren();
+    const ChildList& siblings = comp->GetParent()->GetChildren();
     const auto it = std::find(siblings.begin(), siblings.end(), comp);
     return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
   }

@@ -3,6 +3,8 @@
 // once. Pushing moves a component to the newest place and erasing forgets it, both
 // in constant time, so that a tree of many focusable components (a text field per
 // row of a long table) is built, hidden and torn down in time linear in its size.
+// The history marks its members, so that forgetting one of the many components
+// that never held the focus costs no lookup.
 
 #include <list>
 #include <unordered_map>

@@ -127,4 +127,54 @@ TEST_F(TexUtilTest, PrefixedNamesResolveThroughTheirMod) {
   t.Release();
 }
 
+// A name the file system refuses (a prefix without its mod folder, or without
+// the "!" that closes it) loads the fallback image in the described target with
+// one line that names the file and the reason, whichever reader the name reaches
+// first.
+TEST_F(TexUtilTest, NamesTheFileSystemRefusesGiveTheFallbackWithTheirLine) {
+  WriteFallback();
+  ModRep modRep("userdata/staging_area/");
+  FileSystem fs(&modRep, {}, {}, {});
+  struct Case {
+    const char* name;
+    engine::TexType type;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"!!x.tga", engine::TexType::TWOD, "texture load error: !!x.tga: Malformed prefixed resource name: !!x.tga\n"},
+      {"!x.tga", engine::TexType::TWOD, "texture load error: !x.tga: Malformed prefixed resource name: !x.tga\n"},
+      {"!!x.dds", engine::TexType::TWOD, "texture load error: !!x.dds: Malformed prefixed resource name: !!x.dds\n"},
+      {"!!sky.tga", engine::TexType::CUBE_MAP,
+       "texture load error: !!sky_1.tga: Malformed prefixed resource name: !!sky_1.tga\n"},
+      {"!!layers.tga", engine::TexType::TWOD_ARRAY,
+       "texture load error: !!layers_0.tga: Malformed prefixed resource name: !!layers_0.tga\n"},
+  };
+  for (const Case& c : cases) {
+    engine::TextureDesc desc = engine::MakeTextureDesc(c.name, false);
+    desc.type = c.type;
+    Texture t;
+    const std::string out = CaptureOutput([&] { t = tex_util::Load(&fs, desc); });
+    EXPECT_NE(out.find(c.line), std::string::npos) << c.name << ": " << out;
+    EXPECT_NE(t.id, 0u) << c.name;
+    EXPECT_EQ(std::vector<int>({t.width, t.height}), std::vector<int>({4, 4})) << c.name;
+    const GLenum face = c.type == engine::TexType::CUBE_MAP ? GL_TEXTURE_CUBE_MAP_NEGATIVE_Z : 0;
+    const std::vector<unsigned char> texels = ReadLevel(t, 0, face);
+    ASSERT_GE(texels.size(), 4u) << c.name;
+    EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4),
+              (std::vector<unsigned char>{128, 128, 255, 255})) << c.name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+    t.Release();
+  }
+
+  Texture array;
+  const std::string out = CaptureOutput([&] {
+    array = tex_util::Load2DArray(&fs, {"!!a.tga"}, engine::MagFilterMode::LINEAR, engine::MinFilterMode::LINEAR,
+                                  engine::WrapMode::REPEAT, engine::WrapMode::REPEAT, false, false, false);
+  });
+  EXPECT_NE(out.find("texture load error: !!a.tga: Malformed prefixed resource name: !!a.tga\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(std::vector<int>({array.width, array.height}), std::vector<int>({4, 4}));
+  array.Release();
+}
+
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ComponentTest, AComponentDeletedWhileInATreeLeavesItsParentsLayoutAndChil
 
   delete first;
   delete inner;
-  EXPECT_EQ(parent->GetChildren(), (std::vector<CComponent*>{last}));
+  EXPECT_EQ(test_support::ChildrenOf(*parent), (std::vector<CComponent*>{last}));
   EXPECT_EQ(outer->NumItems(), 2);
   EXPECT_EQ(nested->NumItems(), 0);
   parent->SetGeometry(CRect(0, 0, 100, 100));
@@ -85,7 +85,7 @@ TEST_F(ComponentTest, TreeOperationsKeepChildrenInOrder) {
     parent->AddChild(children.back());
   }
   parent->MoveToFront(children[0]);
-  EXPECT_EQ(parent->GetChildren(), (std::vector<CComponent*>{children[1], children[2], children[0]}));
+  EXPECT_EQ(test_support::ChildrenOf(*parent), (std::vector<CComponent*>{children[1], children[2], children[0]}));
   parent->RemoveChild(children[2]);
   EXPECT_EQ(children[2]->GetParent(), nullptr);
   EXPECT_EQ(parent->GetChild(1), children[0]);

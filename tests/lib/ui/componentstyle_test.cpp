@@ -1,6 +1,8 @@
 #include "lib/ui/component.h"
 
 #include "lib/ui/core.h"
+#include "lib/ui/instancestyle.h"
+#include "lib/ui/stylesetcache.h"
 #include "lib/ui/style/classrule.h"
 #include "lib/ui/style/stylesheetrep.h"
 #include "ui_test_support.h"
@@ -103,6 +105,59 @@ TEST_F(ComponentStyleTest, AnEqualComponentResolvesFromTheCacheAndOtherOrdersGet
   EXPECT_GT(Store().NumRuleScans(), scans);
   EXPECT_EQ(reordered->GetStyle().backgroundColor, kRed);
   EXPECT_EQ(second->GetStyle().backgroundColor, kRed);
+}
+
+// Components without instance rules that agree in classes, type and their
+// parent's inherited values hold one resolved set; a change of one of them (its
+// instance style) stays its own.
+TEST_F(ComponentStyleTest, AlikeComponentsShareOneResolvedSetAndAChangeOfOneStaysItsOwn) {
+  Store().AddStyleSheet(MakeClassList("tx")).backgroundColor = kRed;
+  Store().AddStyleSheet(MakeClassList("tq")).color = kGreen;
+  CComponent parent("parent", "");
+  CComponent other("other", "");
+  other.SetStyleClasses({"tq"});
+  other.UpdateStyle();
+  std::vector<CComponent*> children;
+  for (CComponent* owner : {&parent, &parent, &other}) {
+    children.push_back(new CComponent("child", ""));
+    children.back()->SetStyleClasses({"tx"});
+    owner->AddChild(children.back());
+    children.back()->UpdateStyle();
+  }
+  EXPECT_EQ(&children[0]->GetStyle(), &children[1]->GetStyle());
+  EXPECT_NE(&children[0]->GetStyle(), &children[2]->GetStyle());
+  EXPECT_EQ(children[2]->GetStyle().color, kGreen);
+  EXPECT_EQ(children[2]->GetStyle().backgroundColor, kRed);
+
+  UI::SetInstanceStyleProperty(children[0], &UI::StyleSheet::backgroundColor, &UI::ComputedStyle::backgroundColor,
+                               boost::optional<CVec4f>(kBlue));
+  EXPECT_EQ(children[0]->GetStyle().backgroundColor, kBlue);
+  EXPECT_EQ(children[1]->GetStyle().backgroundColor, kRed);
+  children[0]->UpdateStyle();
+  children[1]->UpdateStyle();
+  EXPECT_EQ(children[0]->GetStyle().backgroundColor, kBlue);
+  EXPECT_EQ(children[1]->GetStyle().backgroundColor, kRed);
+  // A parent with an inherited value of its own gives its children another set.
+  parent.GetInstanceStyle().color = kBlue;
+  parent.UpdateStyle();
+  children[1]->UpdateStyle();
+  EXPECT_EQ(children[1]->GetStyle().color, kBlue);
+  EXPECT_EQ(children[1]->GetStyle().backgroundColor, kRed);
+}
+
+// A parent whose inherited values keep changing makes a new set for its child
+// each time; the sets nobody holds any longer are dropped.
+TEST_F(ComponentStyleTest, SetsThatNoComponentHoldsAreDropped) {
+  CComponent parent("parent", "");
+  auto* child = new CComponent("child", "");
+  parent.AddChild(child);
+  for (int i = 0; i < 6000; ++i) {
+    parent.GetInstanceStyle().color = CVec4f(static_cast<float>(i) / 6000.0f, 0, 0, 1);
+    parent.UpdateStyle();
+    child->UpdateStyle();
+  }
+  EXPECT_EQ(child->GetStyle().color, CVec4f(5999.0f / 6000.0f, 0, 0, 1));
+  EXPECT_LT(Core().GetStyleSetCache().Size(), 4500u);
 }
 
 TEST_F(ComponentStyleTest, InheritedPropertiesComeFromTheParentsEnabledStateAfterTheChildsOwnRules) {

@@ -55,7 +55,7 @@ TEST_F(ContentViewTest, AnEmptyViewPrefersItsInsetsAndSetContentReplacesAndDelet
   view->SetContent(second);
   EXPECT_TRUE(firstAlive.expired());
   EXPECT_EQ(view->GetContent(), second);
-  EXPECT_EQ(view->GetChildren(), (std::vector<CComponent*>{second}));
+  EXPECT_EQ(test_support::ChildrenOf(*view), (std::vector<CComponent*>{second}));
   view->SetContent(nullptr);
   EXPECT_EQ(view->GetContent(), nullptr);
   EXPECT_EQ(view->GetNumChildren(), 0);

@@ -1,12 +1,14 @@
 #include "lib/renderer/uirenderer/texturefont.h"
 
 #include "lib/renderer/uirenderer/glyphbatch.h"
+#include "lib/util/io/fileio.h"
 
 #include <boost/locale/utf.hpp>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <iostream>
 
 namespace UI {
 
@@ -52,7 +54,13 @@ TextureFont::TextureFont(const std::string& path) {
     m_error = FT_Err_Cannot_Open_Resource;
     return;
   }
-  m_error = FT_New_Face(m_library.get(), path.c_str(), 0, &m_face);
+  std::string reason;
+  if (!io::ReadBytes(path, &m_file, &reason)) {
+    std::cerr << path << ": " << reason << "\n";
+    m_error = FT_Err_Cannot_Open_Resource;
+    return;
+  }
+  m_error = FT_New_Memory_Face(m_library.get(), m_file.data(), static_cast<FT_Long>(m_file.size()), 0, &m_face);
   if (m_error != 0) {
     m_face = nullptr;
     return;

@@ -2,7 +2,10 @@
 // UI::TextureFont: one FreeType face at one pixel size, the font every UI text is
 // measured and drawn with.
 //
-// Construction opens the file; Error() is FreeType's error code, 0 when it opened.
+// Construction reads the file through io::ReadBytes (only a regular file is
+// read; one that cannot be read prints "<file>: <reason>" on the error stream)
+// and opens the face over those bytes, which the font keeps as long as the face;
+// Error() is FreeType's error code, 0 when it opened.
 // FaceSize sets the pixel size (at 72 dpi a size in points is one in pixels) and
 // forgets every glyph. Metrics need no GL context: Ascender, Descender and
 // Advance load glyph outlines only. Render lays a string out into a GlyphBatch and
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class GlyphBatch;
 
@@ -73,6 +77,8 @@ class TextureFont {
   float Kerning(unsigned previous, unsigned next) const;
 
   int m_error = 0;
+  // The file the face reads from.
+  std::vector<unsigned char> m_file;
   // Shared by every font; the last font to go (or the exit) closes it.
   std::shared_ptr<FT_LibraryRec_> m_library;
   FT_Face m_face = nullptr;

@@ -82,6 +82,19 @@ std::FILE* Open(const char* fileName, const char* mode, bool* notRegular) {
   return file;
 }
 
+// The whole file appended to out, or false with the reason.
+template <class Bytes>
+bool ReadAll(const std::string& fileName, Bytes* out, std::string* reason) {
+  const File file = OpenFile(fileName, "rb", reason);
+  if (!file) return false;
+  char buffer[65536];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) out->insert(out->end(), buffer, buffer + count);
+  if (std::ferror(file.get()) == 0) return true;
+  *reason = "the file cannot be read";
+  return false;
+}
+
 bool HasExtension(const fs::path& file, const std::string& extension) {
   return extension.empty() || file.extension().string() == extension;
 }
@@ -89,17 +102,19 @@ bool HasExtension(const fs::path& file, const std::string& extension) {
 }  // namespace
 
 std::string ReadToEnd(const std::string& fileName) {
+  std::string content;
   std::string reason;
-  File file = OpenFile(fileName, "r", &reason);
-  if (!file) {
+  if (!ReadAll(fileName, &content, &reason)) {
     BOOST_THROW_EXCEPTION(OpenException() << error_infos::ErrorMessage(reason) << error_infos::io::FileName(fileName));
   }
-  std::string content;
-  char buffer[65536];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, count);
-  if (std::ferror(file.get()) != 0) BOOST_THROW_EXCEPTION(OpenException() << error_infos::io::FileName(fileName));
   return content;
+}
+
+bool ReadBytes(const std::string& fileName, std::vector<unsigned char>* bytes, std::string* reason) {
+  std::string why;
+  const bool read = ReadAll(fileName, bytes, &why);
+  if (!read && reason != nullptr) *reason = why;
+  return read;
 }
 
 std::vector<fs::path> GetFilesFromDir(const std::string& dir, bool recursive, const std::string& extension) {

@@ -18,9 +18,13 @@
 namespace io {
 
 // The whole content of the file, read as text. Raises io::OpenException tagged
-// with the file name (and OpenFile's reason as its message when the file does
-// not open) when the file cannot be opened or read.
+// with the file name and the reason of ReadBytes as its message when the file
+// cannot be opened or read.
 std::string ReadToEnd(const std::string& fileName);
+
+// The whole content of the file through OpenFile, or false with reason (when
+// given) saying why: OpenFile's reason, or "the file cannot be read".
+bool ReadBytes(const std::string& fileName, std::vector<unsigned char>* bytes, std::string* reason = nullptr);
 
 // The full path of every file below dir: its direct entries, or every level when
 // recursive. Folders are skipped; a non-empty extension (dot included, e.g. ".mdl")

@@ -57,13 +57,8 @@ Info Inspect(const std::vector<unsigned char>& png, int* width, int* height) {
 }
 
 std::vector<unsigned char> LoadFile(const std::string& fileName) {
-  const io::File file = io::OpenFile(fileName, "rb");
-  if (!file) FailWithFile("PNG load failed: ", ERROR_FILE_READ, fileName);
   std::vector<unsigned char> bytes;
-  unsigned char chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  if (std::ferror(file.get())) FailWithFile("PNG load failed: ", ERROR_FILE_READ, fileName);
+  if (!io::ReadBytes(fileName, &bytes)) FailWithFile("PNG load failed: ", ERROR_FILE_READ, fileName);
   return bytes;
 }
 
