@@ -34,10 +34,6 @@ void StyleSetCache::Sweep() {
   m_sweepAt = std::max(kFirstSweep, 2 * m_sets.size());
 }
 
-std::size_t StyleSetCache::ClassListHash::operator()(const std::vector<std::string>& classes) const {
-  return boost::hash_range(classes.begin(), classes.end());
-}
-
 std::size_t StyleSetCache::KeyHash::operator()(const Key& key) const {
   // Types by the address of their record: one per type in this program.
   std::size_t seed = std::hash<const void*>()(key.classes);

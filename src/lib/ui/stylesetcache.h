@@ -15,6 +15,7 @@
 // end.
 
 #include "lib/ui/computedstyle.h"
+#include "lib/ui/style/stylesheetrep.h"
 
 #include <cstddef>
 #include <functional>
@@ -68,9 +69,6 @@ class StyleSetCache {
   };
   struct KeyEqual {
     bool operator()(const Key& a, const Key& b) const;
-  };
-  struct ClassListHash {
-    std::size_t operator()(const std::vector<std::string>& classes) const;
   };
 
   // Drops the sets that only the cache holds.

@@ -129,7 +129,7 @@ int StyleSheetRep::FindBestClassRule(int property, const std::vector<std::string
   return best;
 }
 
-std::size_t StyleSheetRep::ClassListHash::operator()(const std::vector<std::string>& classes) const {
+std::size_t ClassListHash::operator()(const std::vector<std::string>& classes) const {
   std::uint64_t seed = 0;
   for (const std::string& name : classes) seed = HashStep(seed, std::hash<std::string>()(name));
   return static_cast<std::size_t>(seed);

@@ -41,6 +41,12 @@ enum FontRegion : int {
   FONT_REGION_KOREAN = 3,
 };
 
+// The hash of a class list, by its names in order: the key of the interned
+// class lists that caches keep.
+struct ClassListHash {
+  std::size_t operator()(const std::vector<std::string>& classes) const;
+};
+
 class StyleSheetRep {
  public:
   // An unknown region fails an assertion.
@@ -91,9 +97,6 @@ class StyleSheetRep {
   };
   struct CacheKeyEqual {
     bool operator()(const CacheKey& a, const CacheKey& b) const;
-  };
-  struct ClassListHash {
-    std::size_t operator()(const std::vector<std::string>& classes) const;
   };
 
   // The index of the best rule in m_classRules, or -1.
