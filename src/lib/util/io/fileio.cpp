@@ -82,7 +82,7 @@ std::FILE* Open(const char* fileName, const char* mode, bool* notRegular) {
   return file;
 }
 
-// The whole file appended to out, or false with the reason.
+// The whole file appended to out, or false with the reason (when given).
 template <class Bytes>
 bool ReadAll(const std::string& fileName, Bytes* out, std::string* reason) {
   const File file = OpenFile(fileName, "rb", reason);
@@ -91,7 +91,7 @@ bool ReadAll(const std::string& fileName, Bytes* out, std::string* reason) {
   std::size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) out->insert(out->end(), buffer, buffer + count);
   if (std::ferror(file.get()) == 0) return true;
-  *reason = "the file cannot be read";
+  if (reason != nullptr) *reason = "the file cannot be read";
   return false;
 }
 
@@ -111,10 +111,7 @@ std::string ReadToEnd(const std::string& fileName) {
 }
 
 bool ReadBytes(const std::string& fileName, std::vector<unsigned char>* bytes, std::string* reason) {
-  std::string why;
-  const bool read = ReadAll(fileName, bytes, &why);
-  if (!read && reason != nullptr) *reason = why;
-  return read;
+  return ReadAll(fileName, bytes, reason);
 }
 
 std::vector<fs::path> GetFilesFromDir(const std::string& dir, bool recursive, const std::string& extension) {
