@@ -14,11 +14,14 @@ endfunction()
 #   each listed folder (relative to the calling CMakeLists.txt). Includes are
 #   rooted at src/, so code writes #include "lib/core/exception.h". The folders
 #   are kept in the target property VANDRELLE_FOLDERS, from which the layering
-#   test tells which library a header belongs to.
+#   test tells which library a header belongs to. Each library of either kind
+#   takes the next rung of the ladder (the global property VANDRELLE_LADDER) in
+#   the order it is made: it may link only the libraries made before it.
 function(vandrelle_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   vandrelle_sources_of(sources ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
+  set_property(GLOBAL APPEND PROPERTY VANDRELLE_LADDER ${name})
   list(TRANSFORM ARG_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE folders)
   set_target_properties(${name} PROPERTIES VANDRELLE_FOLDERS "${folders}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -34,6 +37,7 @@ endfunction()
 function(vandrelle_header_library name)
   cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
   add_library(${name} INTERFACE)
+  set_property(GLOBAL APPEND PROPERTY VANDRELLE_LADDER ${name})
   target_sources(${name} INTERFACE FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${ARG_HEADERS})
   target_link_libraries(${name} INTERFACE ${ARG_DEPS})
 endfunction()

@@ -1,0 +1,39 @@
+# cmake -DGRAPH=<file> -P check_ladder.cmake
+#
+# Fails when a library links one that was made after it, or when a target lies
+# in its own link closure: the libraries link in a cycle. Each such link is named
+# with both libraries. The graph is described in read_graph.cmake.
+
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/read_graph.cmake)
+
+# The links up come first, then the cycles they close.
+set(faults)
+set(cycles)
+foreach(target IN LISTS TARGETS)
+  set(closes)
+  foreach(link IN LISTS ${target}_LINKS)
+    lies_above(${link} ${target} upward)
+    if(upward)
+      list(APPEND faults "${target} links ${link}, which is made after it")
+    endif()
+    if(NOT closes AND (target IN_LIST ${link}_CLOSURE OR link STREQUAL target))
+      set(closes ${link})
+    endif()
+  endforeach()
+  if(closes)
+    list(APPEND cycles "${target} lies in its own link closure, through ${closes}: the libraries link in a cycle")
+  endif()
+endforeach()
+list(APPEND faults ${cycles})
+
+if(faults)
+  list(LENGTH faults count)
+  # Lines that open with a space are printed as they are, not wrapped.
+  list(TRANSFORM faults PREPEND " ")
+  list(JOIN faults "\n" report)
+  message(FATAL_ERROR "Libraries that link up the ladder: ${count}\n${report}\n"
+    "A library links only the libraries that src/CMakeLists.txt makes before it. Where it "
+    "needs code of one above it, move that code down into the library or one below it; "
+    "adding the link does not mend this.")
+endif()
