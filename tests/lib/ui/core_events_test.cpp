@@ -418,8 +418,8 @@ TEST_F(CoreEventsTest, DestroyingTheFocusWithAnEmptyHistoryFallsBackToTheRootWit
 }
 
 TEST_F(CoreEventsTest, ANullFocusClearsTheFocusAndKeepsTheHistory) {
-  CComponent* first = KeyProbe("first", CRect(0, 0, 10, 10));
-  CComponent* second = KeyProbe("second", CRect(20, 0, 10, 10));
+  CComponent* first = KeyProbe("first", CRect(50, 50, 10, 10));
+  CComponent* second = KeyProbe("second", CRect(70, 50, 10, 10));
   Core().SetFocus(first);
   const std::vector<CComponent*> history = Core().GetFocusHistory();
   ASSERT_EQ(history, (std::vector<CComponent*>{second, first}));
@@ -431,7 +431,7 @@ TEST_F(CoreEventsTest, ANullFocusClearsTheFocusAndKeepsTheHistory) {
   TakeLog();
   TypeKey(SDLK_a);
   Core().ProcessEvents();
-  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(TakeLog(), Log());
 
   Core().SetFocus(second);
   EXPECT_EQ(Core().GetFocus(), second);
