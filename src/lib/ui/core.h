@@ -298,6 +298,7 @@ class CCore {
     std::int64_t due;
     bool removed = false;  // erased once no walk runs
   };
+
   // Moves comp to the top of the focus history.
   void PushFocusHistory(CComponent* comp);
   void EraseFromFocusHistory(CComponent* comp);
