@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -71,8 +72,8 @@ std::vector<unsigned char> Picture(int size) {
 class BenchFiles {
  public:
   BenchFiles() {
-    char folder[] = "/tmp/texture-bench-XXXXXX";
-    m_folder = mkdtemp(folder);
+    m_folder = (boost::filesystem::temp_directory_path() / "texture-bench-XXXXXX").string();
+    if (mkdtemp(&m_folder[0]) == nullptr) throw std::runtime_error("cannot make a folder below " + m_folder);
     boost::filesystem::current_path(m_folder);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();

@@ -220,6 +220,25 @@ void ForEachNode(const ModelData* modelData, const Group* root,
   VisitNode(modelData, root, 0, counter, callback);
 }
 
+std::string GetType(MetaValueType type) { return boost::get<std::string>(Write(type)); }
+
+lua::Value GetDefaultValue(MetaValueType type) {
+  switch (type) {
+    case MetaValueType::BOOLEAN:
+      return lua::Value(false);
+    case MetaValueType::FLOAT:
+    case MetaValueType::INTEGER:
+    case MetaValueType::MESHID:
+      return lua::Value(0.0);
+    case MetaValueType::MESH:
+    case MetaValueType::STRING:
+    case MetaValueType::TEXTURE:
+      return lua::Value(std::string());
+    default:
+      VANDRELLE_ASSERT(false);
+  }
+}
+
 }  // namespace metadata_util
 
 template <>

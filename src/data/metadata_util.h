@@ -143,6 +143,13 @@ class MetaMap {
 void ForEachNode(const ModelData* modelData, const Group* root,
                  const std::function<void(const std::string& name, int index, int depth, bool isGroup)>& callback);
 
+// The enumerator's name of type ("BOOLEAN"); any other value is an assertion.
+std::string GetType(MetaValueType type);
+// The value a new entry of type starts with: false for BOOLEAN, 0 for FLOAT,
+// INTEGER and MESHID, "" for MESH, STRING and TEXTURE. The list, table, colour,
+// transform and vector kinds have none: asking for one is an assertion.
+lua::Value GetDefaultValue(MetaValueType type);
+
 }  // namespace metadata_util
 
 inline constexpr EnumNames<metadata_util::MetaValueType, 14> kMetaValueTypeNames = {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using metadata_util::MetaMap;
@@ -205,6 +207,36 @@ TEST(MetaMapSchema, ListsTheNodesOfEveryLevelInWalkOrder) {
       {"", "inner.grp", "mesh1.msh", "mesh2.msh", "mesh5.msh"}, {"", "mesh5.msh"}};
   EXPECT_EQ(map.lodsAndMeshes, lists);
   EXPECT_TRUE(MetaMap(&data, -1, lua::Table()).lodsAndMeshes.empty());
+}
+
+// --- value types ----------------------------------------------------------------------
+
+TEST(MetaValueTypes, NameEveryTypeAndStartTheScalarKindsWithTheirDefault) {
+  const lua::Value none;  // no default: asking is an assertion
+  const struct {
+    MetaValueType type;
+    const char* name;
+    lua::Value value;
+  } cases[] = {
+      {MetaValueType::ARRAY, "ARRAY", none},      {MetaValueType::BOOLEAN, "BOOLEAN", false},
+      {MetaValueType::COLOR, "COLOR", none},      {MetaValueType::FLOAT, "FLOAT", 0.0},
+      {MetaValueType::INTEGER, "INTEGER", 0.0},   {MetaValueType::MAP, "MAP", none},
+      {MetaValueType::MESH, "MESH", ""},          {MetaValueType::MESHID, "MESHID", 0.0},
+      {MetaValueType::STRING, "STRING", ""},      {MetaValueType::TABLE, "TABLE", none},
+      {MetaValueType::TEXTURE, "TEXTURE", ""},    {MetaValueType::TRANSF, "TRANSF", none},
+      {MetaValueType::VECTOR2, "VECTOR2", none},  {MetaValueType::VECTOR3, "VECTOR3", none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(metadata_util::GetType(c.type), c.name);
+    if (c.value == none) {
+      EXPECT_DEATH((dup2(2, 1), metadata_util::GetDefaultValue(c.type)), "Assertion `false' failed") << c.name;
+    } else {
+      EXPECT_EQ(metadata_util::GetDefaultValue(c.type), c.value) << c.name;
+    }
+  }
+  const auto beyond = static_cast<MetaValueType>(14);
+  EXPECT_DEATH((dup2(2, 1), metadata_util::GetType(beyond)), "Assertion `false' failed");
+  EXPECT_DEATH((dup2(2, 1), metadata_util::GetDefaultValue(beyond)), "Assertion `false' failed");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(OptionsSessionTest, TheOptionsDriveTheViewportAndTheModelWindowShowsTheLe
     EXPECT_FALSE(f.Ui().GetOptions().renderEnvironment);
     const UI::CRect& view = f.Ui().GetViewport()->GetRect();
     EXPECT_EQ(f.Pixel(view.x + view.width - 20, view.y + view.height - 20), kRed) << "the viewport's corner";
-    f.SavePicture("/tmp/vandrelle_e2e_red_background.png");
+    f.SavePicture("vandrelle_e2e_red_background.png");
     for (int i = 0; i < 3; ++i) f.Input().TypeKey(SDLK_BACKSPACE);
   });
 
@@ -140,7 +140,7 @@ TEST_F(OptionsSessionTest, TheOptionsDriveTheViewportAndTheModelWindowShowsTheLe
       seats.push_back(OnScreen(f, CVec3f(person.transf[12], person.transf[13], person.transf[14] + 0.8f)));
       withPeople.push_back(Around(f, seats.back(), 2, 2));
     }
-    f.SavePicture("/tmp/vandrelle_e2e_passengers.png");
+    f.SavePicture("vandrelle_e2e_passengers.png");
     f.Click(Passengers(f)->GetDecrementButton());
   });
   for (int value = 2; value >= 0; --value) {
@@ -166,7 +166,7 @@ TEST_F(OptionsSessionTest, TheOptionsDriveTheViewportAndTheModelWindowShowsTheLe
     const CVec4f arm = transf * CVec4f(5.0f, 0.35f, 1.6f, 1.0f);
     EXPECT_TRUE(Contains(Around(f, OnScreen(f, door.Xyz()), 2, 1), kGreen)) << "the door's point";
     EXPECT_TRUE(Contains(Around(f, OnScreen(f, arm.Xyz()), 2, 1), kRed)) << "the arm's point";
-    f.SavePicture("/tmp/vandrelle_e2e_debug_info.png");
+    f.SavePicture("vandrelle_e2e_debug_info.png");
   });
 
   // The hidden "Model" toggle shown: the bus's tabs from the last level down.

@@ -96,9 +96,9 @@ std::size_t TextureUses(EditorFrame& f) {
 bool IsAxisBlue(int red, int green, int blue) { return blue > red + 80 && blue > green + 80; }
 
 // Pixels of the viewport in the colour of the z axis, in the window drawn now
-// into the PNG file.
-int AxisBluePixels(EditorFrame& f, const std::string& pngFile) {
-  f.SavePicture(pngFile);
+// into a PNG file of that name.
+int AxisBluePixels(EditorFrame& f, const std::string& name) {
+  const std::string pngFile = f.SavePicture(name);
   int width = 0;
   int height = 0;
   const std::vector<unsigned char> rgba =
@@ -143,7 +143,7 @@ TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndSh
     EXPECT_EQ(TextureUses(f), texturesBefore);
     EXPECT_TRUE(GetAppConfig().useTextureCompression);
     // Drawn again, with the axes the options ask for.
-    EXPECT_GT(AxisBluePixels(f, session.GamePath("after_series.png")), 0);
+    EXPECT_GT(AxisBluePixels(f, "after_series.png"), 0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   });

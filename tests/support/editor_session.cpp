@@ -75,11 +75,13 @@ std::array<std::uint8_t, 4> EditorFrame::Pixel(int x, int y) {
   return target.ReadPixel(x, size.y - 1 - y);
 }
 
-void EditorFrame::SavePicture(const std::string& pngFile) {
+std::string EditorFrame::SavePicture(const std::string& name) {
   const CVec2i size = engine::GLContext::GetInstance().GetSize();
   PixelTarget target(size.x, size.y);
   m_context.core.Render(&m_context.renderer);
+  const std::string pngFile = TempFilePath(name);
   target.SavePng(pngFile);
+  return pngFile;
 }
 
 EditorSession::EditorSession() {

@@ -81,8 +81,9 @@ class EditorFrame {
   // The whole window drawn now into a picture of its own; its pixel at (x, y)
   // from the top left. Drawing does not disturb the frame loop's own frame.
   std::array<std::uint8_t, 4> Pixel(int x, int y);
-  // The same picture as a PNG, to look at.
-  void SavePicture(const std::string& pngFile);
+  // The same picture as a PNG to look at, under TempFilePath(name); the path it
+  // was written to.
+  std::string SavePicture(const std::string& name);
 
  private:
   FrameContext& m_context;

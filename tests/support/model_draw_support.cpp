@@ -9,21 +9,12 @@
 #include "lib/model/model_util.h"
 #include "lib/util/filesystem.h"
 
-#include <boost/filesystem/operations.hpp>
-
 #include <algorithm>
 #include <cstring>
 
 namespace test_support {
 
-namespace {
-
-// Taken before any test changes the working directory.
-const std::string g_startDir = boost::filesystem::current_path().string() + "/";
-
-}  // namespace
-
-void SavePicture(const PixelTarget& target, const std::string& name) { target.SavePng(g_startDir + name + ".png"); }
+void SavePicture(const PixelTarget& target, const std::string& name) { target.SavePng(TempFilePath(name + ".png")); }
 
 TestPrograms::TestPrograms(const std::vector<TestProgram>& programs) {
   WriteProgramList(m_dir.Path(), programs);

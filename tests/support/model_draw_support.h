@@ -57,8 +57,7 @@ class ScopedContextFeatures {
   engine::ContextFeatures m_previous;
 };
 
-// Writes the target as <name>.png into the folder the test program started in
-// (the build's test folder under ctest), to look at.
+// Writes the target as a PNG to look at, under TempFilePath(name + ".png").
 void SavePicture(const PixelTarget& target, const std::string& name);
 
 // Model data that deletes its parts at the end of its scope.

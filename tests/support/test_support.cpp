@@ -59,6 +59,13 @@ TempDir::~TempDir() {
   fs::remove_all(m_path, ignored);
 }
 
+std::string TempFilePath(const std::string& name) {
+  const fs::path file(name);
+  if (name.empty() || file.filename() != file) throw std::invalid_argument("not a bare file name: " + name);
+  const fs::path unique = fs::unique_path(file.stem().string() + "-%%%%-%%%%" + file.extension().string());
+  return (fs::temp_directory_path() / unique).string();
+}
+
 void CopyFromGame(const TempDir& dir, const std::vector<std::string>& relativePaths) {
   for (const std::string& relative : relativePaths) {
     const fs::path to = fs::path(dir.Path()) / relative;

@@ -36,6 +36,13 @@ class TempDir {
   std::string m_path;
 };
 
+// Where a test leaves a file to look at (a frame as a PNG): below the run's
+// temporary folder (TMPDIR, which scripts/test sets per run), named name with a
+// random part of its own before the extension ("frame.png" becomes
+// "frame-1a2b-3c4d.png"), so that no two tests or runs write the same file. name
+// is a bare file name; one with a folder in it raises std::invalid_argument.
+std::string TempFilePath(const std::string& name);
+
 // Copies the files or folders named relative to the game folder into dir, under
 // the same relative names, together with the generated files that lie under them.
 // A test that needs generated files depends on the target that makes them.

@@ -131,6 +131,6 @@ std::array<std::uint8_t, 4> UiTest::Pixel(int x, int y) const {
   return m_target->ReadPixel(x, size.y - 1 - y);
 }
 
-void UiTest::SaveFrame(const std::string& pngFile) const { m_target->SavePng(pngFile); }
+void UiTest::SaveFrame(const std::string& name) const { m_target->SavePng(TempFilePath(name)); }
 
 }  // namespace test_support

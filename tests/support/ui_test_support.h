@@ -41,7 +41,8 @@
 //   GetTooltip.
 // - Pixels: DrawFrame steps the tree once and renders one frame into an
 //   off-screen target of the window's size; Pixel reads it in window coordinates
-//   with the origin at the top left. SaveFrame writes it as a PNG to look at.
+//   with the origin at the top left. SaveFrame writes it as a PNG to look at,
+//   under TempFilePath(name).
 
 #include "gl_test_support.h"
 #include "sdl_input.h"
@@ -114,7 +115,7 @@ class UiTest : public GLTest, protected SdlInput {
   void DrawFrame();
   // RGBA at window position (x, y) of the last DrawFrame, origin top left.
   std::array<std::uint8_t, 4> Pixel(int x, int y) const;
-  void SaveFrame(const std::string& pngFile) const;
+  void SaveFrame(const std::string& name) const;
 
  private:
   TempDir m_gameDir;

@@ -106,7 +106,7 @@ TEST_F(ModelPanelTest, ShowsEveryLevelsNodeTreeFromTheLastLevelDown) {
   ASSERT_NE(farTable, nullptr);
   EXPECT_EQ(farTable->GetNumEntries(), 2) << "the far level: its root and one mesh";
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_model_panel_bus.png");
+  SaveFrame("vandrelle_model_panel_bus.png");
 }
 
 TEST_F(ModelPanelTest, RebuildsOnlyWhenTheOpenModelsNameDiffers) {

@@ -64,7 +64,7 @@ TEST_F(OpenDialogTest, ShowsNothingUntilRefreshedAndOpenStaysDisabledUntilAFileI
 
   ClickItem(m_dialog->GetFileLists()[0], 1);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_open_dialog.png");
+  SaveFrame("vandrelle_open_dialog.png");
   EXPECT_TRUE(m_dialog->GetOpenButton()->IsEnabled());
   EXPECT_EQ(m_dialog->GetSelectedIndex(), 1);
   m_dialog->Refresh();

@@ -135,7 +135,7 @@ TEST_F(OptionsWindowTest, ShowsItsControlsInOrderAndBuildingThemChangedNothing) 
   EXPECT_NE(m_ui->GetRenderer()->GetSsaoHelper(), nullptr);
   EXPECT_EQ(Options().speedScale, 1.0f);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_options_window.png");
+  SaveFrame("vandrelle_options_window.png");
 }
 
 TEST_F(OptionsWindowTest, EachToggleStoresItsOptionBothWays) {

@@ -187,7 +187,7 @@ TEST_F(ViewportTest, ADragKeepsItsModeWhileTheOtherButtonsArePressed) {
 
 TEST_F(ViewportTest, TheSceneFillsTheViewsRectangleWithTheFrameRateOnTop) {
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_viewport_frame.png");
+  SaveFrame("vandrelle_viewport_frame.png");
   // The z axis runs up from the target at the view's centre (window y grows downwards).
   const int cx = kViewRect.x + kViewRect.width / 2;
   const int cy = kViewRect.y + kViewRect.height / 2;
@@ -234,7 +234,7 @@ TEST_F(ViewportTest, WithAModelOpenItsThreeLinesFollowTheFrameRateTwentyPixelsAp
   GLint before[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, before);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_viewport_lines.png");
+  SaveFrame("vandrelle_viewport_lines.png");
   GLint after[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, after);
   EXPECT_EQ(std::vector<GLint>(after, after + 4), std::vector<GLint>(before, before + 4));

@@ -63,19 +63,16 @@ Alut::~Alut() {
 
 std::unique_ptr<Buffer> Alut::CreateBuffer(const char* fileName) {
   std::vector<unsigned char> bytes;
-  std::string reason;
-  if (io::ReadBytes(fileName, &bytes, &reason) && bytes.size() > std::size_t(std::numeric_limits<ALsizei>::max())) {
-    reason = "the file is too large";
+  ALuint id = AL_NONE;
+  // A file that is refused or cannot be read fails as ALUT fails on a file it cannot open.
+  ALenum error = ALUT_ERROR_IO_ERROR;
+  if (io::ReadBytes(fileName, &bytes) && bytes.size() <= std::size_t(std::numeric_limits<ALsizei>::max())) {
+    // ALUT reads no image of 0 bytes, but needs an address all the same.
+    const unsigned char none = 0;
+    id = alutCreateBufferFromFileImage(bytes.empty() ? &none : bytes.data(), static_cast<ALsizei>(bytes.size()));
+    if (id == AL_NONE) error = alutGetError();
   }
-  if (!reason.empty()) {
-    std::cerr << fileName << ": " << reason << "\n";
-    return std::make_unique<Buffer>(0u);
-  }
-  // ALUT reads no image of 0 bytes, but needs an address all the same.
-  const unsigned char none = 0;
-  ALuint id = alutCreateBufferFromFileImage(bytes.empty() ? &none : bytes.data(), static_cast<ALsizei>(bytes.size()));
   if (id == AL_NONE) {
-    ALenum error = alutGetError();
     std::cerr << "WARNING: alutCreateBufferFromFile failed for \"" << fileName << "\": " << alutGetErrorString(error)
               << " (code 0x" << std::hex << error << std::dec << ")\n";
   }

@@ -47,11 +47,11 @@ class Alut {
   static Alut& Get();
 
   // Loads a sound file in any format ALUT reads, from its bytes read through
-  // io::ReadBytes (so only a regular file is read). A file that cannot be read
-  // prints "<file>: <reason>" ("not a regular file", the system's error text) to
-  // the error stream, one that ALUT cannot decode
+  // io::ReadBytes (so only a regular file is read). A file that cannot be loaded
+  // gives a buffer with id 0 and one line on the error stream:
   //   WARNING: alutCreateBufferFromFile failed for "<file>": <ALUT error> (code 0x<code>)
-  // and both return a buffer with id 0.
+  // A file that is missing, not a regular file or unreadable fails with ALUT's
+  // I/O error (ALUT_ERROR_IO_ERROR), as ALUT does for a file it cannot open.
   std::unique_ptr<Buffer> CreateBuffer(const char* fileName);
 
  private:

@@ -208,6 +208,15 @@ BoundingInfo* CreateModelBoundingInfo(const std::vector<ModelLod>& lods, const I
   return new BoundingInfo{box.min, box.max};
 }
 
+float CalcSizeMeasure(const BoundingInfo& box) {
+  const CVec3f size = box.bbMax - box.bbMin;
+  const float side = std::max({size.x, size.y, size.z});
+  const float diagonal = size.Length();
+  return ((320.0f * side - 100.0f * diagonal) * 0.5f) + 100.0f * diagonal;
+}
+
+CVec3f ProjectOntoPlane(const CVec3f& v, const CVec3f& normal) { return (v - Dot(v, normal) * normal).Normalized(); }
+
 bool IsStaticByDefault(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const Group& level) {
   return level.events.empty() && CountGroupIndices(groups, meshes, level) < 1024;
 }

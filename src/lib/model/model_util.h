@@ -46,6 +46,14 @@ Box3 CalcBoundingBox(const Mesh* mesh, const CMat4f& m);
 BoundingInfo* CreateModelBoundingInfo(const std::vector<ModelLod>& lods, const IdRep<Group*>& groups,
                                       const IdRep<Mesh*>& meshes);
 
+// 160 * the box's largest side + 50 * the length of its diagonal, in single
+// precision as ((320 * side - 100 * diagonal) * 0.5) + 100 * diagonal.
+float CalcSizeMeasure(const BoundingInfo& box);
+
+// v without its part along the unit vector normal, normalised: a direction in the
+// plane of normal (not-a-number components when v is along normal).
+CVec3f ProjectOntoPlane(const CVec3f& v, const CVec3f& normal);
+
 // Whether a level without a "static" key is static: no events and fewer than 1024
 // indices under its children.
 bool IsStaticByDefault(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const Group& level);

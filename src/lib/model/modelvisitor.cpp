@@ -363,6 +363,23 @@ std::vector<const std::vector<EventConfigEntry>*>& ModelVisitor::EventConfigsAt(
   return ListAt(m_eventConfigs, depth);
 }
 
+CMat4f MakeTransf(const Placement& placement) {
+  const float c = std::cos(placement.angle);
+  const float s = std::sin(placement.angle);
+  const float k = placement.scale;
+  CMat4f m;
+  m.m[0] = c * k;
+  m.m[1] = s * k;
+  m.m[4] = -s * k;
+  m.m[5] = c * k;
+  m.m[10] = k;
+  m.m[12] = placement.position.x;
+  m.m[13] = placement.position.y;
+  m.m[14] = placement.position.z;
+  m.m[15] = 1.0f;
+  return m;
+}
+
 CMat4f CalcTransf(const ModelData* modelData, const Animation& animation, std::int64_t t) {
   switch (animation.type) {
     case Animation::Type::KEYFRAME: {

@@ -107,6 +107,16 @@ class ModelVisitor {
   std::vector<std::unique_ptr<std::vector<const std::vector<EventConfigEntry>*>>> m_eventConfigs;
 };
 
+// A node placed by a position, a turn about +Z (radians) and a uniform scale.
+struct Placement {
+  CVec3f position;
+  float angle = 0.0f;
+  float scale = 1.0f;
+};
+
+// T(position) * Rz(angle) * S(scale): scaled first, then turned, then moved.
+CMat4f MakeTransf(const Placement& placement);
+
 // The transform of animation at time t (microseconds): keys clamp at both ends and
 // interpolate linearly in between. An animation without keys gives the identity.
 CMat4f CalcTransf(const ModelData* modelData, const Animation& animation, std::int64_t t);

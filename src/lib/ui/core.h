@@ -104,6 +104,16 @@ class CCore {
  public:
   enum ExitCode { RUNNING = 0, QUIT = 1, RESTART = 2 };
 
+  // The last known mouse position in window pixels and which of the three buttons
+  // are down, as the button events that reached the core left them.
+  struct MouseState {
+    int x = 0;
+    int y = 0;
+    bool left = false;
+    bool middle = false;
+    bool right = false;
+  };
+
   // Opens the default audio device, reads "res/config/sound_effects.lua" (its
   // errors leave the constructor) and plays effects from effectsFolder (ending in "/").
   CCore(FontRegion region, const std::string& effectsFolder);
@@ -248,6 +258,7 @@ class CCore {
   float GetFps() const { return m_fps; }
   // The last known mouse position in window pixels.
   CVec2i GetMousePosition() const { return CVec2i(m_mouse.x, m_mouse.y); }
+  const MouseState& GetMouseState() const { return m_mouse; }
   // The internal root (its rectangle is the screen) and the application's root.
   CComponent* GetRootComponent() const { return m_pRootComp; }
   CComponent* GetUserRootComponent() const { return m_pUserRootComp; }
@@ -255,7 +266,8 @@ class CCore {
   // Focus: the component that takes the keys, and the past holders, newest last.
   CComponent* GetFocus() const { return m_pFocusComp; }
   std::vector<CComponent*> GetFocusHistory() const { return m_focusHistory.Entries(); }
-  // It becomes the focus and the newest history entry, without any test.
+  // It becomes the focus and the newest history entry, without any test; null
+  // clears the focus and leaves the history as it is.
   void SetFocus(CComponent* comp);
   // A key or text handler, and enabled and visible with every ancestor.
   static bool CanTakeFocus(const CComponent* comp);
@@ -285,10 +297,6 @@ class CCore {
     std::int64_t interval;
     std::int64_t due;
     bool removed = false;  // erased once no walk runs
-  };
-  struct MouseState {
-    int x = 0;
-    int y = 0;
   };
 
   // Moves comp to the top of the focus history.

@@ -35,6 +35,11 @@ bool IsHandledButton(int button) {
   return button == SDL_BUTTON_LEFT || button == SDL_BUTTON_MIDDLE || button == SDL_BUTTON_RIGHT;
 }
 
+// The down flag of a handled button.
+bool& ButtonFlag(CCore::MouseState& mouse, int button) {
+  return button == SDL_BUTTON_LEFT ? mouse.left : button == SDL_BUTTON_MIDDLE ? mouse.middle : mouse.right;
+}
+
 }  // namespace
 
 template <class E>
@@ -213,6 +218,7 @@ void CCore::ProcessMouseButtonEvent(const SDL_MouseButtonEvent& event) {
   VANDRELLE_ASSERT(m_pRootComp != NULL);
   if (!IsHandledButton(event.button)) return;
   const bool pressed = event.state == SDL_PRESSED;
+  ButtonFlag(m_mouse, event.button) = pressed;
   bool doubleClick = false;
   if (pressed) {
     if (m_numPressedButtons == 0) StartPressSequence(event.x, event.y);

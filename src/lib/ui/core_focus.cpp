@@ -88,7 +88,7 @@ void CCore::PushFocusHistory(CComponent* comp) { m_focusHistory.Push(comp); }
 
 void CCore::SetFocus(CComponent* comp) {
   m_pFocusComp = comp;
-  PushFocusHistory(comp);
+  if (comp != nullptr) PushFocusHistory(comp);
 }
 
 void CCore::OnComponentAdded(CComponent* comp) {

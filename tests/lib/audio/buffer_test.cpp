@@ -2,6 +2,7 @@
 
 #include "audio_test_support.h"
 
+#include <AL/alut.h>
 #include <boost/filesystem/operations.hpp>
 
 #include <gmock/gmock.h>
@@ -56,13 +57,7 @@ TEST_F(AudioBufferTest, FilesThatDoNotLoadWarnOnceAndStaySilent) {
   test_support::WriteFile(dir / "res/audio/effects/empty.wav", "");
   test_support::ScopedWorkingDir cwd(dir.Path());
   audio::BufferCache cache("res/audio/effects/");
-  const std::string undecodable = "WARNING: alutCreateBufferFromFile failed for \"res/audio/effects/";
-  const std::pair<const char*, std::string> cases[] = {
-      {"missing.wav", "res/audio/effects/missing.wav: No such file or directory\n"},
-      {"noise.wav", undecodable + "noise.wav\": [^\n]+ \\(code 0x[0-9a-f]+\\)\n"},
-      {"empty.wav", undecodable + "empty.wav\": [^\n]+ \\(code 0x[0-9a-f]+\\)\n"},
-  };
-  for (const auto& [name, warning] : cases) {
+  for (const std::string name : {"noise.wav", "empty.wav"}) {
     CaptureStderr();
     audio::Buffer* first = cache.Get(name);
     audio::Buffer* second = cache.Get(name);
@@ -70,15 +65,17 @@ TEST_F(AudioBufferTest, FilesThatDoNotLoadWarnOnceAndStaySilent) {
     EXPECT_EQ(first, second) << name;
     EXPECT_EQ(first->GetId(), 0u) << name;
     EXPECT_EQ(first->GetNumSamples(), 0) << name;
-    EXPECT_THAT(warnings, testing::MatchesRegex(warning)) << name;
+    EXPECT_THAT(warnings, testing::MatchesRegex("WARNING: alutCreateBufferFromFile failed for \"res/audio/effects/" +
+                                                name + "\": [^\n]+ \\(code 0x[0-9a-f]+\\)\n"))
+        << name;
   }
 }
 
-// A sound file that is not a regular file, as a mod unpacked from an archive can
-// hold one under a name that a vehicle's sounds give: a FIFO would make the read
-// wait for a writer. It is refused at once and stays silent (the check runs in a
-// child that an alarm ends).
-TEST_F(AudioBufferTest, ASoundThatIsNotARegularFileIsRefusedAtOnce) {
+// A sound file that is missing or not a regular file, as a mod unpacked from an
+// archive can hold one under a name that a vehicle's sounds give (a FIFO would make
+// the read wait for a writer), is refused at once with ALUT's own I/O error, once,
+// and stays silent (the check runs in a child that an alarm ends).
+TEST_F(AudioBufferTest, ASoundThatCannotBeReadFailsAtOnceWithAlutsIoError) {
   test_support::TempDir dir;
   test_support::MakeFifo(dir / "res/audio/effects/vehicle/fifo.wav");
   boost::filesystem::create_directories(dir / "res/audio/effects/vehicle/folder.wav");
@@ -86,11 +83,14 @@ TEST_F(AudioBufferTest, ASoundThatIsNotARegularFileIsRefusedAtOnce) {
   EXPECT_EXIT(test_support::ExitAfterCheck(30, [] {
     audio::BufferCache cache("res/audio/effects/");
     bool held = true;
-    for (const std::string name : {"vehicle/fifo.wav", "vehicle/folder.wav"}) {
+    for (const std::string name : {"vehicle/missing.wav", "vehicle/fifo.wav", "vehicle/folder.wav"}) {
       CaptureStderr();
       const unsigned id = cache.Get(name)->GetId();
+      const unsigned again = cache.Get(name)->GetId();
       const std::string warnings = GetCapturedStderr();
-      const bool refused = id == 0 && warnings == "res/audio/effects/" + name + ": not a regular file\n";
+      const std::string expected = "WARNING: alutCreateBufferFromFile failed for \"res/audio/effects/" + name +
+                                   "\": " + alutGetErrorString(ALUT_ERROR_IO_ERROR) + " (code 0x20e)\n";
+      const bool refused = id == 0 && again == 0 && warnings == expected;
       if (!refused) std::cerr << name << ": " << id << " " << warnings;
       held = held && refused;
     }

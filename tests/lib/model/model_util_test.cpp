@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,43 @@ TEST(BoundingBoxTest, ModelBoxIsThatOfTheNearestLevel) {
 
   ExpectFailure(Capture([&] { model_util::CreateModelBoundingInfo({}, data.groups, data.meshes); }),
                 "ConversionException", "model without levels of detail", {"lods"});
+}
+
+TEST(BoxMeasureTest, WeighsTheLargestSideAndTheDiagonalInItsOwnOrder) {
+  const struct {
+    CVec3f min;
+    CVec3f max;
+    float measure;
+  } cases[] = {
+      {CVec3f(0, 0, 0), CVec3f(0, 3, 4), 890.0f},         // side 4 (z), diagonal 5
+      {CVec3f(-2, 1, -1), CVec3f(10, 1, 4), 2570.0f},     // side 12 (x), diagonal 13
+      {CVec3f(0, 0, 0), CVec3f(0, 0, 0), 0.0f},
+      // Sides 44.625, 68.5, 303: 160 * side + 50 * diagonal rounds to 64171.765625.
+      {CVec3f(-1, -2, -3), CVec3f(43.625f, 66.5f, 300), 64171.76953125f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(model_util::CalcSizeMeasure(BoundingInfo{c.min, c.max}), c.measure) << c.max.x;
+  }
+}
+
+TEST(PlaneProjectionTest, DropsThePartAlongTheNormalAndNormalises) {
+  const float h = std::sqrt(0.5f);
+  const struct {
+    CVec3f v;
+    CVec3f normal;
+    CVec3f projected;
+  } cases[] = {
+      {CVec3f(3, 0, 4), CVec3f(0, 0, 1), CVec3f(1, 0, 0)},
+      {CVec3f(3, 0, 4), CVec3f(0, 0, -1), CVec3f(1, 0, 0)},
+      {CVec3f(5, 2, 2), CVec3f(1, 0, 0), CVec3f(0, h, h)},
+      {CVec3f(0, -2, 0), CVec3f(h, h, 0), CVec3f(h, -h, 0)},
+  };
+  for (const auto& c : cases) {
+    const CVec3f p = model_util::ProjectOntoPlane(c.v, c.normal);
+    EXPECT_NEAR(p.x, c.projected.x, 1e-6f);
+    EXPECT_NEAR(p.y, c.projected.y, 1e-6f);
+    EXPECT_NEAR(p.z, c.projected.z, 1e-6f);
+  }
 }
 
 TEST(StaticDefaultTest, SmallLevelsWithoutEventsAreStatic) {

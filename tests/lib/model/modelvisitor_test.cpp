@@ -396,4 +396,25 @@ TEST(CalcTransfTest, MatrixKeysAndAnimationFilesInterpolateElementwise) {
   EXPECT_EQ(CalcTransf(&data, ramp, 0), CMat4f::Identity());
 }
 
+// Scaled, then turned a quarter counterclockwise about +Z, then moved: each axis
+// tells one step apart from the others.
+TEST(PlacementTest, ScalesThenTurnsAboutZThenMoves) {
+  const CMat4f m = MakeTransf(Placement{CVec3f(1, 2, 3), static_cast<float>(M_PI / 2), 2.0f});
+  const struct {
+    CVec3f point;
+    CVec3f placed;
+  } cases[] = {{CVec3f(0, 0, 0), CVec3f(1, 2, 3)},
+               {CVec3f(1, 0, 0), CVec3f(1, 4, 3)},
+               {CVec3f(0, 1, 0), CVec3f(-1, 2, 3)},
+               {CVec3f(0, 0, 1), CVec3f(1, 2, 5)}};
+  for (const auto& c : cases) {
+    const CVec4f p = m * CVec4f(c.point, 1.0f);
+    EXPECT_NEAR(p.x, c.placed.x, 1e-6f);
+    EXPECT_NEAR(p.y, c.placed.y, 1e-6f);
+    EXPECT_NEAR(p.z, c.placed.z, 1e-6f);
+    EXPECT_EQ(p.w, 1.0f);
+  }
+  EXPECT_EQ(MakeTransf(Placement()), CMat4f::Identity());
+}
+
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(CheckBoxTest, TheImageIsTintedByTheSecondaryColourAsAMaskOrMultiplied) {
   on->SetChecked(true, false);
   NextFrame();
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_check_boxes.png");
+  SaveFrame("vandrelle_check_boxes.png");
   // The unchecked mask at the left, centred in 30 rows: rows 17..32.
   ExpectPixel(Pixel(10, 17), Rgba{0, 255, 0, 255}, "the mask's frame");
   ExpectPixel(Pixel(18, 24), Rgba{0, 0, 0, 0}, "inside the mask");

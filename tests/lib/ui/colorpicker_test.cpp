@@ -214,7 +214,7 @@ TEST_F(ColorPickerTest, TheInputsTakeOneDigitOrPrintableByteAtATime) {
 
 TEST_F(ColorPickerTest, TheGradientsArePaintedUnderTheHandles) {
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_color_picker.png");
+  SaveFrame("vandrelle_color_picker.png");
   const CRect track = m_picker->GetField()->GetGeometry().groove;
   const CRect groove = m_picker->GetHueSlider()->GetGeometry().groove;
   // Red hue: white to red along the top, black at the bottom; the hue bar red at its ends.

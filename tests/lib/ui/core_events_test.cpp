@@ -161,6 +161,38 @@ TEST_F(CoreEventsTest, OnlyTheThreeMainButtonsGiveEventsAndHideTheTooltip) {
   EXPECT_FALSE(Core().GetTooltip().IsShown());
 }
 
+TEST_F(CoreEventsTest, TheMouseStateHoldsWhichOfTheThreeMainButtonsAreDown) {
+  Probe("b", CRect(0, 0, 200, 200));
+  Frame(0);
+  MoveMouse(10, 10);
+  Core().ProcessEvents();
+  const auto down = [this] {
+    const UI::CCore::MouseState& mouse = Core().GetMouseState();
+    return std::vector<bool>{mouse.left, mouse.middle, mouse.right};
+  };
+  EXPECT_EQ(down(), (std::vector<bool>{false, false, false}));
+  const struct {
+    bool press;
+    int button;
+    std::vector<bool> down;
+  } steps[] = {
+      {true, SDL_BUTTON_LEFT, {true, false, false}},    {true, SDL_BUTTON_MIDDLE, {true, true, false}},
+      {true, SDL_BUTTON_RIGHT, {true, true, true}},     {false, SDL_BUTTON_LEFT, {false, true, true}},
+      {true, 4, {false, true, true}},                   {false, SDL_BUTTON_MIDDLE, {false, false, true}},
+      {false, SDL_BUTTON_RIGHT, {false, false, false}},
+  };
+  for (const auto& step : steps) {
+    if (step.press) {
+      PressButton(10, 10, step.button);
+    } else {
+      ReleaseButton(10, 10, step.button);
+    }
+    Core().ProcessEvents();
+    EXPECT_EQ(down(), step.down) << (step.press ? "press " : "release ") << step.button;
+  }
+  EXPECT_EQ(Core().GetMousePosition(), (CVec2i(10, 10)));
+}
+
 TEST_F(CoreEventsTest, TheWheelGoesAlongTheHoveredChainAtTheOriginAndNowhereWithoutHover) {
   CComponent* b = Probe("b", CRect(0, 0, 100, 100));
   std::vector<UI::CMouseEvent> seen;
@@ -383,6 +415,27 @@ TEST_F(CoreEventsTest, DestroyingTheFocusWithAnEmptyHistoryFallsBackToTheRootWit
   Core().SetFocus(field);
   delete field;
   EXPECT_EQ(Core().GetFocus(), m_root);
+}
+
+TEST_F(CoreEventsTest, ANullFocusClearsTheFocusAndKeepsTheHistory) {
+  CComponent* first = KeyProbe("first", CRect(50, 50, 10, 10));
+  CComponent* second = KeyProbe("second", CRect(70, 50, 10, 10));
+  Core().SetFocus(first);
+  const std::vector<CComponent*> history = Core().GetFocusHistory();
+  ASSERT_EQ(history, (std::vector<CComponent*>{second, first}));
+  Core().SetFocus(nullptr);
+  EXPECT_EQ(Core().GetFocus(), nullptr);
+  EXPECT_EQ(Core().GetFocusHistory(), history);
+  // Without a focus a key reaches nobody.
+  Frame(0);
+  TakeLog();
+  TypeKey(SDLK_a);
+  Core().ProcessEvents();
+  EXPECT_EQ(TakeLog(), Log());
+
+  Core().SetFocus(second);
+  EXPECT_EQ(Core().GetFocus(), second);
+  EXPECT_EQ(Core().GetFocusHistory(), (std::vector<CComponent*>{first, second}));
 }
 
 // Dispatching by hand goes along the target's chain as the pump does and answers

@@ -245,7 +245,7 @@ TEST_F(CoreRenderTest, TheTooltipAndTheDebugTextAreDrawnOverTheTreeEvenWhenItIsH
   Frame(600000);
   ASSERT_TRUE(Core().GetTooltip().IsShown());
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_core_render.png");
+  SaveFrame("vandrelle_core_render.png");
   const CVec2i tip = Core().GetTooltip().GetPosition();
   const UI::CLookAndFeel& looks = UI::CLookAndFeel::GetInstance();
   const CVec4f border = looks.GetColor(2, 3);
@@ -283,7 +283,7 @@ TEST_F(CoreRenderTest, WithoutTheSystemCursorTheHoveredComponentsCursorIsDrawnWh
   Frame(1);
   ASSERT_NE(Core().GetHoveredComponent(), m_root);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_drawn_cursor.png");
+  SaveFrame("vandrelle_drawn_cursor.png");
   ExpectPixel(Pixel(103, 117), {0, 255, 0, 255}, "cursor");
   ExpectPixel(Pixel(100, 120), {0, 255, 0, 255}, "hot spot");
   ExpectPixel(Pixel(110, 117), {255, 255, 255, 255}, "beside the cursor");

@@ -216,7 +216,7 @@ TEST_F(FormWidgetsTest, APressedDarkButtonShowsTheAccentOnItsFace) {
   PressButton(60, 22);
   NextFrame();
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_form_widgets.png");
+  SaveFrame("vandrelle_form_widgets.png");
   ExpectPixel(Pixel(14, 22), accent, "the pressed face");
   ExpectPixel(Pixel(105, 14), accent, "the pressed face, top right");
   ReleaseButton(60, 22);

@@ -109,7 +109,7 @@ TEST_F(ImageViewTest, ImagesAreDrawnStretchedFittedTiledOrAsMasksInTheirColour) 
   // Fitted into no width: nothing, and no division by it.
   Place(new ImageView(kWide, true, false, false), CRect(400, 0, 0, 40));
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_image_views.png");
+  SaveFrame("vandrelle_image_views.png");
   for (int y = 4; y < 64; y += 16) {
     for (int x = 4; x < 64; x += 16) {
       const std::string at = std::to_string(x) + "," + std::to_string(y);
@@ -138,7 +138,7 @@ TEST_F(ImageViewTest, SetCornersShowThatPartOfTheImageOverTheWholeView) {
   auto* whole = White(Place(new ImageView(kWide, false, false, false), CRect(200, 0, 64, 32)));
   whole->SetTexCoords(CVec2f(0.0f, 0.0f), CVec2f(1.0f, 1.0f));
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_image_view_corners.png");
+  SaveFrame("vandrelle_image_view_corners.png");
   // Inside the cell's own texels (linear filtering blends its edges with its neighbours').
   for (const CVec2i& p : {CVec2i(8, 8), CVec2i(20, 20), CVec2i(31, 12)}) ExpectPixel(Pixel(p.x, p.y), kBlue, "cell");
   for (int y = 4; y < 32; y += 8) {

@@ -106,7 +106,7 @@ TEST_F(LabelTest, AnOverflowingLabelScrollsOnTheSharedClockAndLinesStackFromTheM
   // The middle of the rest at the start: the text at 1, as the reference.
   TestClock::Set(static_cast<std::int64_t>(o * 6 / 5) * 40000);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_labels.png");
+  SaveFrame("vandrelle_labels.png");
   EXPECT_EQ(columns(label->GetRect()), std::vector<bool>(full.begin(), full.begin() + 100));
   // Three lines centred as a block: nothing lit above (60 - 3 lh) / 2.
   const int lh = LineHeight(lines);
@@ -134,7 +134,7 @@ TEST_F(LabelTest, AHorizontalLegendPutsItsColumnsAtEqualStepsAfterHalfTheOuterLa
   const int widest = std::max({Width(vertical, "low"), Width(vertical, "mid"), Width(vertical, "high")});
   EXPECT_EQ(vertical->GetContentSize(true), CVec2i(widest + 20 + 6, lh + 100));
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_legends.png");
+  SaveFrame("vandrelle_legends.png");
   const int x0 = smooth->GetContentRect().x + half;
   const int y0 = smooth->GetContentRect().y + 10;
   ExpectPixel(Pixel(x0 + 2, y0), {250, 5, 0, 255}, "first column", 8);

@@ -145,7 +145,7 @@ TEST_F(SliderTest, TheGrooveIsDrawnWhenAskedAndTheHandleAlwaysUntinted) {
   grooved->SetValue(100, false);
   NextFrame();
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_sliders.png");
+  SaveFrame("vandrelle_sliders.png");
   const Rgba handle{235, 235, 235, 255};
   ExpectPixel(Pixel(203, 20), handle, "the handle's centre");
   ExpectPixel(Pixel(16, 50), handle, "the bare handle's centre");

@@ -264,7 +264,7 @@ TEST_F(TextInputFieldDrawTest, TheCursorBlinksEachSecondFromTheLastEditWhileFocu
   Frame(1);
   EXPECT_TRUE(m_field->GetComponentFlag(UI::ACTIVE));
   EXPECT_TRUE(CursorShownAt(3));
-  SaveFrame("/tmp/vandrelle_text_field.png");
+  SaveFrame("vandrelle_text_field.png");
   TestClock::Set(499999);
   EXPECT_TRUE(CursorShownAt(3));
   TestClock::Set(500000);
@@ -297,7 +297,7 @@ TEST_F(TextInputFieldTest, ASelectionIsShadedAndAnEmptyFieldShowsItsHintInGrey) 
   auto* empty = Place(new CTextInputField("the hint"), CRect(10, 50, 200, 24));
   Core().SetFocus(m_field);  // no cursor in the empty one
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_text_fields.png");
+  SaveFrame("vandrelle_text_fields.png");
   const CRect& r = m_field->GetContentRect();
   // Left of the letters, inside the shade: (0.51, 0.608, 0.686) at half over white.
   test_support::ExpectPixel(Pixel(r.x, r.y + r.height / 2), {193, 205, 215, 191}, "selection");

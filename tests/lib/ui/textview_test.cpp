@@ -146,7 +146,7 @@ TEST_F(TextViewTest, LinesAreAlignedOneByOneAndTheBlockAsAWholeAndLinksAreDrawnL
   EXPECT_EQ(area.x, left0 + Width(view, "a short ") - 1);
   EXPECT_EQ(area.y, static_cast<int>(std::floor((100 - 2 * fh) * 0.5f + 0.5f)));
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_text_view.png");
+  SaveFrame("vandrelle_text_view.png");
   // The link's background where no glyph is: white at a quarter.
   ExpectPixel(Pixel(area.x, area.y + 1), {64, 64, 64, 16}, "link background");
   ExpectPixel(Pixel(area.x - 2, area.y + 1), {0, 0, 0, 0}, "beside the link");

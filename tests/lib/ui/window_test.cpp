@@ -117,7 +117,7 @@ TEST_F(WindowTest, TheFocusSwapsTheTitleBarClassAndTheEdgeColour) {
 TEST_F(WindowTest, TheWindowIsDrawnOverItsBackgroundLayers) {
   Window* window = AddWindow(100, 100);
   DrawFrame();
-  SaveFrame("/tmp/vandrelle_window.png");
+  SaveFrame("vandrelle_window.png");
   const CVec2i inside = ContentCentre(window);
   const CRect& rect = window->GetRect();
   const auto brightness = [](const test_support::Rgba& p) { return p[0] + p[1] + p[2]; };

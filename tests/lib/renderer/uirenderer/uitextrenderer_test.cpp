@@ -153,7 +153,7 @@ TEST_F(UiTextTest, TheFontsOwnSpaceDrawsTheLineUprightFromThePenOnItsBaseline) {
   BeginFrame(kWidth, kHeight);
   const int advance = text.Render("Vg", 20, kHeight - baseline, font, kWhite, YUp(kWidth, kHeight), false);
   m_renderer->Finish();
-  m_target->SavePng("/tmp/vandrelle_ui_text_font_space.png");
+  m_target->SavePng(test_support::TempFilePath("vandrelle_ui_text_font_space.png"));
   ExpectStateRestored();
   EXPECT_EQ(advance, uiAdvance);
   EXPECT_EQ(advance, static_cast<int>(std::ceil(20 + font->Advance("Vg"))) - 20);
@@ -182,7 +182,7 @@ TEST_F(UiTextTest, BatchedLinesDrawAsSingleLinesInTheirColours) {
   text.End();
   m_renderer->Finish();
   ExpectStateRestored();
-  m_target->SavePng("/tmp/vandrelle_ui_text_batched.png");
+  m_target->SavePng(test_support::TempFilePath("vandrelle_ui_text_batched.png"));
   EXPECT_TRUE(Frame() == single) << "the same pixels as the lines drawn one by one";
   // The upper line red, the lower green (UI rows count from the top).
   bool redAbove = false, greenBelow = false;

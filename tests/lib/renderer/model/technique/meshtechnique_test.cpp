@@ -1,5 +1,5 @@
 // The members of the reflective, transparent, emissive and skinning families with
-// the game's programs: their declarations against the Parts' tables, one table
+// the game's programs: their declarations against the family tables, one table
 // of material cases checked against the real GL state from Begin to End, the
 // order of their maps' units, and the instance attributes of the instanced
 // families.
