@@ -322,9 +322,8 @@ TEST_F(ScreenshotSeriesE2ETest, AfterTheOptionsAreEditedTheSeriesWritesWhatAFres
   }
   session.Step([](EditorFrame& f) { f.Click(OptionsField(f, 3)); });
   session.Step([](EditorFrame& f) { f.Input().TypeText("_ref_obj.mdl"); });
-  session.WaitUntil("the reference object", [](EditorFrame& f) {
-    return f.Ui().GetOptions().refObjectFile == "_ref_obj.mdl";
-  });
+  session.WaitUntil("the reference object",
+                    [](EditorFrame& f) { return f.Ui().GetOptions().refObjectFile == "_ref_obj.mdl"; });
   session.Step([&](EditorFrame& f) {
     f.Ui().Close();
     f.Ui().OpenModelFile(bus);
