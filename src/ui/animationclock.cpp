@@ -42,6 +42,12 @@ void StepAnimationClock(Scene& scene, const ModelData& modelData, float speedSca
   for (ModelInstance& instance : scene.extraInstances) {
     if (instance.modelId >= 0) StepInstanceAnimation(scaled, instance, modelData);
   }
-  if (scene.mainInstance.modelId >= 0) scene.mainInstance.transf = modelRotation;
+  if (scene.mainInstance.modelId >= 0) {
+    scene.mainInstance.transf = modelRotation;
+    for (const SeatedPerson& person : scene.seatedPeople) {
+      VANDRELLE_ASSERT(person.instance < scene.extraInstances.size());
+      scene.extraInstances[person.instance].transf = modelRotation * person.seat;
+    }
+  }
   for (const ModelInstance& instance : scene.extraInstances) VANDRELLE_ASSERT(instance.modelId >= 0);
 }

@@ -31,7 +31,9 @@ void StepInstanceAnimation(std::int64_t scaled, ModelInstance& instance, const M
 
 // One frame of the clock: every instance of the scene advances by dt times the
 // speed scale (truncated toward zero), then the open model takes the turn the
-// user gives it in the viewport (modelRotation) as its transform. Every extra
-// instance must have a model (assertion "instance.modelId >= 0").
+// user gives it in the viewport (modelRotation) as its transform, and the people
+// on its seats (the scene's seatedPeople) keep their places on it: each becomes
+// the model's transform times its seat. Every extra instance must have a model
+// (assertion "instance.modelId >= 0").
 void StepAnimationClock(Scene& scene, const ModelData& modelData, float speedScale, std::int64_t dt,
                         const CMat4f& modelRotation);

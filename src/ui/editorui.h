@@ -101,6 +101,8 @@ class EditorUI : public CComponent {
   // The reference object (the option "model file") as an extra instance, when a
   // model is open and the file is a model file below the model folder.
   void AddRefObject();
+  // The crew and passengers on the open model's seats, placed by its transform
+  // and carried by it from then on (the scene's seatedPeople).
   void AddCrewAndPassengers(float passengerShare);
   // Removes every extra instance.
   void RemoveRefObject();

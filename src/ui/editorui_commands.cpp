@@ -191,9 +191,17 @@ void EditorUI::AddRefObject() {
   AddInstance(instance);
 }
 
+// The seats are found on the unturned vehicle; its transform then carries each
+// person to its place, now and at every frame that turns the vehicle.
 void EditorUI::AddCrewAndPassengers(float passengerShare) {
-  for (const ModelInstance& instance : GetCrewAndPassengers(m_editor, m_scene->mainInstance, passengerShare)) {
-    AddInstance(instance);
+  ModelInstance vehicle = m_scene->mainInstance;
+  vehicle.transf = CMat4f::Identity();
+  for (ModelInstance person : GetCrewAndPassengers(m_editor, vehicle, passengerShare)) {
+    const CMat4f seat = person.transf;
+    person.transf = m_scene->mainInstance.transf * seat;
+    AddInstance(person);
+    // Centred instances lose their seat placement (AddInstance).
+    if (!m_options.centerX) m_scene->seatedPeople.push_back({m_scene->extraInstances.size() - 1, seat});
   }
 }
 
@@ -203,6 +211,7 @@ void EditorUI::RemoveRefObject() {
     VisitTextures(instance.modelId, false);
   }
   m_scene->extraInstances.clear();
+  m_scene->seatedPeople.clear();
 }
 
 void EditorUI::PrintFootprints(const std::string& folder) {

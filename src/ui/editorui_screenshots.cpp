@@ -7,6 +7,9 @@
 #include "ui/viewport.h"
 #include "renderer/renderer.h"
 #include "renderer/scene.h"
+#include "lib/ui/label.h"
+#include "lib/ui/spinbox.h"
+#include "lib/ui/togglebutton.h"
 #include "data/editor.h"
 #include "game/globalsettings.h"
 #include "lib/model/io/importer.h"
@@ -22,6 +25,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 namespace UI {
@@ -46,9 +51,57 @@ void RunSeries(EditorUI& ui, const VehicleScreenshotSettings& s, const std::stri
                             s.smallSatExp, s.smallValExp, s.smallDir, modelName);
 }
 
+// What the user chose for the open model in the model bar: the main instance's
+// material configuration and animation, and the animation the selector shows.
+struct ModelBarChoice {
+  int matConfig = 0;
+  std::string selected;  // empty: none
+  std::string event;
+  bool loop = false;
+  std::int64_t time = 0;
+};
+
+ModelBarChoice ReadModelBarChoice(const EditorUI& ui) {
+  const ModelInstance& main = ui.GetScene().mainInstance;
+  const std::vector<std::string>& names = ui.GetModelAnimationNames();
+  const int selected = ui.GetModelBarItems().animation->GetValue();
+  ModelBarChoice choice;
+  choice.matConfig = main.matConfig;
+  if (selected >= 0 && selected < static_cast<int>(names.size())) choice.selected = names[selected];
+  choice.event = main.event;
+  choice.loop = main.loop;
+  choice.time = main.time;
+  return choice;
+}
+
+// The choice again on the model just opened, each part where the model still
+// has it; the model bar shows it without announcing it.
+void RestoreModelBarChoice(EditorUI& ui, const ModelBarChoice& choice) {
+  ModelInstance& main = ui.GetScene().mainInstance;
+  const EditorUI::ModelBarItems bar = ui.GetModelBarItems();
+  if (choice.matConfig >= bar.material->GetMinimum() && choice.matConfig <= bar.material->GetMaximum()) {
+    main.matConfig = choice.matConfig;
+    bar.material->Init(bar.material->GetMinimum(), bar.material->GetMaximum(), choice.matConfig);
+  }
+  const std::vector<std::string>& names = ui.GetModelAnimationNames();
+  const auto selected = std::find(names.begin(), names.end(), choice.selected);
+  if (selected != names.end()) {
+    bar.animation->Init(bar.animation->GetMinimum(), bar.animation->GetMaximum(),
+                        static_cast<int>(selected - names.begin()));
+    bar.animationName->SetText(choice.selected);
+  }
+  if (choice.event.empty() || std::find(names.begin(), names.end(), choice.event) != names.end()) {
+    main.event = choice.event;
+    main.time = choice.time;
+  }
+  main.loop = choice.loop;
+  bar.loop->SetChecked(choice.loop, false);
+}
+
 // What a series changes, for its length: renderer options, texture compression,
 // the scene's light and fog and the open model. Afterwards the model that was
-// open before is open again with fresh instances (none is open when none was).
+// open before is open again with fresh instances and the user's model bar
+// choice (none is open when none was).
 class SeriesScope {
  public:
   explicit SeriesScope(EditorUI& ui)
@@ -57,7 +110,10 @@ class SeriesScope {
         m_fogColor(ui.GetScene().fogColor),
         m_textureCompression(GetAppConfig().useTextureCompression) {
     const Editor& editor = *ui.GetEditor();
-    if (editor.GetModelId() >= 0) m_openModel = editor.GetModelData().models.GetName(editor.GetModelId());
+    if (editor.GetModelId() >= 0) {
+      m_openModel = editor.GetModelData().models.GetName(editor.GetModelId());
+      m_choice = ReadModelBarChoice(ui);
+    }
     ui.GetRenderer()->SetRenderAxes(false);
     ui.GetRenderer()->SetManualExposure(1.0f);
     GetAppConfig().useTextureCompression = false;
@@ -70,7 +126,10 @@ class SeriesScope {
     renderer.SetManualExposure(-1.0f);
     try {
       if (m_ui.GetEditor()->GetModelId() >= 0) m_ui.Close();
-      if (!m_openModel.empty()) m_ui.OpenModelFile(m_openModel);
+      if (!m_openModel.empty()) {
+        m_ui.OpenModelFile(m_openModel);
+        if (m_ui.GetEditor()->GetModelId() >= 0) RestoreModelBarChoice(m_ui, m_choice);
+      }
     } catch (const std::exception&) {
       std::cerr << "could not open " << m_openModel << " again:\n" << CurrentExceptionDiagnosticText() << std::endl;
     }
@@ -87,6 +146,7 @@ class SeriesScope {
   CVec3f m_fogColor;
   bool m_textureCompression;
   std::string m_openModel;
+  ModelBarChoice m_choice;
 };
 
 // Opens name in place of the open model; false when it did not open.
@@ -108,6 +168,9 @@ void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, co
     std::cout << "SKIP " << f << ": failed to open" << std::endl;
     return;
   }
+  // The pictures show what the series places, not what opening added (the
+  // reference object, the crew and passengers of the options).
+  ui.RemoveRefObject();
   Editor& editor = *ui.GetEditor();
   const int stage = row.stageModel.empty() ? -1 : editor.Load(row.stageModel);
   Scene& scene = ui.GetScene();

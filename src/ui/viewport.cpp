@@ -240,6 +240,9 @@ void Viewport::TakeOrthoScreenshots(int axis, const Box3& box, float scale, int 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_renderer->RenderColorBlend(*m_camera);
   };
+  // Transparent where nothing is drawn, whatever colour the window clears with.
+  const GL::ClearColorScope clearColor;
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   screenshot_util::Screenshot(width, height, samples, true, false, false, false, d0 - 10.0f, d1 + 10.0f,
                               engine::screenshotFolder, name, true, false, picture, pixelFunction);
   screenshot_util::Screenshot(width, height, samples, true, false, false, false, d0 - 10.0f, d1 + 10.0f,

@@ -47,7 +47,8 @@ class Viewport : public CComponent {
                       const std::string& name);
   // The box seen along axis (one of -3 .. 3 but 0: x, y, z, negative from the
   // far side) at scale pixels per unit, as name and name + "_cblend"; pixelFunction
-  // may change the picture before it is written (empty: none).
+  // may change the picture before it is written (empty: none). Both clear to
+  // transparent black; the clear colour is given back afterwards.
   void TakeOrthoScreenshots(int axis, const Box3& box, float scale, int samples, const std::string& name,
                             const screenshot_util::PixelFilter& pixelFunction);
   // The current view at factor times the view's size (each side truncated to a

@@ -4,6 +4,7 @@
 // toggle shown, its tabs of levels.
 
 #include "editor_session.h"
+#include "options_window_controls.h"
 #include "widget_search.h"
 
 #include "data/editor.h"
@@ -31,6 +32,8 @@
 namespace {
 
 using test_support::EditorFrame;
+using test_support::OptionsField;
+using test_support::Passengers;
 using Rgba = std::array<std::uint8_t, 4>;
 
 const char* const kBus = "vehicle/bus/city_bus.mdl";
@@ -38,22 +41,6 @@ const Rgba kRed = {255, 0, 0, 255};
 const Rgba kGreen = {0, 255, 0, 255};
 
 class OptionsSessionTest : public test_support::EditorE2ETest {};
-
-UI::Window* OptionsWindow(EditorFrame& f) { return test_support::AncestorOf<UI::Window>(f.Find("enable ssao")); }
-
-// The Options window's visible text field number i: "r", "g", "b", "model file".
-UI::CTextInputField* Field(EditorFrame& f, int i) {
-  std::vector<UI::CTextInputField*> visible;
-  for (UI::CTextInputField* field : test_support::FindAll<UI::CTextInputField>(OptionsWindow(f))) {
-    if (UI::IsVisibleRecursively(field)) visible.push_back(field);
-  }
-  return visible.at(static_cast<std::size_t>(i));
-}
-
-// The spin box in the row of "passengers:", the last of the window.
-UI::SpinBox* Passengers(EditorFrame& f) {
-  return test_support::FindAll<UI::SpinBox>(OptionsWindow(f)).back();
-}
 
 // The window pixel where the viewport shows the world point.
 test_support::Point OnScreen(EditorFrame& f, const CVec3f& world) {
@@ -87,13 +74,13 @@ TEST_F(OptionsSessionTest, TheOptionsDriveTheViewportAndTheModelWindowShowsTheLe
 
   // "300" in "r", one typed digit at a time, with the room off: a red background.
   session.Step([](EditorFrame& f) { f.Click("render environment"); });
-  session.Step([](EditorFrame& f) { f.Click(Field(f, 0)); });
+  session.Step([](EditorFrame& f) { f.Click(OptionsField(f, 0)); });
   session.Step([](EditorFrame& f) {
     for (const char* digit : {"3", "0", "0"}) f.Input().TypeText(digit);
   });
   session.Frames(1);
   session.Step([](EditorFrame& f) {
-    EXPECT_EQ(Field(f, 0)->GetText(), "300");
+    EXPECT_EQ(OptionsField(f, 0)->GetText(), "300");
     EXPECT_FALSE(f.Ui().GetOptions().renderEnvironment);
     const UI::CRect& view = f.Ui().GetViewport()->GetRect();
     EXPECT_EQ(f.Pixel(view.x + view.width - 20, view.y + view.height - 20), kRed) << "the viewport's corner";

@@ -1,8 +1,10 @@
 // The screenshot series as a modder runs it: open the bus from the open dialog
-// and click "Screenshot"; without the stage mod; "GUI icons" and "Website" over
-// the whole model folder; a picture that cannot be written.
+// and click "Screenshot"; the same after editing the options and turning the
+// bus; without the stage mod; "GUI icons" and "Website" over the whole model
+// folder; a picture that cannot be written.
 
 #include "editor_session.h"
+#include "options_window_controls.h"
 #include "widget_search.h"
 
 #include "data/editor.h"
@@ -11,16 +13,23 @@
 #include "lib/model/modeldata.h"
 #include "lib/renderer/model/texturerefvisitor.h"
 #include "lib/ui/button.h"
+#include "lib/ui/label.h"
+#include "lib/ui/spinbox.h"
+#include "lib/ui/textinputfield.h"
+#include "lib/ui/togglebutton.h"
 #include "lib/util/io/ltga.h"
 #include "lib/util/io/png_util.h"
 #include "renderer/scene.h"
 #include "ui/editorui.h"
 #include "ui/viewport.h"
 
+#include <SDL.h>
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -29,6 +38,8 @@
 namespace {
 
 using test_support::EditorFrame;
+using test_support::OptionsField;
+using test_support::Passengers;
 using Strings = std::vector<std::string>;
 
 const char* const kShots = "vandrelle/screenshots/";
@@ -119,9 +130,75 @@ struct Picture {
   int height;        // 0: any
 };
 
+// The orthographic pictures of "Screenshot" over the bus, each written with its
+// mask: side views 5 units high at 8 pixels per unit, 20 pixels for the small
+// view, 7 units at 12 on the website.
+std::vector<Picture> BusOrthoPictures() {
+  const std::string bus = "vehicle/bus/city_bus";
+  const std::string large = "website/largeOrtho/" + bus;
+  return {{"gui_icons/res/textures/ui/models_small/" + bus, 40},
+          {"gui_icons/res/textures/ui/models_20/" + bus, 20},
+          {"website/side/" + bus, 84},
+          {large + "_side", 0},
+          {large + "_top", 0},
+          {large + "_front", 0}};
+}
+
+// The perspective shots, cut from 3200 x 1800.
+const Strings kBusPerspectiveShots = {"website/3d/vehicle/bus/city_bus", "website/3d_special/vehicle/bus/city_bus"};
+
+// The fourteen files: the orthographic pictures and their masks, then the
+// perspective shots.
+Strings BusSeriesFiles() {
+  Strings files;
+  for (const Picture& picture : BusOrthoPictures()) {
+    files.push_back(picture.file);
+    files.push_back(picture.file + "_cblend");
+  }
+  files.insert(files.end(), kBusPerspectiveShots.begin(), kBusPerspectiveShots.end());
+  return files;
+}
+
+// The pixels of two TGA files that differ by more than tolerance levels in a
+// channel; -1 when a file does not load or the two differ in size or format.
+int DifferingPixels(const std::string& first, const std::string& second, int tolerance) {
+  LTGA a;
+  LTGA b;
+  if (!a.LoadFromFile(first) || !b.LoadFromFile(second)) return -1;
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp()) return -1;
+  const int channels = a.GetBpp() / 8;
+  int differing = 0;
+  for (int i = 0; i < a.GetWidth() * a.GetHeight(); ++i) {
+    bool differs = false;
+    for (int c = 0; c < channels; ++c) {
+      differs = differs || std::abs(a.GetPixels()[i * channels + c] - b.GetPixels()[i * channels + c]) > tolerance;
+    }
+    differing += differs ? 1 : 0;
+  }
+  return differing;
+}
+
+std::array<float, 4> ClearColor() {
+  std::array<float, 4> color{};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, color.data());
+  return color;
+}
+
 TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndShowsItAgain) {
   test_support::EditorSession session;
   OpenFromDialog(session, {"vehicle", "bus"}, "city_bus");
+  // The worn livery, and the second animation ("drive") played in a loop.
+  session.Step([](EditorFrame& f) { f.Click(f.Ui().GetModelBarItems().material->GetIncrementButton()); });
+  session.Step([](EditorFrame& f) { f.Click(f.Ui().GetModelBarItems().animation->GetIncrementButton()); });
+  session.Step([](EditorFrame& f) { f.Click(f.Ui().GetModelBarItems().play); });
+  session.Step([](EditorFrame& f) { f.Click(f.Ui().GetModelBarItems().loop); });
+  session.Frames(1);
+  session.Step([](EditorFrame& f) {
+    const ModelInstance& main = f.Ui().GetScene().mainInstance;
+    EXPECT_EQ(main.matConfig, 1);
+    EXPECT_EQ(main.event, "drive");
+    EXPECT_TRUE(main.loop);
+  });
   Strings extrasBefore;
   std::size_t texturesBefore = 0;
   GLint maxSamples = 0;
@@ -142,6 +219,16 @@ TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndSh
     EXPECT_EQ(ExtraModels(f), extrasBefore);
     EXPECT_EQ(TextureUses(f), texturesBefore);
     EXPECT_TRUE(GetAppConfig().useTextureCompression);
+    // The model bar's choice is the main instance's again, shown as it was.
+    const ModelInstance& main = f.Ui().GetScene().mainInstance;
+    const UI::EditorUI::ModelBarItems bar = f.Ui().GetModelBarItems();
+    EXPECT_EQ(main.matConfig, 1);
+    EXPECT_EQ(bar.material->GetValue(), 1);
+    EXPECT_EQ(main.event, "drive");
+    EXPECT_TRUE(main.loop);
+    EXPECT_EQ(bar.animation->GetValue(), 1);
+    EXPECT_EQ(bar.animationName->GetText(), "drive");
+    EXPECT_TRUE(bar.loop->IsChecked());
     // Drawn again, with the axes the options ask for.
     EXPECT_GT(AxisBluePixels(f, "after_series.png"), 0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -151,23 +238,8 @@ TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndSh
   // A figure for the log, not checked: this runs in whatever build the test has.
   std::cout << "series of \"Screenshot\" with the frames around it: " << done - clicked << " s\n";
 
-  // Side views 5 units high at 8 pixels per unit, 20 pixels for the small view,
-  // 7 units at 12 on the website; the perspective shots are cut from 3200 x 1800.
-  const std::string bus = "vehicle/bus/city_bus";
-  const std::string large = "website/largeOrtho/" + bus;
-  const std::vector<Picture> ortho = {{"gui_icons/res/textures/ui/models_small/" + bus, 40},
-                                      {"gui_icons/res/textures/ui/models_20/" + bus, 20},
-                                      {"website/side/" + bus, 84},
-                                      {large + "_side", 0},
-                                      {large + "_top", 0},
-                                      {large + "_front", 0}};
-  Strings expected;
-  for (const Picture& picture : ortho) {
-    expected.push_back(picture.file);
-    expected.push_back(picture.file + "_cblend");
-  }
-  expected.push_back("website/3d/" + bus);
-  expected.push_back("website/3d_special/" + bus);
+  const std::vector<Picture> ortho = BusOrthoPictures();
+  const Strings expected = BusSeriesFiles();
   Strings wrote = Lines(session.Out(), "wrote ");
   Strings written;
   for (const std::string& file : expected) written.push_back("wrote " + std::string(kShots) + file + ".tga");
@@ -214,6 +286,75 @@ TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndSh
     EXPECT_NE(session.Out().find("Screenshot: 8 samples asked, " + std::to_string(maxSamples) + " used"),
               std::string::npos)
         << session.Out();
+  }
+  EXPECT_TRUE(session.Dialogs().empty());
+}
+
+// First a fresh start without the reference object and passengers; then a
+// background colour typed and erased again, four passengers, the reference
+// object back, the bus opened anew with them and turned. The pictures show the
+// bus on its stage with its own people all the same: orthographic pictures and
+// masks to 3 levels, the perspective shots but for a few dozen pixels of the
+// software rasteriser.
+TEST_F(ScreenshotSeriesE2ETest, AfterTheOptionsAreEditedTheSeriesWritesWhatAFreshStartWrites) {
+  const std::string bus = "vehicle/bus/city_bus.mdl";
+  test_support::EditorSession session;
+  const std::string fresh = session.GamePath("fresh_series");
+  session.Step([](EditorFrame& f) { f.Click("Options"); });
+  session.WaitUntil("the Options window", [](EditorFrame& f) { return f.Shows("enable ssao"); });
+  session.Step([](EditorFrame& f) { f.Click(OptionsField(f, 3)); });
+  session.Step([](EditorFrame& f) {
+    f.Input().TypeKey(SDLK_END);
+    for (std::size_t i = 0; i < f.Ui().GetOptions().refObjectFile.size(); ++i) f.Input().TypeKey(SDLK_BACKSPACE);
+  });
+  session.WaitUntil("no reference object", [](EditorFrame& f) { return f.Ui().GetOptions().refObjectFile.empty(); });
+  session.Step([&](EditorFrame& f) { f.Ui().OpenModelFile(bus); });
+  ClickMenu(session, "Screenshot");
+  session.Step([&](EditorFrame&) { boost::filesystem::rename(session.GamePath("vandrelle/screenshots"), fresh); });
+
+  session.Step([](EditorFrame& f) { f.Click(OptionsField(f, 0)); });
+  session.Step([](EditorFrame& f) { f.Input().TypeText("1"); });
+  session.Step([](EditorFrame& f) { f.Input().TypeKey(SDLK_BACKSPACE); });
+  for (int value = 1; value <= 4; ++value) {
+    session.Step([](EditorFrame& f) { f.Click(Passengers(f)->GetIncrementButton()); });
+    session.WaitUntil("passengers: " + std::to_string(value),
+                      [value](EditorFrame& f) { return Passengers(f)->GetValue() == value; });
+  }
+  session.Step([](EditorFrame& f) { f.Click(OptionsField(f, 3)); });
+  session.Step([](EditorFrame& f) { f.Input().TypeText("_ref_obj.mdl"); });
+  session.WaitUntil("the reference object",
+                    [](EditorFrame& f) { return f.Ui().GetOptions().refObjectFile == "_ref_obj.mdl"; });
+  session.Step([&](EditorFrame& f) {
+    f.Ui().Close();
+    f.Ui().OpenModelFile(bus);
+    EXPECT_EQ(ExtraModels(f).size(), 3u) << "the reference object, a passenger and the driver";
+    EXPECT_EQ(ExtraModels(f).at(0), "_ref_obj.mdl");
+    EXPECT_EQ(ClearColor(), (std::array<float, 4>{0, 0, 0, 1}));
+    // Ctrl + drag over the viewport, clear of the Options window.
+    const UI::CRect& view = f.Ui().GetViewport()->GetRect();
+    const int x = view.x + view.width - 150;
+    const int y = view.y + view.height - 100;
+    SDL_SetModState(KMOD_LCTRL);
+    f.Input().MoveMouse(x, y);
+    f.Input().PressButton(x, y);
+    f.Input().MoveMouse(x + 60, y);
+    f.Input().ReleaseButton(x + 60, y);
+  });
+  session.Step([](EditorFrame& f) {
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_NE(f.Ui().GetViewport()->GetModelRotation(), CMat4f::Identity());
+  });
+  ClickMenu(session, "Screenshot");
+  session.Step([](EditorFrame&) {
+    EXPECT_EQ(ClearColor(), (std::array<float, 4>{0, 0, 0, 1})) << "the window's background is given back";
+  });
+  session.Run();
+  for (const std::string& file : BusSeriesFiles()) {
+    const bool perspective =
+        std::find(kBusPerspectiveShots.begin(), kBusPerspectiveShots.end(), file) != kBusPerspectiveShots.end();
+    const int differing = DifferingPixels(fresh + "/" + file + ".tga", session.GamePath(kShots + file + ".tga"), 3);
+    EXPECT_GE(differing, 0) << file << ": not there, or of another size";
+    EXPECT_LE(differing, perspective ? 48 : 0) << file;
   }
   EXPECT_TRUE(session.Dialogs().empty());
 }

@@ -17,10 +17,11 @@
 #include "lib/ui/ui_util.h"
 #include "lib/ui/window.h"
 #include "lib/util/message_box.h"
+#include "ui/crew.h"
 #include "ui/viewport.h"
 #include "renderer/scene.h"
 
-#include <SDL_keycode.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +207,51 @@ TEST_F(EditorUITest, PlayAndLoopReachEveryInstance) {
   bar.loop->SetChecked(false, true);
   EXPECT_FALSE(scene.mainInstance.loop);
   EXPECT_FALSE(scene.extraInstances.front().loop);
+}
+
+// Ctrl + drag turns the bus: the people on its seats ride along, turned before
+// or after it opened; the reference object keeps its place.
+TEST_F(EditorUITest, CrewAndPassengersKeepTheirSeatsOnTheTurnedModel) {
+  m_ui->GetOptions().passengers = 1.0f;
+  const UI::CRect& view = m_ui->GetViewport()->GetRect();
+  const test_support::Point from = test_support::CentreOf(m_ui->GetViewport());
+  ASSERT_LT(from.x + 40, view.x + view.width);
+  const auto turn = [&] {
+    SDL_SetModState(KMOD_LCTRL);
+    MoveMouse(from.x, from.y);
+    PressButton(from.x, from.y);
+    MoveMouse(from.x + 40, from.y);
+    ReleaseButton(from.x + 40, from.y);
+    NextFrame();
+    SDL_SetModState(KMOD_NONE);
+  };
+  struct Case {
+    const char* what;
+    bool turnBeforeOpening;
+  };
+  for (const Case& c : {Case{"turned after opening", false}, Case{"opened turned", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.turnBeforeOpening) turn();
+    m_ui->OpenModelFile(kBus);
+    if (!c.turnBeforeOpening) turn();
+    NextFrame();
+    const Scene& scene = m_ui->GetScene();
+    const CMat4f rotation = m_ui->GetViewport()->GetModelRotation();
+    ASSERT_NE(rotation, CMat4f::Identity());
+    EXPECT_EQ(scene.mainInstance.transf, rotation);
+    ModelInstance unturned = scene.mainInstance;
+    unturned.transf = CMat4f::Identity();
+    const std::vector<ModelInstance> people = GetCrewAndPassengers(editor.get(), unturned, 1.0f);
+    ASSERT_EQ(people.size(), 2u) << "the driver and a passenger";
+    ASSERT_EQ(scene.extraInstances.size(), 1 + people.size());
+    EXPECT_EQ(editor->GetModelData().models.GetName(scene.extraInstances[0].modelId), "_ref_obj.mdl");
+    EXPECT_EQ(scene.extraInstances[0].transf, CMat4f::Identity());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      const CMat4f expected = rotation * people[i].transf;
+      for (int k = 0; k < 16; ++k) EXPECT_NEAR(scene.extraInstances[1 + i].transf.m[k], expected.m[k], 1e-5f) << i;
+    }
+    m_ui->Close();
+  }
 }
 
 TEST_F(EditorUITest, RefusesAReferenceObjectOutsideTheModelFolder) {

@@ -16,6 +16,7 @@
 #include "lib/ui/absolutelayout.h"
 #include "lib/ui/component.h"
 #include "lib/ui/core.h"
+#include "lib/gl/gl.h"
 
 #include <SDL.h>
 #include <boost/filesystem.hpp>
@@ -48,13 +49,17 @@ std::pair<int, int> TgaSize(const std::string& path) {
   return {at(12) | at(13) << 8, at(14) | at(15) << 8};
 }
 
-// The BGRA of pixel (x, y) from the bottom left of a 32-bit TGA file.
-std::array<int, 4> TgaPixel(const std::string& path, int x, int y) {
+// The bytes of pixel (x, y) from the bottom left of an uncompressed TGA file:
+// blue, green, red, alpha of a 32-bit picture, the one grey byte of a mask.
+std::vector<int> TgaPixel(const std::string& path, int x, int y) {
   const std::string bytes = test_support::ReadFile(path);
   const auto at = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(bytes.at(i))); };
   const std::size_t width = static_cast<std::size_t>(at(12) | at(13) << 8);
-  const std::size_t i = 18 + static_cast<std::size_t>(at(0)) + (static_cast<std::size_t>(y) * width + x) * 4;
-  return {at(i), at(i + 1), at(i + 2), at(i + 3)};
+  const std::size_t channels = static_cast<std::size_t>(at(16)) / 8;
+  const std::size_t i = 18 + static_cast<std::size_t>(at(0)) + (static_cast<std::size_t>(y) * width + x) * channels;
+  std::vector<int> pixel;
+  for (std::size_t c = 0; c < channels; ++c) pixel.push_back(at(i + c));
+  return pixel;
 }
 
 // A viewport at kViewRect in the window over the editor's renderer with an empty
@@ -280,7 +285,7 @@ TEST_F(ViewportTest, OrthographicShotsAreScalePixelsPerUnitInMultiplesOfFourWith
   // Seen along +x the z axis runs up the middle (on the line between columns 19
   // and 20); beside it nothing, the floor being seen edge on.
   const std::string side = m_shots / "side.tga";
-  const std::array<int, 4> axis = std::max(TgaPixel(side, 19, 10), TgaPixel(side, 20, 10));
+  const std::vector<int> axis = std::max(TgaPixel(side, 19, 10), TgaPixel(side, 20, 10));
   EXPECT_GT(axis[0], axis[2] + 80) << "blue";
   EXPECT_GT(axis[3], 0);
   EXPECT_EQ(TgaPixel(side, 2, 10)[3], 0);
@@ -291,6 +296,20 @@ TEST_F(ViewportTest, OrthographicShotsAreScalePixelsPerUnitInMultiplesOfFourWith
   // The camera's own matrices and size are back.
   EXPECT_EQ(Camera().view, view);
   EXPECT_EQ(m_editorRenderer.GetWidth(), 400);
+}
+
+TEST_F(ViewportTest, OrthographicShotsAreTransparentWhateverTheWindowClearsWith) {
+  // An opaque background, as any edit of "background color" gives the window.
+  const std::array<float, 4> background = {0.2f, 0.4f, 0.6f, 1.0f};
+  glClearColor(background[0], background[1], background[2], background[3]);
+  m_view->TakeOrthoScreenshots(1, Box3(CVec3f(-5, -2, 0), CVec3f(5, 2, 3)), 10.0f, 1, "side", nullptr);
+  std::array<float, 4> clearColor{};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor.data());
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  // Beside the z axis nothing is drawn, in the picture and in its mask.
+  EXPECT_EQ(TgaPixel(m_shots / "side.tga", 2, 10), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(TgaPixel(m_shots / "side_cblend.tga", 2, 10), std::vector<int>{0});
+  EXPECT_EQ(clearColor, background) << "the window's clear colour is given back";
 }
 
 TEST_F(ViewportTest, APerspectiveShotKeepsItsPoseAndFieldOfViewButNotItsSize) {
