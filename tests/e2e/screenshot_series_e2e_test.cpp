@@ -418,4 +418,39 @@ TEST_F(ScreenshotSeriesE2ETest, APictureThatCannotBeWrittenIsReportedAndTheSerie
   EXPECT_EQ(Lines(session.Out(), "SKIP "), Strings(2, "SKIP delivery_truck.mdl: missing metadata"));
 }
 
+// Links in the screenshot folder, as a mod archive can carry them, lead no picture
+// outside it: a link at a picture's name is replaced by the picture, a folder
+// linked out is refused with its shot, and the series goes on; the next open works.
+TEST_F(ScreenshotSeriesE2ETest, LinksInTheScreenshotFolderLeadNoPictureOutsideIt) {
+  namespace fs = boost::filesystem;
+  test_support::TempDir outside;  // outside the game folder
+  test_support::WriteFile(outside / "victim", "not a screenshot");
+  fs::create_directories(outside / "folder");
+  test_support::EditorSession session;
+  const std::string side = session.GamePath(std::string(kShots) + "website/side/vehicle/bus/city_bus.tga");
+  fs::create_directories(fs::path(side).parent_path());
+  fs::create_symlink(outside / "victim", side);
+  fs::create_symlink(outside / "folder", session.GamePath(std::string(kShots) + "website/3d"));
+  OpenFromDialog(session, {"vehicle", "bus"}, "city_bus");
+  ClickMenu(session, "Screenshot");
+  OpenFromDialog(session, {}, "city_bus");
+  session.Step([](EditorFrame& f) {
+    EXPECT_EQ(f.Ui().GetEditor()->GetModelData().models.GetName(f.Ui().GetEditor()->GetModelId()),
+              "vehicle/bus/city_bus.mdl");
+  });
+  session.Run();
+
+  EXPECT_TRUE(test_support::ReadFile(outside / "victim") == "not a screenshot") << "the link's target is overwritten";
+  EXPECT_TRUE(fs::is_empty(outside / "folder"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(side)));
+  EXPECT_NE(session.Err().find("screenshot failed: website/3d/vehicle/bus/city_bus\n"), std::string::npos)
+      << session.Err();
+  EXPECT_NE(session.Err().find("the folder " + std::string(kShots) + "website/3d" +
+                               " lies outside the screenshot folder"),
+            std::string::npos)
+      << session.Err();
+  // The other thirteen pictures are written.
+  EXPECT_EQ(Lines(session.Out(), "wrote ").size(), 13u) << session.Out();
+}
+
 }  // namespace

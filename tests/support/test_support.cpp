@@ -2,10 +2,12 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +102,12 @@ void MakeFifo(const std::string& path) {
 void ExitAfterCheck(int seconds, const std::function<bool()>& check) {
   ::alarm(static_cast<unsigned>(seconds));
   std::exit(check() ? 0 : 1);
+}
+
+void LimitFileSize(std::size_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit the file size");
 }
 
 ScopedWorkingDir::ScopedWorkingDir(const std::string& dir) : m_previous(fs::current_path().string()) {

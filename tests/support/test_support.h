@@ -7,6 +7,7 @@
 #include "lib/util/io/file_transaction.h"
 #include "lib/util/message_box.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ void MakeFifo(const std::string& path);
 // under an alarm of seconds and exits 0 when it held, 1 when not; a check that
 // hangs ends by the alarm's signal.
 [[noreturn]] void ExitAfterCheck(int seconds, const std::function<bool()>& check);
+
+// For a child process (the statement of an EXPECT_EXIT or ExitAfterCheck): from
+// now on no file may grow beyond bytes, and a write past that fails with EFBIG
+// ("File too large") instead of ending the process, as a write fails on a full
+// disk; the files of a test need no root and no file system of their own.
+void LimitFileSize(std::size_t bytes);
 
 // Makes dir the working directory for the scope and restores the old one after.
 class ScopedWorkingDir {

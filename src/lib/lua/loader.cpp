@@ -241,6 +241,22 @@ class OutputScope {
   State& m_state;
 };
 
+// "cannot write the file", with the system's reason when there is one
+// ("cannot write the file: No space left on device").
+std::string WriteFailure(int error) {
+  const std::string message = "cannot write the file";
+  return error != 0 ? message + ": " + std::strerror(error) : message;
+}
+
+// Flushes what was written into file; false, with the failure, when that or an
+// earlier write into it failed (whose system error, when known, is writeError).
+bool Flush(std::FILE* file, int writeError, std::string* failure) {
+  errno = 0;
+  if (std::fflush(file) == 0 && std::ferror(file) == 0) return true;
+  *failure = WriteFailure(writeError != 0 ? writeError : errno);
+  return false;
+}
+
 // Opens path for writing; a failure names reportedName.
 std::FILE* OpenForWriting(const std::string& path, const std::string& reportedName) {
   std::FILE* file = nullptr;
@@ -454,8 +470,9 @@ Serializer::Serializer() : m_state(new State(OpenSerializerLibraries)) {
 Serializer::~Serializer() = default;
 
 void Serializer::WriteFile(std::FILE* file, const std::string& fileName, const Value& value) {
-  Serialize(file, fileName, value);
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) Fail(fileName, "cannot write the file");
+  const int writeError = Serialize(file, fileName, value);
+  std::string failure;
+  if (!Flush(file, writeError, &failure)) Fail(fileName, failure);
 }
 
 void Serializer::ReplaceFile(const std::string& fileName, const Value& value) {
@@ -478,18 +495,21 @@ std::string Serializer::ToString(const Value& value) {
 
 void Serializer::Write(const std::string& path, const std::string& reportedName, const Value& value) {
   std::FILE* file = OpenForWriting(path, reportedName);
+  int writeError = 0;
   try {
-    Serialize(file, reportedName, value);
+    writeError = Serialize(file, reportedName, value);
   } catch (...) {
     std::fclose(file);
     throw;
   }
-  const bool written = std::ferror(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) Fail(reportedName, "cannot write the file");
+  std::string failure;
+  const bool flushed = Flush(file, writeError, &failure);
+  errno = 0;
+  if (std::fclose(file) != 0 && flushed) failure = WriteFailure(errno);
+  if (!failure.empty()) Fail(reportedName, failure);
 }
 
-void Serializer::Serialize(std::FILE* file, const std::string& fileName, const Value& value) {
+int Serializer::Serialize(std::FILE* file, const std::string& fileName, const Value& value) {
   State& state = *m_state;
   KeepTop keepTop(state);
   RunningFile running(state, fileName);
@@ -497,6 +517,7 @@ void Serializer::Serialize(std::FILE* file, const std::string& fileName, const V
   state.GetGlobal("serialize");
   state.Push(value);
   state.Call(1, 0);
+  return GetOutputError(state);
 }
 
 void SerializeToFile(const char* fileName, const Value& value) { Serializer().ReplaceFile(fileName, value); }

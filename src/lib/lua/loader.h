@@ -130,8 +130,9 @@ Value DeserializeString(const std::string& source);
 // (lib/lua/sandbox.h) with the search path "res/scripts/?.lua"; its io.write
 // writes into the file being written. Every file gets the same bytes as a file
 // that lua::SerializeToFile writes. A failure raises lua::LuaException with the
-// target's name: the script failing, a file that cannot be written or closed, and
-// one that cannot be opened, as "cannot open file '<target>' (<reason>)". The
+// target's name: the script failing, a file that cannot be written or closed, as
+// "cannot write the file: <reason>" (the system's, "No space left on device"),
+// and one that cannot be opened, as "cannot open file '<target>' (<reason>)". The
 // serializer stays usable after it and leaves no file open.
 class Serializer {
  public:
@@ -154,8 +155,9 @@ class Serializer {
 
  private:
   void Write(const std::string& path, const std::string& reportedName, const Value& value);
-  // Runs the script's serialize with io.write writing into file.
-  void Serialize(std::FILE* file, const std::string& fileName, const Value& value);
+  // Runs the script's serialize with io.write writing into file; the system's
+  // error of the first of its writes that failed, or 0.
+  int Serialize(std::FILE* file, const std::string& fileName, const Value& value);
 
   std::unique_ptr<State> m_state;
 };

@@ -18,9 +18,11 @@
 namespace lua {
 namespace {
 
-// Their addresses are the registry keys of the search path and the output file.
+// Their addresses are the registry keys of the search path, the output file and
+// the system's error of the first write into it that failed.
 const char s_searchPathKey = 0;
 const char s_outputFileKey = 0;
+const char s_outputErrorKey = 0;
 
 // Base functions kept as they are; load, loadstring, setmetatable and require
 // are replaced below.
@@ -193,8 +195,16 @@ int Write(lua_State* L) {
     lua_pushboolean(L, 1);
     return 1;
   }
+  const int error = errno;
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &s_outputErrorKey);
+  const bool first = lua_tointeger(L, -1) == 0;
+  lua_pop(L, 1);
+  if (first) {
+    lua_pushinteger(L, error);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &s_outputErrorKey);
+  }
   lua_pushnil(L);
-  lua_pushstring(L, std::strerror(errno));
+  lua_pushstring(L, std::strerror(error));
   return 2;
 }
 
@@ -322,6 +332,16 @@ void SetOutputFile(State& state, std::FILE* file) {
   lua_State* L = state.GetLuaState();
   lua_pushlightuserdata(L, file);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &s_outputFileKey);
+  lua_pushinteger(L, 0);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &s_outputErrorKey);
+}
+
+int GetOutputError(State& state) {
+  lua_State* L = state.GetLuaState();
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &s_outputErrorKey);
+  const int error = static_cast<int>(lua_tointeger(L, -1));
+  lua_pop(L, 1);
+  return error;
 }
 
 }  // namespace lua

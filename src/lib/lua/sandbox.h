@@ -39,5 +39,9 @@ void ForgetModule(State& state, const std::string& name);
 
 // The file that io.write writes to; null (the start) makes io.write fail.
 void SetOutputFile(State& state, std::FILE* file);
+// The system's error (errno) of the first io.write into the file last set that
+// failed, or 0: the reason a stream keeps no longer once a later flush finds it
+// failed.
+int GetOutputError(State& state);
 
 }  // namespace lua

@@ -3,7 +3,7 @@
 #include "lib/core/assert.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_names.h"
-#include "lib/util/io/file_transaction.h"
+#include "lib/util/io/confined_write.h"
 #include "lib/util/io/fileio.h"
 #include "lib/util/io/image_util.h"
 #include "lib/util/utf8_util.h"
@@ -12,9 +12,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -93,19 +91,6 @@ bool SplitAbsolute(const std::string& name, std::string* folder, std::string* fi
   return true;
 }
 
-bool IsInside(const std::string& folder, const std::string& file) {
-  const fs::path base = fs::path(folder).lexically_normal();
-  const fs::path full = fs::path(file).lexically_normal();
-  auto b = base.begin(), f = full.begin();
-  for (; b != base.end() && !b->empty() && b->string() != "."; ++b, ++f) {
-    if (f == full.end() || *b != *f) return false;
-  }
-  for (; f != full.end(); ++f) {
-    if (f->string() == "..") return false;
-  }
-  return true;
-}
-
 // One line per cache folder, so that a cache that cannot be written does not
 // fill the log.
 void ReportWriteFailure(const std::string& cacheName, const std::string& reason) {
@@ -113,50 +98,6 @@ void ReportWriteFailure(const std::string& cacheName, const std::string& reason)
   if (!reported.insert(GetCachePath()).second) return;
   std::cout << "texture cache: cannot write " << cacheName << ": " << reason
             << " (the texture is kept; later failures in this folder are not reported)\n";
-}
-
-// Whether the path, resolved through every link, lies in the folder (both real).
-bool ResolvesInside(const fs::path& folder, const fs::path& path) {
-  boost::system::error_code error;
-  const fs::path real = fs::canonical(path, error);
-  if (error) return false;
-  auto f = folder.begin(), p = real.begin();
-  for (; f != folder.end(); ++f, ++p) {
-    if (p == real.end() || *f != *p) return false;
-  }
-  return true;
-}
-
-// Makes the cache folder and the folder of an entry in it, which must resolve
-// inside the cache folder: a link in the cache that leads out of it is refused
-// before anything is made through it. False with the reason otherwise.
-bool MakeCacheFolders(const fs::path& folder, std::string* reason) {
-  boost::system::error_code error;
-  fs::create_directories(GetCachePath(), error);
-  const fs::path root = error ? fs::path() : fs::canonical(GetCachePath(), error);
-  if (error) {
-    *reason = error.message();
-    return false;
-  }
-  // What is there already of the folder (a link too) decides where the rest is made.
-  fs::path existing = folder.empty() ? fs::path(".") : folder;
-  while (!fs::exists(fs::symlink_status(existing, error)) && existing.has_parent_path()) {
-    existing = existing.parent_path();
-  }
-  if (!ResolvesInside(root, existing)) {
-    *reason = "the folder " + existing.string() + " lies outside the cache folder";
-    return false;
-  }
-  if (!folder.empty()) fs::create_directories(folder, error);
-  if (error) {
-    *reason = error.message();
-    return false;
-  }
-  if (!ResolvesInside(root, folder.empty() ? fs::path(".") : folder)) {
-    *reason = "the folder " + folder.string() + " lies outside the cache folder";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -191,7 +132,7 @@ std::string CacheFileName(const std::string& name, bool premultiplyAlpha, bool m
   if (mipmaps) cacheName += ".mm";
   if (redGreen) cacheName += ".rg8";
   if (scaleDown) cacheName += ".2x";
-  return IsInside(GetCachePath(), cacheName) ? cacheName : std::string();
+  return io::NamesPathInside(GetCachePath(), cacheName) ? cacheName : std::string();
 }
 
 GLenum SpecificCompressedFormat(GLenum internalFormat) {
@@ -334,28 +275,13 @@ bool WriteCompressedFile(int internalFormat, int width, int height, int layers, 
   }
 
   std::string reason;
-  if (!MakeCacheFolders(fs::path(cacheName).parent_path(), &reason)) {
-    ReportWriteFailure(cacheName, reason);
-    return false;
+  if (io::CreateFoldersInside(GetCachePath(), "the cache folder", fs::path(cacheName).parent_path().string(),
+                              &reason) &&
+      io::ReplaceFile(cacheName, bytes.data(), bytes.size(), &reason)) {
+    return true;
   }
-  // A name of its own, made exclusively and never through a link: nothing that
-  // lies in the cache already is written through.
-  const std::string temporary = cacheName + "." + fs::unique_path("%%%%%%%%").string() + ".part";
-  std::FILE* file = io::CreateExclusive(temporary);
-  if (file == nullptr) {
-    ReportWriteFailure(cacheName, std::string("the file cannot be made: ") + std::strerror(errno));
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fclose(file) == 0 && written;
-  // The rename replaces whatever is at the name, a link too, and follows none.
-  const bool renamed = written && std::rename(temporary.c_str(), cacheName.c_str()) == 0;
-  if (!renamed) {
-    std::remove(temporary.c_str());
-    ReportWriteFailure(cacheName, written ? "the file cannot be renamed into place" : "the file cannot be written");
-    return false;
-  }
-  return true;
+  ReportWriteFailure(cacheName, reason);
+  return false;
 }
 
 }  // namespace tex_load

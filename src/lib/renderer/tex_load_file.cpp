@@ -58,8 +58,11 @@ bool TryCache(const std::string& resolved, GLenum target, bool premultiplyAlpha,
   }
 }
 
+// Only what the driver compressed from the files themselves is kept: never an
+// upload that holds the stand-by of a file that did not read.
 void WriteCache(const std::string& resolved, GLenum target, bool premultiplyAlpha, int levels, bool redGreen,
                 bool scaleDown, const Upload& up) {
+  if (!up.compressed || up.standBy) return;
   try {
     WriteCompressedTexture(resolved, target, premultiplyAlpha, levels, redGreen, scaleDown, up.width, up.height,
                            up.bytesPerPixel);
@@ -88,7 +91,7 @@ std::int64_t Load2D(const FileSystem* fs, const std::string& fileName, bool prem
   }
   up = LoadTex2D2(resolved, GL_TEXTURE_2D, redGreen, scaleDown, compress, premultiplyAlpha, mipmaps, 0);
   const int levels = CompleteMipmaps(GL_TEXTURE_2D, up, redGreen, mipmaps);
-  if (up.compressed) WriteCache(resolved, GL_TEXTURE_2D, premultiplyAlpha, levels, redGreen, scaleDown, up);
+  WriteCache(resolved, GL_TEXTURE_2D, premultiplyAlpha, levels, redGreen, scaleDown, up);
   SetMaxLevel(GL_TEXTURE_2D, levels);
   *result = up;
   return up.byteSize;
@@ -127,9 +130,7 @@ std::int64_t LoadCube(const FileSystem* fs, const std::string& fileName, bool pr
   }
   const int levels = cached ? ups[0].levels : CompleteMipmaps(GL_TEXTURE_CUBE_MAP, ups[0], redGreen, mipmaps);
   for (int i = 0; i < 6 && !cached; ++i) {
-    if (ups[i].compressed) {
-      WriteCache(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, premultiplyAlpha, levels, redGreen, scaleDown, ups[i]);
-    }
+    WriteCache(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, premultiplyAlpha, levels, redGreen, scaleDown, ups[i]);
   }
   SetMaxLevel(GL_TEXTURE_CUBE_MAP, levels);
   *result = ups[0];
@@ -152,7 +153,7 @@ std::int64_t LoadArray(const FileSystem* fs, const std::string& fileName, bool r
   const std::vector<std::string> names = ListNumberedFiles(base, ext);
   if (names.empty()) FailTextureFile(resolved, "the first layer is missing");
   up = LoadTex2DArrayFiles(nullptr, names, redGreen, scaleDown, compress, mipmaps);
-  if (up.compressed) WriteCache(resolved, GL_TEXTURE_2D_ARRAY, false, up.levels, redGreen, scaleDown, up);
+  WriteCache(resolved, GL_TEXTURE_2D_ARRAY, false, up.levels, redGreen, scaleDown, up);
   SetMaxLevel(GL_TEXTURE_2D_ARRAY, up.levels);
   *result = up;
   return up.byteSize;

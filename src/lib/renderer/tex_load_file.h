@@ -19,7 +19,11 @@
 //
 // Content that the loader cannot use (see tex_error.h) never reaches an
 // assertion: the reader prints "texture load error: <file>: <reason>" and loads
-// the fallback image (tex_names.h) in the same target.
+// the fallback image (tex_names.h) in the same target. Only pictures made from
+// the files themselves go into the cache: neither that fallback nor the black
+// stand-by of a TGA file that does not read (a level file or layer included)
+// is stored under a texture's name, so a whole file put in its place later is
+// read whatever its date.
 
 #include "lib/renderer/texturedesc.h"
 

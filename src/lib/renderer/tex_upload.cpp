@@ -122,6 +122,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
   up.height = image.GetHeight();
   up.bytesPerPixel = image.GetBpp() / 8;
   up.levels = numMipMaps;
+  up.standBy = image.IsStandBy();
   GLenum internalFormat = format;
   bool requested = false;
   if (redGreen) {
@@ -140,6 +141,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
       const std::string levelName = MipmapFileName(base, ext, i);
       levels.push_back(ReadTga(levelName, target));
       CheckLevel(levels.back(), image, i, levelName);
+      up.standBy = up.standBy || levels.back().IsStandBy();
     }
     glTexImage2D(target, 0, internalFormat, up.width, up.height, 0, format, GL_UNSIGNED_BYTE, pixels);
     for (int i = 1; i < numMipMaps; ++i) {
@@ -235,6 +237,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   up.height = image.GetHeight();
   up.bytesPerPixel = image.GetBpp() / 8;
   up.levels = numMipMaps;
+  up.standBy = image.IsStandBy();
   if (up.width != first.width || up.height != first.height) FailTextureFile(name, "layer size differs from " + firstName);
   if (up.bytesPerPixel != first.bytesPerPixel) FailTextureFile(name, "layer format differs from " + firstName);
   if (layer > 0 && up.levels != first.levels) {
@@ -254,6 +257,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
     const std::string levelName = MipmapFileName(base, ext, i);
     levels.push_back(ReadTga(levelName, GL_TEXTURE_2D_ARRAY));
     CheckLevel(levels.back(), image, i, levelName);
+    up.standBy = up.standBy || levels.back().IsStandBy();
   }
   glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, up.width, up.height, 1, format, GL_UNSIGNED_BYTE,
                   image.GetPixels());
@@ -324,6 +328,7 @@ Upload LoadTex2DArrayFiles(const FileSystem* fs, const std::vector<std::string>&
   for (int i = 0; i < layers; ++i) {
     const Upload layer = LoadTex2DLayer2(names[i], i, redGreen, scaleDown, mipmaps, up, names[0]);
     if (i == 0) up.levels = layer.levels;
+    up.standBy = up.standBy || layer.standBy;
   }
   if (mipmaps && up.levels == 1) {
     if (!redGreen) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);

@@ -25,6 +25,7 @@ struct Upload {
   int levels = 1;           // levels uploaded (level files count, a generated chain not)
   std::int64_t byteSize = 0;
   bool compressed = false;  // level 0 ended up compressed
+  bool standBy = false;     // a TGA file of it did not read and stands as the black stand-by image
 };
 
 // A 2D image (or one cube face at target) with its level files when mipmaps is

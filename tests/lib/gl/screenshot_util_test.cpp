@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <stdexcept>
 
@@ -282,13 +283,74 @@ TEST_F(ScreenshotTest, SamplesAboveTheMaximumAreLoweredWithOneLine) {
   EXPECT_TRUE(boost::filesystem::exists(m_dir / "shot.tga"));
 }
 
+// Every entry below folder: a file with its size, a link with its target.
+std::map<std::string, std::string> EntriesBelow(const std::string& folder) {
+  namespace fs = boost::filesystem;
+  std::map<std::string, std::string> entries;
+  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    const fs::file_status status = it->symlink_status();
+    entries[it->path().string()] = fs::is_symlink(status)        ? "-> " + fs::read_symlink(it->path()).string()
+                                   : fs::is_regular_file(status) ? std::to_string(fs::file_size(it->path()))
+                                                                 : "(folder)";
+  }
+  return entries;
+}
+
+// Links planted in the screenshot folder (mod archives can carry them) lead no
+// picture outside it: a link at a file's name is replaced by the picture, a
+// folder linked out of it is refused before anything is made there.
+TEST_F(ScreenshotTest, PlantedLinksLeadNoPictureOutOfTheFolder) {
+  namespace fs = boost::filesystem;
+  struct Case {
+    const char* what;
+    const char* link;  // below the screenshot folder, leading to the victim or its folder
+    bool tga;
+    bool refused;
+  };
+  const char name[] = "website/side/vehicle/bus/city_bus";
+  const Case cases[] = {
+      {"a link at the TGA picture", "website/side/vehicle/bus/city_bus.tga", true, false},
+      {"a link at the PNG picture", "website/side/vehicle/bus/city_bus.png", false, false},
+      {"a link at the depth file", "website/side/vehicle/bus/city_bus_64x32_depth.raw", true, false},
+      {"a folder linked out", "website/side", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    const std::string shots = dir / "shots/";
+    test_support::WriteFile(dir / "outside/victim", "not a screenshot");
+    const std::string link = shots + c.link;
+    fs::create_directories(fs::path(link).parent_path());
+    fs::create_symlink(c.refused ? dir / "outside" : dir / "outside/victim", link);
+    const std::map<std::string, std::string> outside = EntriesBelow(dir / "outside");
+
+    testing::internal::CaptureStdout();
+    try {
+      Screenshot(64, 32, 4, false, false, false, true, 1.0f, 3.0f, shots, name, c.tga, false, DrawHalves, {});
+      EXPECT_FALSE(c.refused);
+    } catch (const io::IOException& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(*boost::get_error_info<error_infos::ErrorMessage>(e),
+                "Could not make the folder of the screenshot: the folder " + shots +
+                                  "website/side lies outside the screenshot folder");
+      EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), shots + name + ".tga");
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(EntriesBelow(dir / "outside"), outside);
+    if (!c.refused) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+      EXPECT_GT(fs::file_size(link), 0u);
+      EXPECT_EQ(EntriesBelow(shots + "website/side/vehicle/bus").size(), 2u) << "the picture and the depth file";
+    }
+  }
+}
+
 // Every way a shot ends leaves framebuffer 0, pack alignment 4, the viewport and
 // scissor box of before, and no framebuffer of its own.
 TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
-  enum Expect { WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE };
+  enum Expect { WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE };
   const GLint maxSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE);
-  for (const Expect expect :
-       {WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_DOES_NOT_OPEN, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE}) {
+  for (const Expect expect : {WRITTEN, PNG_FAILS, TGA_FAILS, DEPTH_FAILS, RENDER_THROWS, EMPTY, TOO_LARGE}) {
     SCOPED_TRACE(expect);
     test_support::TempDir dir;
     Shot shot;
@@ -296,12 +358,10 @@ TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
     shot.tga = expect != PNG_FAILS;
     if (expect == EMPTY) shot.height = 0;
     if (expect == TOO_LARGE) shot.width = (maxSize + 4) / 4 * 4;
-    // A folder where a file is to go cannot be opened as that file; a file that
-    // is the full device opens, but its writes fail.
-    if (expect == PNG_FAILS) boost::filesystem::create_directories(dir / "shot.png");
-    if (expect == TGA_FAILS) boost::filesystem::create_symlink("/dev/full", dir / "shot.tga");
-    if (expect == DEPTH_DOES_NOT_OPEN) boost::filesystem::create_directories(dir / "shot_64x32_depth.raw");
-    if (expect == DEPTH_FAILS) boost::filesystem::create_symlink("/dev/full", dir / "shot_64x32_depth.raw");
+    // A folder where a file is to go cannot be replaced by that file.
+    if (expect == PNG_FAILS) boost::filesystem::create_directories(dir / "shot.png/in_the_way");
+    if (expect == TGA_FAILS) boost::filesystem::create_directories(dir / "shot.tga/in_the_way");
+    if (expect == DEPTH_FAILS) boost::filesystem::create_directories(dir / "shot_64x32_depth.raw/in_the_way");
 
     glViewport(3, 5, 100, 60);
     glScissor(7, 9, 30, 20);
@@ -321,11 +381,6 @@ TEST_F(ScreenshotTest, EveryEndRestoresTheGLStateAndDeletesTheTargets) {
       EXPECT_EQ(expect, WRITTEN);
     } catch (const png_util::PngException&) {
       EXPECT_EQ(expect, PNG_FAILS);
-    } catch (const io::OpenException& e) {
-      EXPECT_EQ(expect, DEPTH_DOES_NOT_OPEN);
-      const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
-      ASSERT_NE(file, nullptr);
-      EXPECT_EQ(*file, dir / "shot_64x32_depth.raw");
     } catch (const io::IOException& e) {
       EXPECT_TRUE(expect == TGA_FAILS || expect == DEPTH_FAILS);
       const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);

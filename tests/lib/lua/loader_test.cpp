@@ -632,6 +632,31 @@ TEST_F(LuaSerializeTest, TheSerialisationScriptWritesOnlyItsFileAndOnlyAsksForTh
             "dofile=nil string.dump=nil true nil 1.5 true");
 }
 
+// A write that fails says why, in the system's words, as the blob writer does:
+// a full disk into the caller's file (small enough to stay in the buffer, or
+// large enough for io.write to fail first), and into a file of the serializer's
+// own, a file size limit, which fails a write as a full disk does.
+TEST_F(LuaSerializeTest, AWriteThatFailsGivesTheSystemsReason) {
+  Table large;
+  for (int i = 1; i <= 5000; ++i) large.Put(i, "a value of some length");
+  lua::Serializer serializer;
+  for (const Table& t : {AwkwardTable(), large}) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    const LuaException e = FailureOf([&] { serializer.WriteFile(full, "m.mdl", t); });
+    std::fclose(full);
+    EXPECT_EQ(MessageOf(e), "cannot write the file: No space left on device");
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "m.mdl");
+  }
+  const auto check = [&] {
+    test_support::LimitFileSize(64);
+    const LuaException e = FailureOf([&] { lua::SerializeToFile("m.mtl", large); });
+    EXPECT_EQ(MessageOf(e), "cannot write the file: File too large");
+    return MessageOf(e) == "cannot write the file: File too large" && !boost::filesystem::exists("m.mtl");
+  };
+  EXPECT_EXIT(test_support::ExitAfterCheck(60, check), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LuaSerializeTest, TableThatCannotBeWrittenFails) {
   Table t;
   t.Put("f", Table()).Put(std::numeric_limits<double>::quiet_NaN(), 1);

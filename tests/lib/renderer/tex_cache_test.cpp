@@ -243,6 +243,50 @@ TEST_F(CompressedCacheTest, CompressedTexturesAreStoredAndTakenFromTheCache) {
   for (const Texture& t : {first, cached, reloaded}) t.Release();
 }
 
+// A TGA file that does not read loads as the black stand-by, which the cache never
+// keeps: the whole file put in its place later is what the next load shows, however
+// old its date (unzip, "tar x" and "cp -p" give it the archive's).
+TEST_F(CompressedCacheTest, TheStandByOfAFileThatDoesNotReadIsNotCached) {
+  namespace bfs = boost::filesystem;
+  struct Case {
+    const char* what;
+    const char* broken;  // below the texture folder
+    bool device;         // a link to /dev/zero, else the file cut short
+    int level;           // the level it stands for
+  };
+  const Case cases[] = {
+      {"the image cut short", "q.tga", false, 0},
+      {"a level file cut short", "q_mm_1.tga", false, 1},
+      {"the image a link to a device", "q.tga", true, 0},
+  };
+  const std::string whole[] = {test_support::SolidTga(8, 8, {0, 200, 0}), test_support::SolidTga(4, 4, {0, 200, 0})};
+  for (const Case& c : cases) {
+    bfs::remove_all(m_dir / "res");
+    bfs::remove_all(m_dir / "cache");
+    WriteTexture("q.tga", whole[0]);
+    WriteTexture("q_mm_1.tga", whole[1]);
+    const std::string broken = m_dir / "res/textures/" + c.broken;
+    bfs::remove(broken);
+    if (c.device) {
+      bfs::create_symlink("/dev/zero", broken);
+    } else {
+      test_support::WriteFile(broken, whole[c.level].substr(0, 20));
+    }
+    Texture texture;
+    CaptureOutput([&] { texture = Load("q.tga"); });
+    EXPECT_EQ(ReadLevel(texture, c.level)[1], 0) << c.what << ": the stand-by is black";
+    texture.Release();
+    EXPECT_FALSE(bfs::exists(m_dir / "cache/res/textures/q.tga.compressed.mm")) << c.what;
+
+    bfs::remove(broken);
+    WriteTexture(c.broken, whole[c.level]);
+    bfs::last_write_time(broken, std::time(nullptr) - 3600);
+    texture = Load("q.tga");
+    EXPECT_NEAR(ReadLevel(texture, c.level)[1], 200, 4) << c.what << ": the whole file is shown";
+    texture.Release();
+  }
+}
+
 // The cache file is named by the source and the options: the mip chain that
 // Load wrote is found with mipmaps and not without them or with other options.
 TEST_F(CompressedCacheTest, ACachedTextureIsFoundByItsSourceAndItsOptions) {

@@ -2,10 +2,11 @@
 
 #include "lib/gl/shader.h"
 #include "lib/gl/util/state_scope.h"
-#include "lib/util/io/fileio.h"
+#include "lib/util/io/confined_write.h"
 #include "lib/util/io/image_util.h"
 #include "lib/util/io/png_util.h"
 
+#include <boost/filesystem/path.hpp>
 #include <boost/format.hpp>
 
 #include <algorithm>
@@ -89,10 +90,13 @@ std::vector<unsigned char> ReadPixels(int width, int height, GLenum format, int 
   return pixels;
 }
 
+[[noreturn]] void FailToWrite(const std::string& path, const std::string& message) {
+  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message) << error_infos::io::FileName(path));
+}
+
 void WriteTga(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels) {
   if (!io::WriteTgaFile(path.c_str(), width, height, channels, pixels.data())) {
-    BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage("Could not write the screenshot")
-                                            << error_infos::io::FileName(path));
+    FailToWrite(path, "Could not write the screenshot");
   }
 }
 
@@ -167,7 +171,12 @@ void Screenshot(int width, int height, int numSamples, bool alpha, bool shadowTo
 
   const std::string image = dir + name + (tga ? ".tga" : ".png");
   const std::string depth = dir + name + (boost::format("_%ix%i_depth.raw") % width % height).str();
-  io::CreateParentDirectories(image);
+  // Links planted in the screenshot folder lead nowhere outside it.
+  std::string reason;
+  if (!io::CreateFoldersInside(dir, "the screenshot folder", boost::filesystem::path(image).parent_path().string(),
+                               &reason)) {
+    FailToWrite(image, "Could not make the folder of the screenshot: " + reason);
+  }
   if (!alpha) {
     ExportBufferRGB(image, tga, width, height, filter);
   } else if (alphaOnly) {
@@ -229,15 +238,9 @@ void WriteDepthRaw(const std::string& path, int width, int height, float zNear, 
       out[2 * x + 1] = static_cast<unsigned char>(v >> 8);
     }
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(io::FOpen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    BOOST_THROW_EXCEPTION(io::OpenException() << error_infos::ErrorMessage("Could not open the depth file")
-                                              << error_infos::io::FileName(path));
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) {
-    BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage("Could not write the depth file")
-                                            << error_infos::io::FileName(path));
+  std::string reason;
+  if (!io::ReplaceFile(path, bytes.data(), bytes.size(), &reason)) {
+    FailToWrite(path, "Could not write the depth file: " + reason);
   }
 }
 

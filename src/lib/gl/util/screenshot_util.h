@@ -8,18 +8,22 @@
 // top row first, each the linearised depth scaled to 0..65535). TGA rows are
 // written as GL reads them (bottom first, BGR or BGRA); PNG rows are flipped to
 // top first (RGB or RGBA); the alpha-only mask is always an 8-bit grey TGA.
-// Missing folders are made. On success "wrote <image>" (and " and <depth>") goes
-// to standard output.
+// Missing folders are made, inside dir only: a part of name's folder that leads
+// out of dir (through a link, or "..") is refused before anything is made there.
+// Each file is written through a temporary renamed into place, so a link at its
+// name is replaced, never written through. On success "wrote <image>" (and
+// " and <depth>") goes to standard output.
 //
 // Failures: sizes not divisible by 4 and crop without alpha are assertion
 // failures. A sample count above GL_MAX_SAMPLES is lowered to it with one line on
 // standard output. A width or height outside 1..GL_MAX_RENDERBUFFER_SIZE, or a
 // target that is not complete, raises GL::GLException with the reason and writes
-// nothing. Folder creation raises the file-system library's error, an image that
-// cannot be written io::IOException (PNG: png_util::PngException), a depth file
-// that does not open io::OpenException, all with the file name. Whatever
-// happens, on return framebuffer 0 is bound, the pack alignment is 4, viewport
-// and scissor box are as before, and the call's GL objects are deleted.
+// nothing. A folder that cannot be made or leads out of dir, an image that
+// cannot be written and a depth file that cannot be written raise
+// io::IOException (a PNG image png_util::PngException), all with the file name
+// and the reason. Whatever happens, on return framebuffer 0 is bound, the pack
+// alignment is 4, viewport and scissor box are as before, and the call's GL
+// objects are deleted.
 
 #include <cstdint>
 #include <functional>

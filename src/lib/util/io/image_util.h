@@ -2,10 +2,13 @@
 // Image writers, the path functions for the names of image variants, and the
 // largest image the readers take.
 //
-// The writers take the pixels as they are to go into the file. A file that cannot
-// be written, or a size that a TGA header cannot hold, is reported with a line on
-// the error stream and nothing (or a partial file) is written; they never throw.
-// WriteTgaFile returns whether the whole file was written.
+// The writers take the pixels as they are to go into the file, which they write
+// through a temporary renamed into place (io::ReplaceFile): a link at the name is
+// replaced, never written through, and a write that fails leaves what was there.
+// A file that cannot be written ("WriteTgaFile: could not write '<file>':
+// <reason>"), or a size that a TGA header cannot hold, is reported with a line on
+// the error stream and nothing is written; they never throw. WriteTgaFile returns
+// whether the whole file was written.
 
 #include <boost/filesystem/path.hpp>
 

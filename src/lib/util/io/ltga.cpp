@@ -141,7 +141,14 @@ bool ReadData(std::istream& in, void* destination, unsigned byteCount) {
   return true;
 }
 
-LTGA::LTGA() : m_bpp(0), m_alphaBits(0), m_height(0), m_width(0), m_Type(LImageType::itUndefined), m_loaded(false) {}
+LTGA::LTGA()
+    : m_bpp(0),
+      m_alphaBits(0),
+      m_height(0),
+      m_width(0),
+      m_Type(LImageType::itUndefined),
+      m_loaded(false),
+      m_standBy(false) {}
 
 LTGA::LTGA(const std::string& fileName) : LTGA() {
   if (!LoadFromFile(fileName)) {
@@ -157,7 +164,8 @@ LTGA::LTGA(LTGA&& other) noexcept
       m_height(other.m_height),
       m_width(other.m_width),
       m_Type(other.m_Type),
-      m_loaded(other.m_loaded) {
+      m_loaded(other.m_loaded),
+      m_standBy(other.m_standBy) {
   other.Reset();
 }
 
@@ -170,6 +178,7 @@ LTGA& LTGA::operator=(LTGA&& other) noexcept {
     m_width = other.m_width;
     m_Type = other.m_Type;
     m_loaded = other.m_loaded;
+    m_standBy = other.m_standBy;
     other.Reset();
   }
   return *this;
@@ -185,6 +194,7 @@ void LTGA::Reset() {
   m_width = 0;
   m_Type = LImageType::itUndefined;
   m_loaded = false;
+  m_standBy = false;
 }
 
 void LTGA::MakeStandBy() {
@@ -195,13 +205,16 @@ void LTGA::MakeStandBy() {
   m_Type = LImageType::itRGB;
   m_pixels.reset(new unsigned char[4 * 4 * 3]());
   m_loaded = true;
+  m_standBy = true;
 }
 
 bool LTGA::LoadFromFile(const std::string& fileName) {
   Reset();
-  const io::File file = io::OpenFile(fileName, "rb");
+  std::string reason;
+  const io::File file = io::OpenFile(fileName, "rb", &reason);
   if (!file) {
-    std::cout << "LTGA: error loading '" << fileName << "': file not open\n";
+    std::cout << "LTGA: error loading '" << fileName << "': "
+              << (reason == io::kNotRegularFile ? reason : "file not open") << "\n";
     return false;
   }
   StdioReadBuffer buffer(file.get());

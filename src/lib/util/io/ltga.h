@@ -9,7 +9,9 @@
 // is what a GL texture upload expects.
 //
 // Loading reports trouble as a line (on standard output for a file that does not
-// open, on the error stream otherwise) and returns false; only a run-length-
+// open: "LTGA: error loading '<file>': file not open", or "...: not a regular
+// file" for a device, a FIFO or a folder; on the error stream otherwise) and
+// returns false; only a run-length-
 // encoded file (types 10 and 11) throws, TgaRleException. The file-name
 // constructor turns every failure into a black 4 by 4 RGB stand-by image.
 
@@ -63,6 +65,8 @@ class LTGA {
   int GetBpp() const { return m_bpp; }
   int GetAlphaBits() const { return m_alphaBits; }
   bool IsLoaded() const { return m_loaded; }
+  // Whether the image is the stand-by of a file that did not load.
+  bool IsStandBy() const { return m_standBy; }
 
   // GL_RGBA for itRGBA, GL_RED for itGreyscale, GL_RGB otherwise (a GLenum).
   unsigned int GetGLFormat() const;
@@ -84,4 +88,5 @@ class LTGA {
   int m_width;
   LImageType m_Type;
   bool m_loaded;
+  bool m_standBy;
 };

@@ -1,11 +1,11 @@
 #include "lib/util/io/png_util.h"
 
+#include "lib/util/io/confined_write.h"
 #include "lib/util/io/fileio.h"
 
 #include <lodepng.h>
 
-#include <cstdio>
-#include <memory>
+#include <string>
 
 namespace png_util {
 namespace {
@@ -18,9 +18,12 @@ const unsigned ERROR_FILE_WRITE = 79;
   BOOST_THROW_EXCEPTION(PngException() << error_infos::ErrorMessage(prefix + std::string(lodepng_error_text(error))));
 }
 
-[[noreturn]] void FailWithFile(const char* prefix, unsigned error, const std::string& fileName) {
-  BOOST_THROW_EXCEPTION(PngException() << error_infos::ErrorMessage(prefix + std::string(lodepng_error_text(error)))
-                                       << error_infos::io::FileName(fileName));
+// With the system's reason, when given, after LodePNG's text.
+[[noreturn]] void FailWithFile(const char* prefix, unsigned error, const std::string& fileName,
+                               const std::string& reason = std::string()) {
+  std::string message = prefix + std::string(lodepng_error_text(error));
+  if (!reason.empty()) message += " (" + reason + ")";
+  BOOST_THROW_EXCEPTION(PngException() << error_infos::ErrorMessage(message) << error_infos::io::FileName(fileName));
 }
 
 void Store(int* target, unsigned value) {
@@ -68,10 +71,10 @@ void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pix
   unsigned error = lodepng::encode(png, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                    static_cast<LodePNGColorType>(colorType), static_cast<unsigned>(bitDepth));
   if (error != 0) FailWithFile("PNG save failed: ", error, fileName);
-  io::File file = io::OpenFile(fileName, "wb");
-  if (!file) FailWithFile("PNG save failed: ", ERROR_FILE_WRITE, fileName);
-  bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
-  if (std::fclose(file.release()) != 0 || !written) FailWithFile("PNG save failed: ", ERROR_FILE_WRITE, fileName);
+  std::string reason;
+  if (!io::ReplaceFile(fileName, png.data(), png.size(), &reason)) {
+    FailWithFile("PNG save failed: ", ERROR_FILE_WRITE, fileName, reason);
+  }
 }
 
 }  // namespace png_util

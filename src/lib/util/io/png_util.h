@@ -38,8 +38,11 @@ Info Inspect(const std::vector<unsigned char>& png, int* width, int* height);
 // The file's bytes, undecoded. "PNG load failed: ..."
 std::vector<unsigned char> LoadFile(const std::string& fileName);
 
-// Encodes the pixels with LodePNG's default settings and writes the file.
-// "PNG save failed: ..."
+// Encodes the pixels with LodePNG's default settings and writes the file through
+// a temporary renamed into place (io::ReplaceFile), so a link at the name is
+// replaced, not written through. "PNG save failed: ...", for a file that cannot
+// be written with the reason after LodePNG's text:
+// "PNG save failed: failed to open file for writing (<reason>)".
 void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pixels, ColorType colorType,
               int bitDepth, int width, int height);
 

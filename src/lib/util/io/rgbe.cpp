@@ -53,6 +53,8 @@ class Input {
   // As fgets: at most size - 1 bytes, up to and including a line end; null at the end.
   virtual char* GetLine(char* line, int size) = 0;
   virtual std::size_t Read(void* destination, std::size_t count) = 0;
+  // Whether a read failed with a system error rather than at the end of the input.
+  virtual bool Failed() const = 0;
 };
 
 class FileInput : public Input {
@@ -60,6 +62,7 @@ class FileInput : public Input {
   explicit FileInput(std::FILE* file) : m_file(file) {}
   char* GetLine(char* line, int size) override { return std::fgets(line, size, m_file); }
   std::size_t Read(void* destination, std::size_t count) override { return std::fread(destination, 1, count, m_file); }
+  bool Failed() const override { return std::ferror(m_file) != 0; }
 
  private:
   std::FILE* m_file;
@@ -85,12 +88,21 @@ class MemoryInput : public Input {
     m_position += count;
     return count;
   }
+  bool Failed() const override { return false; }
 
  private:
   const unsigned char* m_data;
   std::size_t m_size;
   std::size_t m_position = 0;
 };
+
+// A read that came short: the system's error when there was one, else the end
+// of the input (where the system's error would only say "Success").
+int ReadError(const Input& in) {
+  if (in.Failed()) return Error(READ_ERROR, nullptr);
+  std::fprintf(stderr, "RGBE read error: the file ends early\n");
+  return -1;
+}
 
 void RgbeToFloat(const unsigned char* rgbe, float* rgb) {
   if (rgbe[3] == 0) {
@@ -188,7 +200,7 @@ int ParseResolution(const char* text, int* width, int* height) {
 int ReadHeader(Input& in, int* width, int* height, RGBE_HeaderInfo* info) {
   char line[LINE_LIMIT];
   if (info != nullptr) *info = RGBE_HeaderInfo();
-  if (in.GetLine(line, LINE_LIMIT) == nullptr) return Error(READ_ERROR, nullptr);
+  if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
   if (info != nullptr && line[0] == '#' && line[1] == '?') {
     info->valid |= RGBE_VALID_PROGRAMTYPE;
     int i = 0;
@@ -198,12 +210,12 @@ int ReadHeader(Input& in, int* width, int* height, RGBE_HeaderInfo* info) {
       info->programType[i] = c;
     }
     info->programType[i] = '\0';
-    if (in.GetLine(line, LINE_LIMIT) == nullptr) return Error(READ_ERROR, nullptr);
+    if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
   }
   while (std::strcmp(line, "\n") != 0) {
-    if (in.GetLine(line, LINE_LIMIT) == nullptr) return Error(READ_ERROR, nullptr);
+    if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
   }
-  if (in.GetLine(line, LINE_LIMIT) == nullptr) return Error(READ_ERROR, nullptr);
+  if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
   return ParseResolution(line, width, height);
 }
 
@@ -211,7 +223,7 @@ int ReadRawPixels(Input& in, PixelOut& out, std::size_t count) {
   unsigned char bytes[4 * PIXEL_BLOCK];
   while (count > 0) {
     std::size_t block = std::min(count, PIXEL_BLOCK);
-    if (in.Read(bytes, 4 * block) != 4 * block) return Error(READ_ERROR, nullptr);
+    if (in.Read(bytes, 4 * block) != 4 * block) return ReadError(in);
     for (std::size_t i = 0; i < block; ++i) out.Put(bytes + 4 * i);
     count -= block;
   }
@@ -225,7 +237,7 @@ int ReadPlane(Input& in, unsigned char* plane, int width) {
   unsigned char* end = plane + width;
   while (p < end) {
     unsigned char packet[2];
-    if (in.Read(packet, 2) != 2) return Error(READ_ERROR, nullptr);
+    if (in.Read(packet, 2) != 2) return ReadError(in);
     int count = packet[0];
     if (count > 128) {
       count -= 128;
@@ -236,7 +248,7 @@ int ReadPlane(Input& in, unsigned char* plane, int width) {
       if (count == 0 || count > end - p) return Error(FORMAT_ERROR, "bad scanline data");
       *p++ = packet[1];
       std::size_t more = static_cast<std::size_t>(count - 1);
-      if (more > 0 && in.Read(p, more) != more) return Error(READ_ERROR, nullptr);
+      if (more > 0 && in.Read(p, more) != more) return ReadError(in);
       p += more;
     }
   }
@@ -251,7 +263,7 @@ int ReadPixelsRle(Input& in, PixelOut& out, int width, int scanlineCount) {
   std::unique_ptr<unsigned char[]> scanline;
   for (int left = scanlineCount; left > 0; --left) {
     unsigned char rgbe[4];
-    if (in.Read(rgbe, 4) != 4) return Error(READ_ERROR, nullptr);
+    if (in.Read(rgbe, 4) != 4) return ReadError(in);
     if (rgbe[0] != 2 || rgbe[1] != 2 || (rgbe[2] & 0x80) != 0) {
       // Not run-length encoded from here on.
       out.Put(rgbe);

@@ -7,8 +7,9 @@
 //
 // The RGBE_ functions return 0 on success and -1 on failure, after printing on
 // the error stream: a read or write error as perror ("RGBE read error: ...",
-// "RGBE write error: ..."), a format error as "RGBE bad file format: <reason>",
-// anything else as "RGBE error: <reason>". Pixels are RGB float triples.
+// "RGBE write error: ..."), input that ends too soon as "RGBE read error: the
+// file ends early", a format error as "RGBE bad file format: <reason>", anything
+// else as "RGBE error: <reason>". Pixels are RGB float triples.
 
 #include "lib/core/mat.h"
 

@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <boost/exception/get_error_info.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,6 +34,7 @@ void ExpectEmpty(const LTGA& tga) {
   EXPECT_EQ(tga.GetWidth(), 0);
   EXPECT_EQ(tga.GetHeight(), 0);
   EXPECT_EQ(tga.GetImageType(), LImageType::itUndefined);
+  EXPECT_FALSE(tga.IsStandBy());
 }
 
 TEST(LtgaTest, TrueColourPixelsComeOutRedFirstInFileRowOrder) {
@@ -211,6 +213,7 @@ void ExpectStandBy(const LTGA& tga) {
   EXPECT_EQ(tga.GetBpp(), 24);
   EXPECT_EQ(tga.GetAlphaBits(), 0);
   EXPECT_EQ(Pixels(tga, 48), std::vector<int>(48, 0));
+  EXPECT_TRUE(tga.IsStandBy());
 }
 
 TEST(LtgaTest, UnreadableFilesGiveTheBlackStandByImage) {
@@ -223,6 +226,12 @@ TEST(LtgaTest, UnreadableFilesGiveTheBlackStandByImage) {
   const std::string notUtf8 = dir / "\xff.tga";  // names no file
   output = Capture([&] { ExpectStandBy(LTGA(notUtf8)); });
   EXPECT_EQ(output.out, "LTGA: error loading '" + notUtf8 + "': file not open\n");
+
+  // A device opens, but is no file to read: said so.
+  const std::string device = dir / "device.tga";
+  boost::filesystem::create_symlink("/dev/zero", device);
+  output = Capture([&] { ExpectStandBy(LTGA(device)); });
+  EXPECT_EQ(output.out, "LTGA: error loading '" + device + "': not a regular file\n");
 
   const std::string truncated = dir / "truncated.tga";
   test_support::WriteFile(truncated, Tga(TrueColour(30000, 30000, 24), Bytes({1, 2, 3})));

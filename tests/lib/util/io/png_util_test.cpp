@@ -78,14 +78,17 @@ TEST(PngUtilTest, FileErrorsCarryTheFileName) {
 
   const std::string unwritable = dir / "no/folder/x.png";
   EXPECT_EQ(Failure([&] { png_util::SaveFile(unwritable, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
-            std::make_pair(std::string("PNG save failed: failed to open file for writing"), unwritable));
+            std::make_pair(std::string("PNG save failed: failed to open file for writing (the file cannot be made: "
+                                       "No such file or directory)"),
+                           unwritable));
 
   // A name that is not UTF-8 names no file: the same errors, with the name.
   const std::string notUtf8 = dir / "\xff.png";
   EXPECT_EQ(Failure([&] { png_util::LoadFile(notUtf8); }),
             std::make_pair(std::string("PNG load failed: failed to open file for reading"), notUtf8));
   EXPECT_EQ(Failure([&] { png_util::SaveFile(notUtf8, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
-            std::make_pair(std::string("PNG save failed: failed to open file for writing"), notUtf8));
+            std::make_pair(std::string("PNG save failed: failed to open file for writing (the name is not valid UTF-8)"),
+                           notUtf8));
 
   // Fewer pixels than the size says: refused by the encoder, nothing written.
   const std::string small = dir / "small.png";

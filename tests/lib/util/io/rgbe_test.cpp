@@ -107,10 +107,10 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
   const std::vector<BadFile> cases = {
       {"other orientation", HEADER + "+Y 2 +X 3\n" + FlatPixels(0, 6),
        "RGBE bad file format: missing image size specifier\nRGBE_ReadHeader error\n", ""},
-      {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n-Y 1 +X 1\n" + FlatPixels(0, 1), "RGBE read error",
+      {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n-Y 1 +X 1\n" + FlatPixels(0, 1), "RGBE read error: the file ends early\n",
        "\nRGBE_ReadHeader error\n"},
-      {"no resolution line", HEADER, "RGBE read error", "\nRGBE_ReadHeader error\n"},
-      {"empty file", "", "RGBE read error", "\nRGBE_ReadHeader error\n"},
+      {"no resolution line", HEADER, "RGBE read error: the file ends early\n", "\nRGBE_ReadHeader error\n"},
+      {"empty file", "", "RGBE read error: the file ends early\n", "\nRGBE_ReadHeader error\n"},
       {"zero height", HEADER + "-Y 0 +X 3\n", "Rgbe::Load: width / height negative\n", ""},
       {"negative width", HEADER + "-Y 2 +X -3\n", "Rgbe::Load: width / height negative\n", ""},
       {"size beyond an int", HEADER + "-Y 99999999999 +X 3\n",
@@ -119,9 +119,9 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
        "Rgbe::Load: (memory): 16385 x 1 pixels, more than 16384 a side\n", ""},
       {"higher than the largest image", HEADER + "-Y 100000 +X 8\n" + scanline,
        "Rgbe::Load: (memory): 8 x 100000 pixels, more than 16384 a side\n", ""},
-      {"flat pixels cut short", HEADER + "-Y 2 +X 3\n" + FlatPixels(0, 5), "RGBE read error",
+      {"flat pixels cut short", HEADER + "-Y 2 +X 3\n" + FlatPixels(0, 5), "RGBE read error: the file ends early\n",
        "\nRGBE_ReadPixels_RLE error\n"},
-      {"largest image cut short", HEADER + "-Y 16384 +X 16384\n" + Bytes({2, 2, 0x40, 0x00, 255, 0}), "RGBE read error",
+      {"largest image cut short", HEADER + "-Y 16384 +X 16384\n" + Bytes({2, 2, 0x40, 0x00, 255, 0}), "RGBE read error: the file ends early\n",
        "\nRGBE_ReadPixels_RLE error\n"},
       {"packet count 0", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 0, 1}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
@@ -129,7 +129,7 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
       {"literals beyond the plane", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 4, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
-      {"literals cut short", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 8, 1, 2}), "RGBE read error",
+      {"literals cut short", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 8, 1, 2}), "RGBE read error: the file ends early\n",
        "\nRGBE_ReadPixels_RLE error\n"},
       {"wrong scanline width", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 9}) + scanline.substr(4),
        "RGBE bad file format: wrong scanline width\nRGBE_ReadPixels_RLE error\n", ""},
@@ -257,6 +257,22 @@ TEST(RgbeTest, TheDeclaredSizeIsReadWithoutThePixels) {
   test_support::WriteFile(dir / "bad.hdr", HEADER + "+Y 2 +X 3\n");
   output = Capture([&] { EXPECT_FALSE(Rgbe::ReadSize((dir / "bad.hdr").c_str(), &width, &height)); });
   EXPECT_EQ(output.err, "RGBE bad file format: missing image size specifier\nRGBE_ReadHeader error\n");
+}
+
+// A file cut short says so, not the system's text for no error ("Success").
+TEST(RgbeTest, AFileCutShortSaysThatItEndsEarly) {
+  test_support::TempDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {HEADER, "RGBE_ReadHeader error\n"},
+      {HEADER + "-Y 2 +X 3\n" + FlatPixels(0, 5), "RGBE_ReadPixels_RLE error\n"},
+  };
+  for (const auto& c : cases) {
+    test_support::WriteFile(dir / "short.hdr", c.first);
+    Rgbe::CImage image;
+    const Output output = Capture([&] { image = Rgbe::Load((dir / "short.hdr").c_str()); });
+    EXPECT_EQ(output.err, "RGBE read error: the file ends early\n" + c.second);
+    ExpectEmpty(image);
+  }
 }
 
 TEST(RgbeTest, FilesThatDoNotOpenTakeTheHeaderReadErrorPath) {
