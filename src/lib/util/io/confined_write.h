@@ -26,8 +26,9 @@ bool NamesPathInside(const std::string& folder, const std::string& path);
 // Makes root (as it is named, links included) and folder, a folder inside it
 // (root itself, or below it by name once both are taken from the working
 // directory), with every missing level. What exists of folder already must
-// resolve inside root through every link, and so must folder once made. False with the reason otherwise: "the folder <part> lies outside
-// <rootName>" for the first part that leads out, or the system's reason.
+// resolve inside root through every link, and so must folder once made. False
+// with the reason otherwise: "the folder <part> lies outside <rootName>" for the
+// first part that leads out, or the system's reason.
 bool CreateFoldersInside(const std::string& root, const std::string& rootName, const std::string& folder,
                          std::string* reason);
 
