@@ -160,7 +160,7 @@ void FamilyTechnique<F, P, V>::BindMaterial(const engine::RenderHelper& rh, cons
 template <class F, RenderPass P, int V>
 void FamilyTechnique<F, P, V>::Begin(const engine::RenderHelper& rh) {
   engine::Program& program = UseProgram();
-  if constexpr (F::kPaletteUniform != nullptr) m_paletteLoc = program.GetUniformLocation(F::kPaletteUniform);
+  if constexpr (F::kPaletteUniform != nullptr) m_jointsLoc = program.GetUniformLocation(F::kPaletteUniform);
   FamilyBindings<F>::template SetUniforms<P>(program, rh);
   constexpr Blend kBlend = F::template kBlend<P, V>;
   if constexpr (kBlend == Blend::PREMULTIPLIED) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -176,7 +176,7 @@ template <class F, RenderPass P, int V>
 void FamilyTechnique<F, P, V>::BindInstance(const CMat4f* transfs, int count, const float*, const int*, int) const {
   if constexpr (F::kPaletteUniform != nullptr) {
     VANDRELLE_ASSERT(count <= kMaxSkinningJoints);
-    glUniformMatrix4fv(m_paletteLoc, count, GL_FALSE, transfs[0].m);
+    glUniformMatrix4fv(m_jointsLoc, count, GL_FALSE, transfs[0].m);
   }
 }
 

@@ -115,7 +115,7 @@ class FamilyTechnique : public MeshTechnique {
   int m_cblendColorsIdx = -1;
   int m_colorIdx = -1;
   // The location of the palette uniform, found by the latest Begin.
-  int m_paletteLoc = -1;
+  int m_jointsLoc = -1;
   // The defaults of the material last given to SetDefaultInstAttrs.
   ModelInstance m_defaultInstance;
 };
