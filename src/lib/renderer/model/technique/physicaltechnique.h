@@ -32,80 +32,11 @@
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
+#include "lib/renderer/model/technique/physsteps.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <utility>
-
-// The binding steps of a main-pass material binding, in the order in which every
-// variant runs those it has; kPhysStepBindings gives what each binds.
-enum class PhysStep : int {
-  FADE_OUT_RANGE,
-  MAP_LOGO,
-  MAP_DIRT,
-  MAP_DIRT_NORMAL,
-  MAP_RUST,
-  MAP_RUST_NORMAL,
-  MAP_OP_1,
-  MAP_OP_2,
-  OPERATION_1,
-  OPERATION_2,
-  MAP_CBLEND_DIRT_RUST,
-  MAP_CBLEND,
-  MAP_AO,
-  COLOR_BLEND,
-  DIRT_RUST,
-  MAP_NORMAL,
-  NORMAL_SCALE,
-  MAP_METAL_GLOSS_AO,
-  MAP_ALBEDO,
-  MAP_ALBEDO_GLOSS,
-  TWO_SIDED,
-  POLYGON_OFFSET,
-};
-constexpr int kNumPhysSteps = 22;
-
-// The property a step binds and, for a map, its sampler and unit; a step without
-// a sampler binds its property with mat_bind's function of that kind.
-struct PhysStepBinding {
-  const char* key;
-  const char* sampler;
-  int unit;
-};
-
-inline constexpr PhysStepBinding kPhysStepBindings[kNumPhysSteps] = {
-    {"fade_out_range", nullptr, -1},
-    {"map_logo", "logoTex", 12},
-    {"map_dirt", "dirtTex", 11},
-    {"map_dirt_normal", "dirtNormalTex", 10},
-    {"map_rust", "rustTex", 5},
-    {"map_rust_normal", "rustNormalTex", 4},
-    {"map_op_1", "opTex1", 5},
-    {"map_op_2", "opTex2", 4},
-    {"operation_1", nullptr, -1},
-    {"operation_2", nullptr, -1},
-    {"map_cblend_dirt_rust", "cblendDirtRustTex", 3},
-    {"map_cblend", "cblendTex", 3},
-    {"map_ao", "aoTex", 3},
-    {"color_blend", nullptr, -1},
-    {"dirt_rust", nullptr, -1},
-    {"map_normal", "normalTex", 2},
-    {"normal_scale", nullptr, -1},
-    {"map_metal_gloss_ao", "metalGlossAoTex", 1},
-    {"map_albedo", "albedoTex", 0},
-    {"map_albedo_gloss", "albedoGlossTex", 0},
-    {"two_sided", nullptr, -1},
-    {"polygon_offset", nullptr, -1},
-};
-
-constexpr std::uint32_t PhysSteps(std::initializer_list<PhysStep> steps) {
-  std::uint32_t mask = 0;
-  for (PhysStep step : steps) mask |= 1u << static_cast<int>(step);
-  return mask;
-}
-
-constexpr bool HasPhysStep(std::uint32_t steps, PhysStep step) { return (steps & (1u << static_cast<int>(step))) != 0; }
 
 // One row per variant: the family's own columns and what the type table gives
 // the type.
@@ -176,16 +107,14 @@ inline constexpr PhysicalVariant kTable[] = {
 constexpr bool StepsReadTheTypesProperties() {
   for (const PhysicalVariant& v : kTable) {
     if (!HasPhysStep(v.mainSteps, S::TWO_SIDED) || !HasPhysStep(v.mainSteps, S::POLYGON_OFFSET)) return false;
-    for (int s = 0; s < kNumPhysSteps; ++s) {
-      if (HasPhysStep(v.mainSteps, static_cast<S>(s)) && !HasProperty(v.type, kPhysStepBindings[s].key)) return false;
-    }
+    if (PhysStepsHeldBy(v.type, v.mainSteps) != v.mainSteps) return false;
   }
   return true;
 }
 static_assert(StepsReadTheTypesProperties(), "the steps agree with the type table");
 }  // namespace physical_variants
 
-constexpr int kNumPhysicalVariants = 12;
+constexpr int kNumPhysicalVariants = static_cast<int>(std::size(physical_variants::kTable));
 inline constexpr const PhysicalVariant (&kPhysicalVariants)[kNumPhysicalVariants] = physical_variants::kTable;
 
 // Whether the variant has a member for the pass.
@@ -219,7 +148,6 @@ struct PhysicalFamily : FamilyTraits {
   template <RenderPass P, int V>
   static constexpr Blend kBlend =
       P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
-
 };
 
 template <RenderPass P, int V>

@@ -36,19 +36,28 @@
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
+#include "lib/renderer/model/technique/physsteps.h"
 
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
-constexpr int kNumPhysTransparentVariants = 5;
-
 // The variants, in variant order.
-inline constexpr FamilyVariant kPhysTransparentVariants[kNumPhysTransparentVariants] = {
+inline constexpr FamilyVariant kPhysTransparentVariants[] = {
     {MaterialType::PHYS_TRANSPARENT, "physTransp"},
     {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap"},
     {MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT, "physTranspNrmlMapCblendDirt"},
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap"},
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp"},
 };
+constexpr int kNumPhysTransparentVariants = static_cast<int>(std::size(kPhysTransparentVariants));
+
+// The main pass's steps before the cut-out (the fade-out range, two-sidedness,
+// the alpha, the albedo on unit 0 and the polygon offset): the surface steps of
+// the properties its type holds.
+constexpr std::uint32_t PhysTransparentSteps(int variant) {
+  return PhysStepsHeldBy(kPhysTransparentVariants[variant].type, kPhysSurfaceSteps);
+}
 
 // The variants of the types with an albedo and opacity map blend premultiplied
 // colours over the whole main pass; the others take the alpha test of their
@@ -85,7 +94,6 @@ struct PhysTransparentFamily : FamilyTraits {
                                               P == RenderPass::MAIN && HasDirt(V), false, false};
   template <RenderPass P, int V>
   static constexpr Blend kBlend = P == RenderPass::MAIN && IsPremultiplied(V) ? Blend::PREMULTIPLIED : Blend::NONE;
-
 };
 
 template <RenderPass P, int V>

@@ -23,6 +23,7 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
+#include <iterator>
 #include <utility>
 
 inline constexpr FamilyVariant kReflectiveVariants[] = {
@@ -31,7 +32,7 @@ inline constexpr FamilyVariant kReflectiveVariants[] = {
     {MaterialType::REFLECTIVE_OP, "reflOp"},
     {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"},
 };
-constexpr int kNumReflectiveVariants = 4;
+constexpr int kNumReflectiveVariants = static_cast<int>(std::size(kReflectiveVariants));
 
 struct ReflectiveFamily : FamilyTraits {
   using Variants = std::make_integer_sequence<int, kNumReflectiveVariants>;
@@ -46,7 +47,6 @@ struct ReflectiveFamily : FamilyTraits {
       P == RenderPass::MAIN
           ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs, NumReadBy(TypeOf(V), kSurfaceAttrs))
           : SharedPassSpec(P);
-
 };
 
 template <RenderPass P, int V>

@@ -36,6 +36,7 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
+#include <iterator>
 #include <utility>
 
 // The physically based variants (1, 2) are those of the types with a colour
@@ -45,7 +46,7 @@ inline constexpr FamilyVariant kSkinningVariants[] = {
     {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4"},
     {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4"},
 };
-constexpr int kNumSkinningVariants = 3;
+constexpr int kNumSkinningVariants = static_cast<int>(std::size(kSkinningVariants));
 
 struct SkinningFamily : FamilyTraits {
   using Variants = std::make_integer_sequence<int, kNumSkinningVariants>;
@@ -79,7 +80,6 @@ struct SkinningFamily : FamilyTraits {
   static constexpr InstAttrColumns kInstAttrs{false, false, false, false,
                                               P == RenderPass::MAIN && HasProperty(TypeOf(V), "color_blend")};
   static constexpr const char* kPaletteUniform = "joints";
-
 };
 
 template <RenderPass P, int V>

@@ -35,6 +35,7 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
+#include <iterator>
 #include <utility>
 
 inline constexpr FamilyVariant kTransparentVariants[] = {
@@ -44,7 +45,7 @@ inline constexpr FamilyVariant kTransparentVariants[] = {
     {MaterialType::TRANSPARENT_OP, "transpOp"},
     {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"},
 };
-constexpr int kNumTransparentVariants = 5;
+constexpr int kNumTransparentVariants = static_cast<int>(std::size(kTransparentVariants));
 
 struct TransparentFamily : FamilyTraits {
   using Variants = std::make_integer_sequence<int, kNumTransparentVariants>;
@@ -66,7 +67,6 @@ struct TransparentFamily : FamilyTraits {
   }
   template <RenderPass P, int V>
   static constexpr MemberSpec kSpec = P == RenderPass::MAIN ? MainSpec(kTransparentVariants[V]) : CutOutPassSpec(P);
-
 };
 
 template <RenderPass P, int V>
