@@ -23,7 +23,8 @@
 // (familymembers.h): the material binding and unbinding of each member and, where
 // the family has its own, Begin's uniforms. That file also instantiates every
 // member. IsMaterialRendered is the polygon-offset rule of the passes
-// (IsDrawnInPass).
+// (IsDrawnInPass). Materials are read by key at every binding: a missing key is
+// the material's assertion.
 
 #include "lib/model/modelinstance.h"
 #include "lib/renderer/model/technique/meshtechnique.h"

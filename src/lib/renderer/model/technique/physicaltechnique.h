@@ -1,33 +1,20 @@
 #pragma once
-// PhysicalTechnique<P, V>: the physically based opaque materials, one member per
-// render pass P and variant V (one variant per material type, kPhysicalVariants).
+// PhysicalTechnique<P, V>: the physically based opaque materials, a member for
+// each render pass P and variant V (a row of kPhysicalVariants, one per
+// material type) that PhysicalFamily::Has.
 //
-// Every variant has a member for MAIN, DEPTH, SSAO and COLOR; the four
-// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members of
-// PhysicalFamily, each one entry of the technique table. MAIN draws with the
-// variant's own program and binds every map and parameter of the type;
-// DEPTH ("reflDepth"), SSAO ("reflSsao") and COLOR ("reflColor") bind only
-// two-sidedness and polygon offset, and leave out materials drawn with an offset
-// but without depth writes; CBLEND ("cblend") binds the colour-blend mask as
-// "cblendTex" on unit 0 besides those two. Only the MAIN member of variant 5
-// (the logo type) blends, from Begin to End.
+// MAIN binds the maps and parameters of its type, the steps of its row in the
+// order of the step table (physsteps.h); DEPTH, SSAO and COLOR bind
+// two-sidedness and the polygon offset only, and leave out materials drawn with
+// an offset but without depth writes; CBLEND binds the type's colour-blend map
+// as the mask. Instance attributes that an instance does not carry are the
+// material's (SetDefaultInstAttrs), but for COLOR's flat colour, which every
+// instance must carry.
 //
-// The main pass runs the variant's steps (kPhysStepBindings): its maps go in
-// descending unit order, so unit 0 is active after BindMaterial. The optional
-// properties and the vertex attributes of a type come from the type table.
-//
-// Instance attributes: "instAttrModel" (the 4 x 4 matrix) first in every
-// member; MAIN of the colour-blend variants then "instAttrCblendColor" (slot 0,
-// 3 floats), "instAttrAge" (slot 1) and "instAttrLogoLayer" (slot 2) as the
-// variant has them, falling back to the defaults the material gives
-// (SetDefaultInstAttrs: its first colour, its age, layer 1); COLOR
-// "instAttrColor" (slot 0, 4 floats), which every instance must carry.
-//
-// A technique keeps no program: it asks the program manager by name whenever it
-// needs it. Construction looks up the instance attributes and the first vertex
-// array the vertex attributes, both as required (a program lacking one is an
-// assertion). Materials are read by key at every binding; a missing key is the
-// material's assertion.
+// GL state: MAIN and CBLEND leave texture unit 0 active after BindMaterial;
+// UnbindMaterial turns culling on again after a two-sided material and ends a
+// polygon offset with its depth writes; the variants that blend do so from
+// Begin to End with the standing function; End leaves no program current.
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"

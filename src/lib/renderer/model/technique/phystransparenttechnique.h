@@ -1,37 +1,22 @@
 #pragma once
 // PhysTransparentTechnique<P, V>: the transparent and alpha-tested physically
-// based materials, one member per render pass P and variant V (one variant per
-// material type, kPhysTransparentVariants).
+// based materials, a member for each render pass P and variant V (a row of
+// kPhysTransparentVariants, one per material type) that
+// PhysTransparentFamily::Has.
 //
-// Every variant has a member for MAIN, DEPTH, SSAO and COLOR; variant 2 (colour
-// blend, dirt and rust) one for CBLEND too: 21 members of PhysTransparentFamily.
-// MAIN draws with the variant's own program. Variants 0 to 2 take their albedo
-// and opacity from "map_albedo_opacity" and blend premultiplied colours (GL_ONE,
-// GL_ONE_MINUS_SRC_ALPHA) from Begin to End, which puts the standing function
-// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) back with blending off; variants 3 and 4
-// take "map_albedo_alpha" and choose alpha to coverage, the threshold or
-// blending per material ("alpha_test", mat_bind). DEPTH ("transpDepth"), SSAO
-// ("transpSsao") and COLOR ("reflColor") bind the fade-out, two-sidedness, the
-// alpha scale, the threshold (not in COLOR of variants 0 to 2), the albedo map on
-// unit 0 and the polygon offset, and leave out materials drawn with an offset
-// but without depth writes; CBLEND ("cblend") binds only the mask
-// "map_cblend_dirt_rust" as "cblendTex" on unit 0, and unbinds nothing.
+// MAIN binds the surface steps of its type (physsteps.h); MAIN, DEPTH, SSAO and
+// COLOR then cut out by the alpha of the albedo map, the DEPTH, SSAO and COLOR
+// members leaving out materials drawn with an offset but without depth writes;
+// CBLEND binds only the colour-blend map as the mask. The types with an albedo
+// and opacity map blend premultiplied colours over the whole main pass; the
+// alpha-tested types choose alpha to coverage, the threshold or blending per
+// material (mat_bind's alpha test).
 //
-// Main-pass texture units: 0 the albedo, 1 "metalGlossAoTex", 2 "normalTex", 3
-// "cblendDirtRustTex" / "opTex2", 4 "rustNormalTex" / "opTex1", 5 "rustTex", 10
-// "dirtNormalTex", 11 "dirtTex"; the maps go in descending unit order, so unit 0
-// is active after BindMaterial.
-//
-// Instance attributes: "instAttrModel" first in every member; MAIN of variant 2
-// then "instAttrCblendColor" (slot 0) and "instAttrAge" (slot 1), falling back to
-// the defaults of the material (SetDefaultInstAttrs: its first colour or "no
-// colour", its age); COLOR "instAttrColor" (slot 0, four floats), which every
-// instance must carry. Each instance brings exactly one matrix (an assertion);
-// the renderer drops skinned instances before they reach the family.
-//
-// A technique keeps no program: it asks the program manager by name whenever it
-// needs it. A compile or link error of the program leaves the constructor as the
-// program manager's exception.
+// GL state: BindMaterial leaves texture unit 0 active; UnbindMaterial undoes
+// what it changed (culling, alpha to coverage or blending, the polygon offset
+// and its depth mask), CBLEND's nothing. A premultiplied main pass blends
+// with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) from Begin, and End puts the standing
+// function back with blending off. End leaves no program current.
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
