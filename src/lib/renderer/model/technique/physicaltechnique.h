@@ -101,20 +101,15 @@ constexpr bool StepsReadTheTypesProperties() {
 static_assert(StepsReadTheTypesProperties(), "the steps agree with the type table");
 }  // namespace physical_variants
 
-constexpr int kNumPhysicalVariants = static_cast<int>(std::size(physical_variants::kTable));
-inline constexpr const PhysicalVariant (&kPhysicalVariants)[kNumPhysicalVariants] = physical_variants::kTable;
+inline constexpr const auto& kPhysicalVariants = physical_variants::kTable;
 
 // Whether the variant has a member for the pass.
 constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || kPhysicalVariants[variant].cblendMask != nullptr;
 }
 
-struct PhysicalFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumPhysicalVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kPhysicalVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return v >= 0 && v < kNumPhysicalVariants && HasPhysicalMember(pass, v);
-  }
+struct PhysicalFamily : VariantTableTraits<physical_variants::kTable> {
+  static constexpr bool Has(RenderPass pass, int v) { return IsRow(v) && HasPhysicalMember(pass, v); }
 
   // MAIN reads the surface attributes that the type reads; its list of names
   // holds all five.
@@ -136,6 +131,8 @@ struct PhysicalFamily : FamilyTraits {
   static constexpr Blend kBlend =
       P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
 };
+
+constexpr int kNumPhysicalVariants = PhysicalFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using PhysicalTechnique = FamilyTechnique<PhysicalFamily, P, V>;

@@ -24,7 +24,6 @@
 #include "lib/renderer/model/technique/physsteps.h"
 
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 // The variants, in variant order.
@@ -35,7 +34,6 @@ inline constexpr FamilyVariant kPhysTransparentVariants[] = {
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap"},
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp"},
 };
-constexpr int kNumPhysTransparentVariants = static_cast<int>(std::size(kPhysTransparentVariants));
 
 // The main pass's steps before the cut-out (the fade-out range, two-sidedness,
 // the alpha, the albedo on unit 0 and the polygon offset): the surface steps of
@@ -58,12 +56,8 @@ constexpr bool HasPhysTransparentMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || HasDirt(variant);
 }
 
-struct PhysTransparentFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumPhysTransparentVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kPhysTransparentVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return v >= 0 && v < kNumPhysTransparentVariants && HasPhysTransparentMember(pass, v);
-  }
+struct PhysTransparentFamily : VariantTableTraits<kPhysTransparentVariants> {
+  static constexpr bool Has(RenderPass pass, int v) { return IsRow(v) && HasPhysTransparentMember(pass, v); }
 
   // MAIN reads the surface attributes that the type reads; CBLEND (the mask)
   // those of DEPTH.
@@ -80,6 +74,8 @@ struct PhysTransparentFamily : FamilyTraits {
   template <RenderPass P, int V>
   static constexpr Blend kBlend = P == RenderPass::MAIN && IsPremultiplied(V) ? Blend::PREMULTIPLIED : Blend::NONE;
 };
+
+constexpr int kNumPhysTransparentVariants = PhysTransparentFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using PhysTransparentTechnique = FamilyTechnique<PhysTransparentFamily, P, V>;

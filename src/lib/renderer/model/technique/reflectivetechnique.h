@@ -15,7 +15,6 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
-#include <iterator>
 #include <utility>
 
 inline constexpr FamilyVariant kReflectiveVariants[] = {
@@ -24,14 +23,9 @@ inline constexpr FamilyVariant kReflectiveVariants[] = {
     {MaterialType::REFLECTIVE_OP, "reflOp"},
     {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"},
 };
-constexpr int kNumReflectiveVariants = static_cast<int>(std::size(kReflectiveVariants));
 
-struct ReflectiveFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumReflectiveVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kReflectiveVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return pass != RenderPass::CBLEND && v >= 0 && v < kNumReflectiveVariants;
-  }
+struct ReflectiveFamily : VariantTableTraits<kReflectiveVariants> {
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
 
   // MAIN reads the surface attributes that the type reads.
   template <RenderPass P, int V>
@@ -40,6 +34,8 @@ struct ReflectiveFamily : FamilyTraits {
           ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs, NumReadBy(TypeOf(V), kSurfaceAttrs))
           : SharedPassSpec(P);
 };
+
+constexpr int kNumReflectiveVariants = ReflectiveFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using ReflectiveTechnique = FamilyTechnique<ReflectiveFamily, P, V>;

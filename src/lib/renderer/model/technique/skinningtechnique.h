@@ -20,7 +20,6 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
-#include <iterator>
 #include <utility>
 
 // The physically based variants (1, 2) are those of the types with a colour
@@ -30,15 +29,10 @@ inline constexpr FamilyVariant kSkinningVariants[] = {
     {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4"},
     {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4"},
 };
-constexpr int kNumSkinningVariants = static_cast<int>(std::size(kSkinningVariants));
 
-struct SkinningFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumSkinningVariants>;
+struct SkinningFamily : VariantTableTraits<kSkinningVariants> {
   static constexpr bool InTable(int v) { return v == 0; }
-  static constexpr MaterialType TypeOf(int v) { return kSkinningVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return pass != RenderPass::CBLEND && v >= 0 && v < kNumSkinningVariants;
-  }
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
 
   // MAIN reads those that the type reads.
   static constexpr MeshAttr kMainAttrs[] = {{"attrPosition", vertex_attr::POSITION, 3},
@@ -65,6 +59,8 @@ struct SkinningFamily : FamilyTraits {
                                               P == RenderPass::MAIN && HasProperty(TypeOf(V), "color_blend")};
   static constexpr const char* kPaletteUniform = "joints";
 };
+
+constexpr int kNumSkinningVariants = SkinningFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using SkinningTechnique = FamilyTechnique<SkinningFamily, P, V>;

@@ -16,7 +16,6 @@
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
 
-#include <iterator>
 #include <utility>
 
 inline constexpr FamilyVariant kTransparentVariants[] = {
@@ -26,14 +25,9 @@ inline constexpr FamilyVariant kTransparentVariants[] = {
     {MaterialType::TRANSPARENT_OP, "transpOp"},
     {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"},
 };
-constexpr int kNumTransparentVariants = static_cast<int>(std::size(kTransparentVariants));
 
-struct TransparentFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumTransparentVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kTransparentVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return pass != RenderPass::CBLEND && v >= 0 && v < kNumTransparentVariants;
-  }
+struct TransparentFamily : VariantTableTraits<kTransparentVariants> {
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
 
   // MAIN reads the surface attributes that the type reads, or where it reads
   // the second texture coordinates, the detail ones.
@@ -49,6 +43,8 @@ struct TransparentFamily : FamilyTraits {
   template <RenderPass P, int V>
   static constexpr MemberSpec kSpec = P == RenderPass::MAIN ? MainSpec(kTransparentVariants[V]) : CutOutPassSpec(P);
 };
+
+constexpr int kNumTransparentVariants = TransparentFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using TransparentTechnique = FamilyTechnique<TransparentFamily, P, V>;
