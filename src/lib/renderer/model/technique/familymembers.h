@@ -58,7 +58,7 @@ constexpr bool InstantiatesEveryMember(std::integer_sequence<int, V...>) {
 // SSAO, COLOR, CBLEND) for variant V, and in the four passes but CBLEND; after
 // the last, the check that they are the family's members, every pass of every
 // variant that it has (a row added to a variant table needs its members here).
-#define VANDRELLE_FAMILY_MEMBER(F, P, V)                 \
+#define VANDRELLE_FAMILY_MEMBER(F, P, V)               \
   template class FamilyTechnique<F, RenderPass::P, V>; \
   template <>                                          \
   constexpr bool family_detail::kInstantiated<F, RenderPass::P, V> = true;
@@ -67,9 +67,9 @@ constexpr bool InstantiatesEveryMember(std::integer_sequence<int, V...>) {
   VANDRELLE_FAMILY_MEMBER(F, DEPTH, V)          \
   VANDRELLE_FAMILY_MEMBER(F, SSAO, V)           \
   VANDRELLE_FAMILY_MEMBER(F, COLOR, V)
-#define VANDRELLE_FAMILY_MEMBERS_CHECKED(F)                                                        \
-  static_assert(family_detail::InstantiatesEveryMember<F>(typename F::Variants()), "the members " \
-                "instantiated are those of the family: every pass of every variant that it has");
+#define VANDRELLE_FAMILY_MEMBERS_CHECKED(F)                                        \
+  static_assert(family_detail::InstantiatesEveryMember<F>(typename F::Variants()), \
+                "the members instantiated are those of the family: every pass of every variant that it has");
 
 // The last steps of a transparent family's binding in every pass but CBLEND,
 // the whole of it in its cut-out passes: "fade_out_range", "two_sided",

@@ -109,8 +109,7 @@ constexpr bool HasPhysStep(std::uint32_t steps, PhysStep step) { return (steps &
 // Every step but the fade-out range, two-sidedness and polygon offset: the maps
 // of the surface and their parameters.
 inline constexpr std::uint32_t kPhysSurfaceSteps =
-    ~PhysSteps({PhysStep::FADE_OUT_RANGE, PhysStep::TWO_SIDED, PhysStep::POLYGON_OFFSET}) &
-    ((1u << kNumPhysSteps) - 1);
+    ~PhysSteps({PhysStep::FADE_OUT_RANGE, PhysStep::TWO_SIDED, PhysStep::POLYGON_OFFSET}) & ((1u << kNumPhysSteps) - 1);
 
 // The steps of the mask whose property a material of the type holds.
 constexpr std::uint32_t PhysStepsHeldBy(MaterialType type, std::uint32_t steps) {
