@@ -29,10 +29,10 @@ struct FamilyBindings<BillboardFamily> : FoliageBindings {
   }
 };
 
-// The six members.
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, MAIN, 31)
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, MAIN, 32)
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, DEPTH, 31)
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, DEPTH, 32)
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, COLOR, 31)
 VANDRELLE_FAMILY_MEMBER(BillboardFamily, COLOR, 32)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(BillboardFamily)

@@ -1,27 +1,17 @@
 #pragma once
-// BillboardTechnique<P, V>: trees drawn as billboards, V the material type served
-// (31 BILLBOARD, 32 BILLBOARD_MULTI), in the MAIN, DEPTH and COLOR passes; SSAO
-// and CBLEND have no member.
+// BillboardTechnique<P, V>: trees drawn as billboards, a member for each render
+// pass P that BillboardFamily::Has, V the material type served.
 //
-// Every vertex of a billboard mesh is one billboard, drawn as a point
-// (GL_POINTS): "attrPositionIdx" holds its foot and, in w, its index into the
-// material's lists, "attrNormal" its normal. The program builds the picture
-// around the point from the per-billboard uniforms: a BILLBOARD material binds
-// its one billboard, fade-out range and alpha scale (element 0 of the uniform
-// arrays, and the plain uniforms); a BILLBOARD_MULTI material its lists, element
-// by element (an empty list binds nothing and is still drawn). Then the alpha
-// test (MAIN: alpha to coverage, the threshold or blending; DEPTH and COLOR: the
-// threshold only); MAIN also "props" and the normal map on unit 1; the colour map
-// on unit 0, last.
+// Every vertex of a billboard mesh is one billboard, drawn as a point that the
+// program builds the picture around from the material's per-billboard
+// uniforms: its one billboard, or its lists indexed by the point (an empty list
+// binds nothing and is still drawn). The billboards are alpha tested (mat_bind's
+// alpha test); neither two-sidedness nor a polygon offset is bound, and DEPTH
+// and COLOR leave out materials drawn with an offset but without depth writes.
 //
-// Neither two-sidedness nor a polygon offset is bound; DEPTH and COLOR leave out
-// materials drawn with an offset but without depth writes. COLOR sets
-// "viewInverse" besides its pass uniforms.
-//
-// Instance attributes: "instAttrModel"; COLOR then "instAttrColor" (slot 0, four
-// floats), which every instance must carry. The program is asked for by name
-// whenever it is needed; construction looks up the instance attributes, the
-// first vertex array the vertex attributes, both as required.
+// GL state: BindMaterial leaves texture unit 0 active; UnbindMaterial switches
+// off the alpha to coverage or blending of MAIN's alpha test; End leaves no
+// program current.
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"

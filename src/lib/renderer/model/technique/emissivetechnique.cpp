@@ -28,5 +28,5 @@ struct FamilyBindings<EmissiveFamily> : DefaultBindings {
   }
 };
 
-// The four members.
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(EmissiveFamily, 0)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(EmissiveFamily)

@@ -1,21 +1,16 @@
 #pragma once
-// EmissiveTechnique<P, V>: the emissive materials (type EMISSIVE), surfaces that
-// give off their own light; one member per render pass P (MAIN, DEPTH, SSAO,
-// COLOR), V always 0, each the table entry (EMISSIVE, P). No CBLEND member.
+// EmissiveTechnique<P, V>: the emissive materials, surfaces that give off their
+// own light; a member for each render pass P that EmissiveFamily::Has (V is 0).
 //
-// MAIN draws with "emissive": Begin sets the camera ("projView",
-// "viewInverse"), the exposure and the fog only, no light, shadow or SSAO, and
-// leaves texture units 6 to 9 as they were; the binding sets the material's own
-// "lightScale", the fade-out range, "map_emissive" ("emissiveTex", unit 0, left
-// active), then two-sidedness and polygon offset. The other passes draw an
-// emissive mesh like any opaque one, with the shared programs "reflDepth",
-// "reflSsao" and "reflColor", binding two-sidedness and polygon offset and
-// leaving out materials drawn with an offset but without depth writes.
+// MAIN draws without the light, shadow and SSAO of the pass: Begin sets the
+// camera, the exposure and the fog only. The other passes draw an emissive mesh
+// like any opaque one and leave out materials drawn with an offset but without
+// depth writes.
 //
-// Vertex attributes: MAIN "attrPosAmbient" (the mesh's plain position) and
-// "attrTexCoord"; DEPTH and COLOR "attrPosition"; SSAO "attrPosition" and
-// "attrNormal". Instance attributes: "instAttrModel", and "instAttrColor" in
-// COLOR.
+// GL state: Begin of MAIN leaves the texture units of the light, shadow and SSAO
+// maps as they were, and its BindMaterial leaves unit 0 active; UnbindMaterial
+// turns culling on again after a two-sided material and ends a polygon offset
+// with its depth writes; End leaves no program current.
 
 #include "lib/renderer/model/technique/familytechnique.h"
 

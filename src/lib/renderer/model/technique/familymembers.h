@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 // The code of family F, a specialisation derived from DefaultBindings in the
 // family's .cpp file, all static:
@@ -35,14 +36,40 @@ struct DefaultBindings {
   }
 };
 
+namespace family_detail {
+
+// Whether the family's .cpp file instantiates member (P, V) of F.
+template <class F, RenderPass P, int V>
+constexpr bool kInstantiated = false;
+
+template <class F, int V, int... P>
+constexpr bool InstantiatesThePassesOf(std::integer_sequence<int, P...>) {
+  return ((F::Has(static_cast<RenderPass>(P), V) == kInstantiated<F, static_cast<RenderPass>(P), V>) && ...);
+}
+
+template <class F, int... V>
+constexpr bool InstantiatesEveryMember(std::integer_sequence<int, V...>) {
+  return (InstantiatesThePassesOf<F, V>(std::make_integer_sequence<int, kNumRenderPasses>()) && ...);
+}
+
+}  // namespace family_detail
+
 // The explicit instantiation of the members of family F in pass P (MAIN, DEPTH,
-// SSAO, COLOR, CBLEND) for variant V, and in the four passes but CBLEND.
-#define VANDRELLE_FAMILY_MEMBER(F, P, V) template class FamilyTechnique<F, RenderPass::P, V>;
+// SSAO, COLOR, CBLEND) for variant V, and in the four passes but CBLEND; after
+// the last, the check that they are the family's members, every pass of every
+// variant that it has (a row added to a variant table needs its members here).
+#define VANDRELLE_FAMILY_MEMBER(F, P, V)               \
+  template class FamilyTechnique<F, RenderPass::P, V>; \
+  template <>                                          \
+  constexpr bool family_detail::kInstantiated<F, RenderPass::P, V> = true;
 #define VANDRELLE_FAMILY_MEMBERS_BUT_MASK(F, V) \
   VANDRELLE_FAMILY_MEMBER(F, MAIN, V)           \
   VANDRELLE_FAMILY_MEMBER(F, DEPTH, V)          \
   VANDRELLE_FAMILY_MEMBER(F, SSAO, V)           \
   VANDRELLE_FAMILY_MEMBER(F, COLOR, V)
+#define VANDRELLE_FAMILY_MEMBERS_CHECKED(F)                                        \
+  static_assert(family_detail::InstantiatesEveryMember<F>(typename F::Variants()), \
+                "the members instantiated are those of the family: every pass of every variant that it has");
 
 // The last steps of a transparent family's binding in every pass but CBLEND,
 // the whole of it in its cut-out passes: "fade_out_range", "two_sided",
@@ -160,7 +187,7 @@ void FamilyTechnique<F, P, V>::BindMaterial(const engine::RenderHelper& rh, cons
 template <class F, RenderPass P, int V>
 void FamilyTechnique<F, P, V>::Begin(const engine::RenderHelper& rh) {
   engine::Program& program = UseProgram();
-  if constexpr (F::kPaletteUniform != nullptr) m_paletteLoc = program.GetUniformLocation(F::kPaletteUniform);
+  if constexpr (F::kPaletteUniform != nullptr) m_jointsLoc = program.GetUniformLocation(F::kPaletteUniform);
   FamilyBindings<F>::template SetUniforms<P>(program, rh);
   constexpr Blend kBlend = F::template kBlend<P, V>;
   if constexpr (kBlend == Blend::PREMULTIPLIED) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -176,7 +203,7 @@ template <class F, RenderPass P, int V>
 void FamilyTechnique<F, P, V>::BindInstance(const CMat4f* transfs, int count, const float*, const int*, int) const {
   if constexpr (F::kPaletteUniform != nullptr) {
     VANDRELLE_ASSERT(count <= kMaxSkinningJoints);
-    glUniformMatrix4fv(m_paletteLoc, count, GL_FALSE, transfs[0].m);
+    glUniformMatrix4fv(m_jointsLoc, count, GL_FALSE, transfs[0].m);
   }
 }
 

@@ -5,7 +5,8 @@
 // others are aliases of this template).
 //
 // The traits F derive from FamilyTraits, which gives the defaults in brackets,
-// and hold, all static:
+// or from VariantTableTraits, which also gives Variants and TypeOf from a table
+// of variants, and hold, all static:
 //   using Variants = std::integer_sequence<int, ...>: the variants V;
 //   InTable(int v): whether the technique table registers the variant (all);
 //   TypeOf(int v): the material type the variant draws;
@@ -23,11 +24,13 @@
 // (familymembers.h): the material binding and unbinding of each member and, where
 // the family has its own, Begin's uniforms. That file also instantiates every
 // member. IsMaterialRendered is the polygon-offset rule of the passes
-// (IsDrawnInPass).
+// (IsDrawnInPass). Materials are read by key at every binding: a missing key is
+// the material's assertion.
 
 #include "lib/model/modelinstance.h"
 #include "lib/renderer/model/technique/meshtechnique.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,16 @@ struct FamilyTraits {
   static constexpr Blend kBlend = Blend::NONE;
   static constexpr GLenum kPrimitiveMode = GL_TRIANGLES;
   static constexpr const char* kPaletteUniform = nullptr;
+};
+
+// The traits of a family over a table of variants, a row per variant with the
+// material type it draws: the variants are the rows.
+template <const auto& Table>
+struct VariantTableTraits : FamilyTraits {
+  static constexpr int kNumVariants = static_cast<int>(std::size(Table));
+  using Variants = std::make_integer_sequence<int, kNumVariants>;
+  static constexpr MaterialType TypeOf(int v) { return Table[v].type; }
+  static constexpr bool IsRow(int v) { return v >= 0 && v < kNumVariants; }
 };
 
 template <class F, RenderPass P, int V>
@@ -115,7 +128,7 @@ class FamilyTechnique : public MeshTechnique {
   int m_cblendColorsIdx = -1;
   int m_colorIdx = -1;
   // The location of the palette uniform, found by the latest Begin.
-  int m_paletteLoc = -1;
+  int m_jointsLoc = -1;
   // The defaults of the material last given to SetDefaultInstAttrs.
   ModelInstance m_defaultInstance;
 };

@@ -31,3 +31,4 @@ struct FamilyBindings<LeafCardFamily> : FoliageBindings {
 
 VANDRELLE_FAMILY_MEMBER(LeafCardFamily, MAIN, 0)
 VANDRELLE_FAMILY_MEMBER(LeafCardFamily, DEPTH, 0)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(LeafCardFamily)

@@ -1,26 +1,17 @@
 #pragma once
-// LeafCardTechnique<P>: foliage of leaf cards (LEAF_CARD), in the MAIN and DEPTH
-// passes only; SSAO, COLOR and CBLEND have no member.
+// LeafCardTechnique<P>: foliage of leaf cards, a member for each render pass P
+// that LeafCardFamily::Has.
 //
-// Every corner of a card carries the card's centre with its ambient light
-// ("attrPosAmbient", 4 floats from "positionAmbient") and its offset from the
-// centre in view space ("attrOffset"), so the program turns each card towards
-// the camera (the light's camera in DEPTH) with the "proj" and "view" matrices
-// that Begin uploads. MAIN also reads the normal and a three-float tangent, so a
-// leaf-card mesh carries three-component tangents; DEPTH reads only the first
-// three attributes.
+// Every corner of a card carries the card's centre with its ambient light and
+// its offset from the centre in view space, so the program turns each card
+// towards the camera (the light's camera in DEPTH) with the matrices that Begin
+// uploads. The cards are alpha tested (mat_bind's alpha test); neither
+// two-sidedness nor a polygon offset is bound, and DEPTH leaves out materials
+// drawn with an offset but without depth writes.
 //
-// The cards are alpha tested: MAIN binds "alpha_test" (alpha to coverage, the
-// threshold or blending, mat_bind), "alpha_scale", "fade_out_range", "props",
-// the normal map on unit 1 and the colour map on unit 0; DEPTH the same without
-// "props" and the normal map, and uploads only the threshold. Neither binds
-// two-sidedness or a polygon offset; DEPTH leaves out materials drawn with an
-// offset but without depth writes.
-//
-// Instance attributes: "instAttrModel" only; the instance's slots are not read.
-// The program is asked for by name whenever it is needed; construction looks up
-// the instance attribute, the first vertex array the vertex attributes, both as
-// required (a program lacking one is an assertion).
+// GL state: BindMaterial leaves texture unit 0 active; UnbindMaterial switches
+// off the alpha to coverage or blending of MAIN's alpha test; End leaves no
+// program current.
 
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"

@@ -1,49 +1,6 @@
 #include "lib/renderer/model/technique/physicaltechnique.h"
 
 #include "lib/renderer/model/technique/familymembers.h"
-#include "lib/renderer/model/technique/technique_util.h"
-
-namespace {
-
-// One step of a main-pass binding.
-void BindStep(PhysStep step, engine::Program& program, const engine::RenderHelper& rh, const Material* material,
-              const TextureManager* textures) {
-  const PhysStepBinding& binding = kPhysStepBindings[static_cast<int>(step)];
-  if (binding.sampler != nullptr) {
-    BindMap(program, MapOf(material, binding.key), binding.sampler, binding.unit, textures);
-    return;
-  }
-  switch (step) {
-    case PhysStep::FADE_OUT_RANGE:
-      BindFadeOutRange(program, material->GetProperty<prop::FadeOutRange>(binding.key), rh);
-      break;
-    case PhysStep::OPERATION_1:
-      BindOperation1(program, material->GetProperty<prop::Operation>(binding.key));
-      break;
-    case PhysStep::OPERATION_2:
-      BindOperation2(program, material->GetProperty<prop::Operation>(binding.key));
-      break;
-    case PhysStep::COLOR_BLEND:
-      BindColorBlend(program, material->GetProperty<prop::ColorBlend>(binding.key));
-      break;
-    case PhysStep::DIRT_RUST:
-      BindDirtRust(program, material->GetProperty<prop::DirtRust>(binding.key));
-      break;
-    case PhysStep::NORMAL_SCALE:
-      BindNormalScale(program, material->GetProperty<prop::NormalScale>(binding.key));
-      break;
-    case PhysStep::TWO_SIDED:
-      BindTwoSidedness(program, material->GetProperty<prop::TwoSidedNess>(binding.key));
-      break;
-    case PhysStep::POLYGON_OFFSET:
-      BindPolygonOffset(material->GetProperty<prop::PolygonOffset>(binding.key));
-      break;
-    default:
-      VANDRELLE_ASSERT(false);
-  }
-}
-
-}  // namespace
 
 template <>
 struct FamilyBindings<PhysicalFamily> : DefaultBindings {
@@ -51,20 +8,17 @@ struct FamilyBindings<PhysicalFamily> : DefaultBindings {
   static void Bind(engine::Program& program, const engine::RenderHelper& rh, const Material* material,
                    const TextureManager* textures) {
     if constexpr (P == RenderPass::MAIN) {
-      for (int s = 0; s < kNumPhysSteps; ++s) {
-        const auto step = static_cast<PhysStep>(s);
-        if (HasPhysStep(kPhysicalVariants[V].mainSteps, step)) BindStep(step, program, rh, material, textures);
-      }
+      BindPhysSteps(kPhysicalVariants[V].mainSteps, &PhysStepBinding::opaqueUnit, program, rh, material, textures);
     } else {
       if constexpr (P == RenderPass::CBLEND) {
-        BindMap(program, MapOf(material, kPhysicalVariants[V].cblendMask), "cblendTex", 0, textures);
+        BindMaterialMap(program, material, kPhysicalVariants[V].cblendMask, "cblendTex", 0, textures);
       }
       BindSidesAndOffset(program, material);
     }
   }
 };
 
-// The 52 members: every variant but the mask pass, and the mask pass of the
+// The members: every variant but the mask pass, and the mask pass of the
 // colour-blend variants.
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysicalFamily, 0)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(PhysicalFamily, 1)
@@ -82,3 +36,4 @@ VANDRELLE_FAMILY_MEMBER(PhysicalFamily, CBLEND, 3)
 VANDRELLE_FAMILY_MEMBER(PhysicalFamily, CBLEND, 4)
 VANDRELLE_FAMILY_MEMBER(PhysicalFamily, CBLEND, 5)
 VANDRELLE_FAMILY_MEMBER(PhysicalFamily, CBLEND, 7)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(PhysicalFamily)

@@ -1,111 +1,29 @@
 #pragma once
-// PhysicalTechnique<P, V>: the physically based opaque materials, one member per
-// render pass P and variant V (one variant per material type, kPhysicalVariants).
+// PhysicalTechnique<P, V>: the physically based opaque materials, a member for
+// each render pass P and variant V (a row of kPhysicalVariants, one per
+// material type) that PhysicalFamily::Has.
 //
-// Every variant has a member for MAIN, DEPTH, SSAO and COLOR; the four
-// colour-blend variants (3, 4, 5, 7) one for CBLEND too: 52 members of
-// PhysicalFamily, each one entry of the technique table. MAIN draws with the
-// variant's own program and binds every map and parameter of the type;
-// DEPTH ("reflDepth"), SSAO ("reflSsao") and COLOR ("reflColor") bind only
-// two-sidedness and polygon offset, and leave out materials drawn with an offset
-// but without depth writes; CBLEND ("cblend") binds the colour-blend mask as
-// "cblendTex" on unit 0 besides those two. Only the MAIN member of variant 5
-// (the logo type) blends, from Begin to End.
+// MAIN binds the maps and parameters of its type, the steps of its row in the
+// order of the step table (physsteps.h); DEPTH, SSAO and COLOR bind
+// two-sidedness and the polygon offset only, and leave out materials drawn with
+// an offset but without depth writes; CBLEND binds the type's colour-blend map
+// as the mask. Instance attributes that an instance does not carry are the
+// material's (SetDefaultInstAttrs), but for COLOR's flat colour, which every
+// instance must carry.
 //
-// The main pass runs the variant's steps (kPhysStepBindings): its maps go in
-// descending unit order, so unit 0 is active after BindMaterial. The optional
-// properties and the vertex attributes of a type come from the type table.
-//
-// Instance attributes: "instAttrModel" (the 4 x 4 matrix) first in every
-// member; MAIN of the colour-blend variants then "instAttrCblendColor" (slot 0,
-// 3 floats), "instAttrAge" (slot 1) and "instAttrLogoLayer" (slot 2) as the
-// variant has them, falling back to the defaults the material gives
-// (SetDefaultInstAttrs: its first colour, its age, layer 1); COLOR
-// "instAttrColor" (slot 0, 4 floats), which every instance must carry.
-//
-// A technique keeps no program: it asks the program manager by name whenever it
-// needs it. Construction looks up the instance attributes and the first vertex
-// array the vertex attributes, both as required (a program lacking one is an
-// assertion). Materials are read by key at every binding; a missing key is the
-// material's assertion.
+// GL state: MAIN and CBLEND leave texture unit 0 active after BindMaterial;
+// UnbindMaterial turns culling on again after a two-sided material and ends a
+// polygon offset with its depth writes; the variants that blend do so from
+// Begin to End with the standing function; End leaves no program current.
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
+#include "lib/renderer/model/technique/physsteps.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <utility>
-
-// The binding steps of a main-pass material binding, in the order in which every
-// variant runs those it has; kPhysStepBindings gives what each binds.
-enum class PhysStep : int {
-  FADE_OUT_RANGE,
-  MAP_LOGO,
-  MAP_DIRT,
-  MAP_DIRT_NORMAL,
-  MAP_RUST,
-  MAP_RUST_NORMAL,
-  MAP_OP_1,
-  MAP_OP_2,
-  OPERATION_1,
-  OPERATION_2,
-  MAP_CBLEND_DIRT_RUST,
-  MAP_CBLEND,
-  MAP_AO,
-  COLOR_BLEND,
-  DIRT_RUST,
-  MAP_NORMAL,
-  NORMAL_SCALE,
-  MAP_METAL_GLOSS_AO,
-  MAP_ALBEDO,
-  MAP_ALBEDO_GLOSS,
-  TWO_SIDED,
-  POLYGON_OFFSET,
-};
-constexpr int kNumPhysSteps = 22;
-
-// The property a step binds and, for a map, its sampler and unit; a step without
-// a sampler binds its property with mat_bind's function of that kind.
-struct PhysStepBinding {
-  const char* key;
-  const char* sampler;
-  int unit;
-};
-
-inline constexpr PhysStepBinding kPhysStepBindings[kNumPhysSteps] = {
-    {"fade_out_range", nullptr, -1},
-    {"map_logo", "logoTex", 12},
-    {"map_dirt", "dirtTex", 11},
-    {"map_dirt_normal", "dirtNormalTex", 10},
-    {"map_rust", "rustTex", 5},
-    {"map_rust_normal", "rustNormalTex", 4},
-    {"map_op_1", "opTex1", 5},
-    {"map_op_2", "opTex2", 4},
-    {"operation_1", nullptr, -1},
-    {"operation_2", nullptr, -1},
-    {"map_cblend_dirt_rust", "cblendDirtRustTex", 3},
-    {"map_cblend", "cblendTex", 3},
-    {"map_ao", "aoTex", 3},
-    {"color_blend", nullptr, -1},
-    {"dirt_rust", nullptr, -1},
-    {"map_normal", "normalTex", 2},
-    {"normal_scale", nullptr, -1},
-    {"map_metal_gloss_ao", "metalGlossAoTex", 1},
-    {"map_albedo", "albedoTex", 0},
-    {"map_albedo_gloss", "albedoGlossTex", 0},
-    {"two_sided", nullptr, -1},
-    {"polygon_offset", nullptr, -1},
-};
-
-constexpr std::uint32_t PhysSteps(std::initializer_list<PhysStep> steps) {
-  std::uint32_t mask = 0;
-  for (PhysStep step : steps) mask |= 1u << static_cast<int>(step);
-  return mask;
-}
-
-constexpr bool HasPhysStep(std::uint32_t steps, PhysStep step) { return (steps & (1u << static_cast<int>(step))) != 0; }
 
 // One row per variant: the family's own columns and what the type table gives
 // the type.
@@ -176,29 +94,22 @@ inline constexpr PhysicalVariant kTable[] = {
 constexpr bool StepsReadTheTypesProperties() {
   for (const PhysicalVariant& v : kTable) {
     if (!HasPhysStep(v.mainSteps, S::TWO_SIDED) || !HasPhysStep(v.mainSteps, S::POLYGON_OFFSET)) return false;
-    for (int s = 0; s < kNumPhysSteps; ++s) {
-      if (HasPhysStep(v.mainSteps, static_cast<S>(s)) && !HasProperty(v.type, kPhysStepBindings[s].key)) return false;
-    }
+    if (PhysStepsHeldBy(v.type, v.mainSteps) != v.mainSteps) return false;
   }
   return true;
 }
 static_assert(StepsReadTheTypesProperties(), "the steps agree with the type table");
 }  // namespace physical_variants
 
-constexpr int kNumPhysicalVariants = 12;
-inline constexpr const PhysicalVariant (&kPhysicalVariants)[kNumPhysicalVariants] = physical_variants::kTable;
+inline constexpr const auto& kPhysicalVariants = physical_variants::kTable;
 
 // Whether the variant has a member for the pass.
 constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || kPhysicalVariants[variant].cblendMask != nullptr;
 }
 
-struct PhysicalFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumPhysicalVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kPhysicalVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return v >= 0 && v < kNumPhysicalVariants && HasPhysicalMember(pass, v);
-  }
+struct PhysicalFamily : VariantTableTraits<physical_variants::kTable> {
+  static constexpr bool Has(RenderPass pass, int v) { return IsRow(v) && HasPhysicalMember(pass, v); }
 
   // MAIN reads the surface attributes that the type reads; its list of names
   // holds all five.
@@ -219,8 +130,9 @@ struct PhysicalFamily : FamilyTraits {
   template <RenderPass P, int V>
   static constexpr Blend kBlend =
       P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
-
 };
+
+constexpr int kNumPhysicalVariants = PhysicalFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using PhysicalTechnique = FamilyTechnique<PhysicalFamily, P, V>;

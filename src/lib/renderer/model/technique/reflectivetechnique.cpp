@@ -18,8 +18,8 @@ struct FamilyBindings<ReflectiveFamily> : DefaultBindings {
   }
 };
 
-// The 16 members.
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(ReflectiveFamily, 0)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(ReflectiveFamily, 1)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(ReflectiveFamily, 2)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(ReflectiveFamily, 3)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(ReflectiveFamily)

@@ -1,24 +1,16 @@
 #pragma once
-// ReflectiveTechnique<P, V>: the reflective materials, one member per render
-// pass P (MAIN, DEPTH, SSAO, COLOR) and material type V (REFLECTIVE 0,
-// REFLECTIVE_NRML_MAP 1, REFLECTIVE_OP 2, REFLECTIVE_NRML_MAP_OP 3): 16 members
-// of ReflectiveFamily over the variant table, each the table entry (V, P).
-// Reflective materials have no CBLEND member.
+// ReflectiveTechnique<P, V>: the reflective materials, which mirror an
+// environment cube map as far as the alpha of their colour map says; a member
+// for each render pass P and variant V (a row of kReflectiveVariants, one per
+// material type) that ReflectiveFamily::Has.
 //
-// MAIN draws with the variant's program and binds, in this order: "props"
-// ("matCoeff"), "fade_out_range", the operation and "map_op" ("opTex", unit 2,
-// or 3 beside a normal map), "map_normal" ("normalTex", unit 2), "map_env"
-// ("envTex", a cube map, unit 1), "map_color_reflect" ("colorReflectTex", unit
-// 0, left active; its alpha is how much of the environment the surface
-// reflects), "two_sided", "polygon_offset". DEPTH ("reflDepth"), SSAO
-// ("reflSsao") and COLOR ("reflColor") bind two-sidedness and polygon offset
-// only, and leave out materials drawn with an offset but without depth writes;
-// their four members differ only in the type they are registered under.
+// MAIN binds the maps and parameters of its type; DEPTH, SSAO and COLOR bind
+// two-sidedness and the polygon offset only, and leave out materials drawn with
+// an offset but without depth writes.
 //
-// Vertex attributes: "attrPosAmbient" (MAIN; the mesh's plain position) or
-// "attrPosition", "attrNormal" (MAIN, SSAO), "attrTexCoord" and, beside a
-// normal map, "attrTangent" (MAIN). Instance attributes: "instAttrModel", and
-// "instAttrColor" in COLOR.
+// GL state: MAIN leaves texture unit 0 active after BindMaterial;
+// UnbindMaterial turns culling on again after a two-sided material and ends a
+// polygon offset with its depth writes; End leaves no program current.
 
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
@@ -31,14 +23,9 @@ inline constexpr FamilyVariant kReflectiveVariants[] = {
     {MaterialType::REFLECTIVE_OP, "reflOp"},
     {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"},
 };
-constexpr int kNumReflectiveVariants = 4;
 
-struct ReflectiveFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumReflectiveVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kReflectiveVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return pass != RenderPass::CBLEND && v >= 0 && v < kNumReflectiveVariants;
-  }
+struct ReflectiveFamily : VariantTableTraits<kReflectiveVariants> {
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
 
   // MAIN reads the surface attributes that the type reads.
   template <RenderPass P, int V>
@@ -46,8 +33,9 @@ struct ReflectiveFamily : FamilyTraits {
       P == RenderPass::MAIN
           ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs, NumReadBy(TypeOf(V), kSurfaceAttrs))
           : SharedPassSpec(P);
-
 };
+
+constexpr int kNumReflectiveVariants = ReflectiveFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using ReflectiveTechnique = FamilyTechnique<ReflectiveFamily, P, V>;

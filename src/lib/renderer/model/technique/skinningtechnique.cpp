@@ -32,7 +32,7 @@ struct FamilyBindings<SkinningFamily> : DefaultBindings {
   }
 };
 
-// The 12 members.
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(SkinningFamily, 0)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(SkinningFamily, 1)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(SkinningFamily, 2)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(SkinningFamily)

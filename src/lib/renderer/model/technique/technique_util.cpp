@@ -7,7 +7,3 @@
 engine::Program& GetProgramNamed(const char* name) {
   return *engine::ProgramManager::GetInstance().GetProgram(std::string(name));
 }
-
-const engine::TextureDesc& MapOf(const Material* material, const char* key) {
-  return material->GetProperty<prop::Map>(key).td;
-}

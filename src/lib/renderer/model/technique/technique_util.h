@@ -1,7 +1,7 @@
 #pragma once
 // What the technique families share beside the material bindings of mat_bind:
-// the form of their constant vertex-attribute tables, the program lookup by name
-// and the texture of a material's map.
+// the form of their constant vertex-attribute tables and the program lookup by
+// name.
 
 #include "lib/model/material.h"
 #include "lib/model/materialtypes.h"
@@ -34,6 +34,3 @@ constexpr int NumReadBy(MaterialType type, const MeshAttr (&list)[N]) {
 // The program of the program list under name; the first request compiles and
 // links it (a compile or link error propagates), an unlisted name is an assertion.
 engine::Program& GetProgramNamed(const char* name);
-
-// The texture description of the material's map under key.
-const engine::TextureDesc& MapOf(const Material* material, const char* key);

@@ -24,9 +24,9 @@ struct FamilyBindings<TransparentFamily> : DefaultBindings {
   }
 };
 
-// The 20 members.
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(TransparentFamily, 0)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(TransparentFamily, 1)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(TransparentFamily, 2)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(TransparentFamily, 3)
 VANDRELLE_FAMILY_MEMBERS_BUT_MASK(TransparentFamily, 4)
+VANDRELLE_FAMILY_MEMBERS_CHECKED(TransparentFamily)

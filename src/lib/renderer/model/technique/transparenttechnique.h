@@ -1,36 +1,17 @@
 #pragma once
-// TransparentTechnique<P, V>: the transparent materials, one member per render
-// pass P (MAIN, DEPTH, SSAO, COLOR) and variant V, the material type minus 24
-// (TRANSPARENT 0, TRANSPARENT_DETAIL 1, TRANSPARENT_NRML_MAP 2, TRANSPARENT_OP
-// 3, TRANSPARENT_NRML_MAP_OP 4): 20 members of TransparentFamily over the
-// variant table, each the table entry (24 + V, P). No CBLEND member.
+// TransparentTechnique<P, V>: the transparent materials, cut out by the alpha of
+// their colour map; a member for each render pass P and variant V (a row of
+// kTransparentVariants, one per material type) that TransparentFamily::Has.
 //
-// Transparency is the material's "alpha_test", and only MAIN changes GL state
-// for it (BindAlphaTest<P>): alpha to coverage when the material prefers it and
-// the render helper's framebuffer is multisampled, the shader's threshold when it
-// prefers it without multisampling, blending with the standing blend function
-// when it does not prefer it. Its `blend` field is not read. DEPTH, SSAO and
-// COLOR only hand the threshold to the program. Nothing is sorted, and depth
-// writes stay on unless the polygon offset turns them off.
+// Transparency is the material's alpha test, and only MAIN changes GL state for
+// it (mat_bind: alpha to coverage, the threshold or blending with the standing
+// function); DEPTH, SSAO and COLOR hand the threshold to the program and leave
+// out materials drawn with an offset but without depth writes. Nothing is
+// sorted, and depth writes stay on unless the polygon offset turns them off.
 //
-// MAIN binds, in this order: "props" ("matCoeff"); the variant's own: the
-// operation and "map_op" ("opTex", unit 1, or 2 beside a normal map),
-// "map_normal" ("normalTex", unit 1), "map_detail" ("detailTex", unit 1);
-// then "fade_out_range", "two_sided", "alpha_scale", "alpha_test",
-// "map_color_alpha" ("colorAlphaTex", unit 0, left active), "polygon_offset".
-// The other passes bind the same from "fade_out_range" on, with the programs
-// "transpDepth", "transpSsao" and "reflColor", and leave out materials drawn
-// with an offset but without depth writes; their five members differ only in
-// the type they are registered under. UnbindMaterial sets culling on after a
-// two-sided material, switches off alpha to coverage or blending, then the
-// polygon offset, each to its fixed value.
-//
-// Vertex attributes: MAIN "attrPosAmbient" (the mesh's plain position),
-// "attrNormal", "attrTexCoord", then "attrTexCoordDetail" (uv1, DETAIL) or
-// "attrTangent" (the normal-map variants); DEPTH "attrPosition",
-// "attrTexCoord"; SSAO "attrPosition", "attrNormal", "attrTexCoord"; COLOR
-// "attrPosition". Instance attributes: "instAttrModel", and "instAttrColor" in
-// COLOR.
+// GL state: BindMaterial leaves texture unit 0 active; UnbindMaterial turns
+// culling on again after a two-sided material, switches off alpha to coverage
+// or blending, then ends the polygon offset; End leaves no program current.
 
 #include "lib/model/materialtypes.h"
 #include "lib/renderer/model/technique/familytechnique.h"
@@ -44,14 +25,9 @@ inline constexpr FamilyVariant kTransparentVariants[] = {
     {MaterialType::TRANSPARENT_OP, "transpOp"},
     {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"},
 };
-constexpr int kNumTransparentVariants = 5;
 
-struct TransparentFamily : FamilyTraits {
-  using Variants = std::make_integer_sequence<int, kNumTransparentVariants>;
-  static constexpr MaterialType TypeOf(int v) { return kTransparentVariants[v].type; }
-  static constexpr bool Has(RenderPass pass, int v) {
-    return pass != RenderPass::CBLEND && v >= 0 && v < kNumTransparentVariants;
-  }
+struct TransparentFamily : VariantTableTraits<kTransparentVariants> {
+  static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
 
   // MAIN reads the surface attributes that the type reads, or where it reads
   // the second texture coordinates, the detail ones.
@@ -66,8 +42,9 @@ struct TransparentFamily : FamilyTraits {
   }
   template <RenderPass P, int V>
   static constexpr MemberSpec kSpec = P == RenderPass::MAIN ? MainSpec(kTransparentVariants[V]) : CutOutPassSpec(P);
-
 };
+
+constexpr int kNumTransparentVariants = TransparentFamily::kNumVariants;
 
 template <RenderPass P, int V>
 using TransparentTechnique = FamilyTechnique<TransparentFamily, P, V>;

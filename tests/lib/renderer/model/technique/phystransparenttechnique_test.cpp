@@ -4,13 +4,17 @@
 // attributes with their defaults and the polygon-offset rule.
 #include "lib/renderer/model/technique/phystransparenttechnique.h"
 
+#include "family_members.h"
 #include "gl_call_recorder.h"
 #include "lit_draw_support.h"
 
+#include "game/engine/programmanager.h"
+#include "lib/model/mat_lib.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +29,85 @@ class PhysTransparentTest : public test_support::LitDrawTest {
     return value;
   }
 };
+
+// A map of a member: the material's key, the program's sampler and its unit.
+struct BoundMap {
+  const char* key;
+  const char* sampler;
+  int unit;
+};
+
+// Every member but the mask binds its maps in this order, each map's own texture
+// on its unit (and in MAIN the unit in its sampler), and leaves unit 0 active.
+TEST_F(PhysTransparentTest, MembersBindEachMapOnItsUnitInDescendingOrder) {
+  const BoundMap opacity = {"map_albedo_opacity", "albedoOpacityTex", 0};
+  const BoundMap alpha = {"map_albedo_alpha", "albedoAlphaTex", 0};
+  const BoundMap metal = {"map_metal_gloss_ao", "metalGlossAoTex", 1};
+  const BoundMap normal = {"map_normal", "normalTex", 2};
+  const std::vector<BoundMap> mainMaps[] = {
+      {metal, opacity},
+      {normal, metal, opacity},
+      {{"map_dirt", "dirtTex", 11},
+       {"map_dirt_normal", "dirtNormalTex", 10},
+       {"map_rust", "rustTex", 5},
+       {"map_rust_normal", "rustNormalTex", 4},
+       {"map_cblend_dirt_rust", "cblendDirtRustTex", 3},
+       normal,
+       metal,
+       opacity},
+      {normal, metal, alpha},
+      {{"map_op_1", "opTex1", 4}, {"map_op_2", "opTex2", 3}, normal, metal, alpha},
+  };
+  const engine::RenderHelper helper = PassHelper(true);
+  for (int v = 0; v < kNumPhysTransparentVariants; ++v) {
+    // Each map of the material its own texture.
+    std::unique_ptr<Material> material(mat_lib::CreateMaterial(kPhysTransparentVariants[v].type, 0));
+    unsigned char shade = 0;
+    for (auto& property : material->GetProperties()) {
+      if (auto* map = boost::get<prop::Map>(&property.second)) {
+        map->td = Solid({shade, 0, 0});
+        shade += 10;
+      }
+    }
+    ReferenceMaps(*material);
+    for (const auto pass : technique_test::kPasses) {
+      const technique_test::FamilyMember m =
+          technique_test::MakeFamilyMember<PhysTransparentTechnique, kNumPhysTransparentVariants,
+                                           HasPhysTransparentMember>(pass, v, &m_textures);
+      const std::string name = std::to_string(static_cast<int>(pass)) + ", " + std::to_string(v);
+      const std::vector<BoundMap> maps =
+          pass == ::RenderPass::MAIN ? mainMaps[v] : std::vector<BoundMap>{mainMaps[v].back()};
+      m.technique->Begin(helper);
+      std::vector<std::string> units;
+      for (const std::string& call :
+           test_support::RecordedCalls([&] { m.technique->BindMaterial(helper, material.get()); })) {
+        if (call.rfind("glActiveTexture", 0) == 0) units.push_back(call);
+      }
+      std::vector<std::string> expected;
+      for (const BoundMap& map : maps) {
+        expected.push_back(GLCallRecorder::Line("glActiveTexture", {GL_TEXTURE0 + map.unit}));
+      }
+      EXPECT_EQ(units, expected) << name;
+      EXPECT_EQ(Get(GL_ACTIVE_TEXTURE), GL_TEXTURE0) << name;
+      const GLuint program = engine::ProgramManager::GetInstance().GetProgram(m.program)->GetId();
+      for (const BoundMap& map : maps) {
+        // The shared programs of the other passes sample unit 0 under a name of their own.
+        if (pass == ::RenderPass::MAIN) {
+          GLint unit = -1;
+          glGetUniformiv(program, glGetUniformLocation(program, map.sampler), &unit);
+          EXPECT_EQ(unit, map.unit) << name << " " << map.sampler;
+        }
+        glActiveTexture(GL_TEXTURE0 + map.unit);
+        EXPECT_EQ(static_cast<GLuint>(Get(GL_TEXTURE_BINDING_2D)),
+                  m_textures.Get(material->GetProperty<prop::Map>(map.key).td).id)
+            << name << " " << map.key;
+      }
+      glActiveTexture(GL_TEXTURE0);
+      m.technique->UnbindMaterial(helper, material.get());
+      m.technique->End(helper);
+    }
+  }
+}
 
 // Variants 0 to 2 blend premultiplied colours from Begin; End puts the standing
 // function back with blending off. Binding a material changes neither.
