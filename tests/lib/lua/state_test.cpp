@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "table_builder.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -219,6 +220,17 @@ TEST(LuaStateTest, DoFileRefusesWhatIsNotARegularFileAtOnce) {
     }
     return held;
   }), testing::ExitedWithCode(0), "");
+}
+
+// A file is read no further than one byte past the size that it reports: the
+// system's files report none and yield more, some without end, and a mod can
+// carry a link to one.
+TEST(LuaStateTest, DoFileStopsAtAFileThatYieldsMoreThanItReports) {
+  test_support::TempDir dir;
+  boost::filesystem::create_symlink("/proc/self/status", dir / "status.lua");
+  State s;
+  EXPECT_EQ(FailureMessageOf([&] { s.DoFile(dir / "status.lua"); }),
+            "cannot read " + dir / "status.lua" + ": the file grows while it is read");
 }
 
 TEST(LuaStateTest, DoFileWarnsOfMalformedUtf8AndStillRuns) {
