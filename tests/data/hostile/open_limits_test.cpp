@@ -31,6 +31,9 @@ using test_support::WriteFile;
 constexpr std::size_t kCeiling = lua::kMemoryBudget + (std::size_t(256) << 20);
 // What a part that is read no further than its size may take.
 constexpr std::size_t kBoundedRead = std::size_t(16) << 20;
+// What the copies of tables may take: the budget, and the allocator's rounding of
+// large blocks.
+constexpr std::size_t kCopies = lua::kMemoryBudget + (std::size_t(32) << 20);
 
 // A level of the ordinary mesh t.msh with the extra Lua fields (", ..." or "").
 std::string Lod(const std::string& extra = "") {
@@ -120,6 +123,33 @@ TEST_F(OpenLimitsTest, APartLinkedToAFileThatNeverEndsIsReadNoFurtherThanItsSize
          LinkToPagemap(game, "res/models/animation/pm.ani");
        },
        "cannot read res/models/animation/pm.ani: the file grows while it is read", kBoundedRead},
+  };
+  for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+// The copies count against the interpreter's budget of the open and fail as the
+// interpreter does, naming the file whose table was copied: large strings, and
+// many entries (an animation's keys, each a table of 16 numbers).
+TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget) {
+  const HostileOpen opens[] = {
+      {"a string of 4 MiB a thousand times",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
+                   "for i = 1, 1000 do refs[i] = s end "
+                   "return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+       },
+       "error in file res/models/model/h.mdl: not enough memory", kCopies},
+      {"an animation of a million keys",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   ModelText(Lod(", animations = { drive = { type = 'FILE_REF', params = { id = 'keys.ani' } } }")));
+         WriteFile(game / "res/models/animation/keys.ani",
+                   "function data() local times, transfs = {}, {} for i = 1, 1e6 do times[i] = i "
+                   "transfs[i] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } end "
+                   "return { times = times, transfs = transfs } end");
+       },
+       "error in file res/models/animation/keys.ani: not enough memory", kCopies},
   };
   for (const HostileOpen& open : opens) ExpectFailsWithin(open);
 }
