@@ -194,6 +194,7 @@ int Editor::Load(const std::string& fileName) {
   const RepositorySnapshot before(m_modelData);
   try {
     CheckName(fileName);
+    const lua::OperationBudget budget;
     lua::Loader loader(m_modRep.get(), m_activeMods, "en");
     Importer importer(m_fileSystem.get(), &loader, &m_modelData, &m_vertexAttrRep, &m_paths);
     return importer.Import(fileName, "", -1);
@@ -222,6 +223,7 @@ void Editor::Import(const std::string& path) {
     std::cout << "error: fbx plugin not found!" << std::endl;
     return;
   }
+  const lua::OperationBudget budget;
   const RepositorySnapshot before(m_modelData);
   std::string error;
   try {

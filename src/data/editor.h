@@ -12,6 +12,10 @@
 // (its id, with everything it references in the repositories). Extra models read
 // with Load beside the open one go with the next Close.
 //
+// The scripts of all the data files of one Load (or Open) and of one Import share
+// one time limit and one memory budget (lua::OperationBudget), however many files
+// there are.
+//
 // A read that fails (Load, Open, a failed import) leaves the repositories as they
 // were before it. A Lua error has already been printed by the Lua bridge; any other
 // error is printed on the error stream. Saving writes into the game's own resource

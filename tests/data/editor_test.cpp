@@ -1,5 +1,6 @@
 #include "data/editor.h"
 
+#include "../lib/lua/fast_script_clock.h"
 #include "document_fixture.h"
 #include "import_fixture.h"
 #include "lib/lua/state.h"
@@ -405,8 +406,10 @@ TEST(EditorImport, AValidImportTakesExistingMetadataAndMaterials) {
 }
 
 // A file that the merge or the reuse cannot read is reported, and the model stays
-// open as that step found it.
+// open as that step found it. The files that both steps read have one time limit
+// together: six seconds of script time in each are too many.
 TEST(EditorImport, AnUnreadableExistingFileIsReportedAndChangesNothing) {
+  const lua_test::FastScriptClock clock;  // a look every 10,000 instructions, 100 ms each
   const struct {
     const char* model;     // the existing model file's metadata section
     const char* material;  // the existing file of the second material
@@ -415,6 +418,9 @@ TEST(EditorImport, AnUnreadableExistingFileIsReportedAndChangesNothing) {
       {"{ cost = { price = 'high' } }", "{ type = 'PHYSICAL', params = { } }", "res/models/model/x.mdl"},
       {"{ cost = { price = 7 } }", "{ type = 'SHINY', params = { } }", "res/models/material/u.mtl"},
       {"{ cost = { price = 7 } }", "{ type = 'PHYSICAL', params = nil + 1 }", "res/models/material/u.mtl"},
+      {"(function() for i = 1, 600000 do end return { cost = { price = 7 } } end)()",
+       "(function() for i = 1, 600000 do end return { type = 'PHYSICAL', params = { } } end)()",
+       "res/models/material/u.mtl"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reported);

@@ -232,6 +232,31 @@ TEST_F(HostileFilesTest, PartsThatAreNotRegularFilesFailTheOpenAtOnce) {
   }
 }
 
+// Six group files down a chain, each busy for nine seconds of script time: the
+// files of one open have ten seconds together, so the open fails in the second
+// (and the files after it never run).
+TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
+  const lua_test::FastScriptClock clock;  // a look every 10,000 instructions, 100 ms each
+  for (int i = 1; i <= 6; ++i) {
+    const std::string child = i < 6 ? "{ type = 'GROUP', id = 'g" + std::to_string(i + 1) + ".grp' }"
+                                    : std::string("{ type = 'MESH', id = 't.msh' }");
+    WriteFile(m_game / ("res/models/group/g" + std::to_string(i) + ".grp"),
+              "print('running g" + std::to_string(i) + "') for i = 1, 900000 do end "
+              "function data() return { children = { " + child + " }, matConfigs = { { 0 } } } end");
+  }
+  WriteFile(m_game / "res/models/model/h.mdl",
+            "function data() return { lods = { { children = { { type = 'GROUP', id = 'g1.grp' } }, "
+            "matConfigs = { { 0 } } } } } end");
+  Editor editor(document_test::Folders(), {});
+  const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
+  EXPECT_EQ(editor.GetModelId(), -1);
+  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long")) << output.out;
+  EXPECT_FALSE(Contains(output.out, "running g3")) << output.out;
+  editor.Close();
+  Capture([&] { editor.Open("x.mdl"); });
+  EXPECT_GE(editor.GetModelId(), 0);
+}
+
 // What the file's data() returns in an interpreter with every library.
 lua::Table ReadWithEveryLibrary(const std::string& fileName) {
   lua::State full;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -34,6 +35,7 @@ struct ScriptLimits {
   // so the bridge's own pushes outside them never fail for memory.
   int protectedCalls = 0;
   bool hasDeadline = false;
+  std::chrono::steady_clock::time_point clockStarted;
   std::chrono::steady_clock::time_point deadline;
   // Past the deadline: every allocation inside a protected call fails.
   bool outOfTime = false;
@@ -45,6 +47,28 @@ namespace {
 
 // Its address is the registry key under which an interpreter finds its State.
 const char s_registryKey = 0;
+
+// What the OperationBudget scopes share. The system runs every interpreter on one
+// thread.
+struct SharedBudget {
+  int scopes = 0;
+  std::chrono::steady_clock::duration scriptTime{};
+  std::size_t tableBytes = 0;
+};
+SharedBudget s_shared;
+
+// What a copy of Lua data takes on the heap, with the allocator's bookkeeping of
+// each block: a table entry is a node of the map (its links and the pair), a table
+// value the table that its wrapper holds, a string its characters once they no
+// longer fit into the string object itself.
+const std::size_t kBlockOverhead = 2 * sizeof(void*);
+const std::size_t kEntryBytes = sizeof(std::map<Value, Value>::value_type) + 4 * sizeof(void*) + kBlockOverhead;
+const std::size_t kTableBytes = sizeof(Table) + kBlockOverhead;
+
+std::size_t StringBytes(std::size_t length) {
+  static const std::size_t inPlace = std::string().capacity();
+  return length > inPlace ? length + 1 + kBlockOverhead : 0;
+}
 
 // How many instructions run between two looks at the clock.
 const int kHookInstructions = 10000;
@@ -81,8 +105,9 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
     limits.bytesInUse -= old;
     return nullptr;
   }
+  const std::size_t held = limits.bytesInUse + s_shared.tableBytes;
   if (newSize > old && limits.protectedCalls > 0 &&
-      (limits.outOfTime || limits.bytesInUse >= kMemoryBudget || newSize - old > kMemoryBudget - limits.bytesInUse)) {
+      (limits.outOfTime || held >= kMemoryBudget || newSize - old > kMemoryBudget - held)) {
     return nullptr;
   }
   void* grown = std::realloc(block, newSize);
@@ -92,20 +117,29 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
 
 void CountHook(lua_State* L, lua_Debug*) { FailIfOutOfTime(L); }
 
+// The script time that a clock starting now may run.
+std::chrono::steady_clock::duration TimeLeft() {
+  if (s_shared.scopes == 0) return kScriptTimeLimit;
+  return std::max<std::chrono::steady_clock::duration>(kScriptTimeLimit - s_shared.scriptTime, {});
+}
+
 // Starts the time limit unless one runs; whether it did.
 bool StartClock(lua_State* L) {
   ScriptLimits& limits = LimitsOf(L);
   if (limits.hasDeadline) return false;
   limits.hasDeadline = true;
   limits.outOfTime = false;
-  limits.deadline = Now() + kScriptTimeLimit;
+  limits.clockStarted = Now();
+  limits.deadline = limits.clockStarted + TimeLeft();
   lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookInstructions);
   return true;
 }
 
+// Stops the clock that StartClock started; an OperationBudget keeps its time.
 void StopClock(lua_State* L, bool started) {
   if (!started) return;
   ScriptLimits& limits = LimitsOf(L);
+  if (s_shared.scopes > 0) s_shared.scriptTime += Now() - limits.clockStarted;
   limits.hasDeadline = false;
   limits.outOfTime = false;
 }
@@ -413,6 +447,9 @@ std::string State::ToString(int index) {
 struct State::ReadPath {
   std::vector<const void*> tables;
   std::vector<const Value*> keys;
+  // What the budget leaves for the copy, and what it takes so far.
+  std::size_t room = 0;
+  std::size_t bytes = 0;
 
   // The keys from the outermost table in, joined by ".".
   std::string KeyText() const {
@@ -444,13 +481,32 @@ struct State::ReadPath {
 
 Table State::ToTable(int index) {
   CheckTable(index);
-  ReadPath path;
-  return ReadTable(lua_absindex(m_L, index), path);
+  ReadPath path = StartReading();
+  Table table = ReadTable(lua_absindex(m_L, index), path);
+  FinishReading(path);
+  return table;
 }
 
 Value State::Get(int index) {
+  ReadPath path = StartReading();
+  Value value = ReadValue(lua_absindex(m_L, index), path);
+  FinishReading(path);
+  return value;
+}
+
+State::ReadPath State::StartReading() const {
   ReadPath path;
-  return ReadValue(lua_absindex(m_L, index), path);
+  path.room = kMemoryBudget - std::min(kMemoryBudget, m_limits->bytesInUse + s_shared.tableBytes);
+  return path;
+}
+
+void State::FinishReading(const ReadPath& path) const {
+  if (s_shared.scopes > 0) s_shared.tableBytes += path.bytes;
+}
+
+void State::Charge(ReadPath& path, std::size_t bytes) const {
+  if (bytes > path.room - path.bytes) FailHere("not enough memory");
+  path.bytes += bytes;
 }
 
 Value State::ReadValue(int index, ReadPath& path) {
@@ -464,9 +520,11 @@ Value State::ReadValue(int index, ReadPath& path) {
     case LUA_TSTRING: {
       size_t length = 0;
       const char* s = lua_tolstring(m_L, index, &length);
+      Charge(path, StringBytes(length));
       return std::string(s, length);
     }
     case LUA_TTABLE:
+      Charge(path, kTableBytes);
       return ReadTable(index, path);
     default:
       FailWithTrace("value must be of type nil, boolean, number, string or table");
@@ -490,12 +548,13 @@ Table State::ReadTable(int index, ReadPath& path) {
   lua_pushnil(m_L);
   while (lua_next(m_L, index) != 0) {
     if (!IsFunction(-1)) {
+      Charge(path, kEntryBytes);
       const int top = GetTop();
       Value key = ReadValue(top - 1, path);
       path.keys.push_back(&key);
       Value value = ReadValue(top, path);
       path.keys.pop_back();
-      table.entries.emplace(std::move(key), std::move(value));
+      table.entries.emplace_hint(table.entries.end(), std::move(key), std::move(value));
     }
     lua_pop(m_L, 1);
   }
@@ -557,6 +616,12 @@ int State::ProtectedCall(int nargs, int nresults, int handler) {
   }
   StopClock(m_L, startedClock);
   return status;
+}
+
+OperationBudget::OperationBudget() { ++s_shared.scopes; }
+
+OperationBudget::~OperationBudget() {
+  if (--s_shared.scopes == 0) s_shared = SharedBudget();
 }
 
 RunningFile::RunningFile(State& state, const std::string& fileName)

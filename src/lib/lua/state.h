@@ -30,8 +30,13 @@
 // so no pcall or xpcall in the script outlasts the limit. The hook counts Lua
 // instructions only: a library function that may run long in C (the pattern
 // functions of the reader interpreters) looks at the clock itself through
-// FailIfOutOfTime. The stack operations below run no Lua code: the table
-// accessors are raw and never call metamethods.
+// FailIfOutOfTime. What ToTable and Get copy out of the interpreter counts
+// against kMemoryBudget too, together with what the interpreter holds: Lua
+// holds a string or table once however often a table refers to it, the copy
+// holds it at every reference. A copy that would pass the budget fails with "not
+// enough memory", as the interpreter does. An OperationBudget makes one time
+// limit and one budget of copies serve many files. The stack operations below
+// run no Lua code: the table accessors are raw and never call metamethods.
 
 #include "lib/lua/value.h"
 
@@ -47,9 +52,10 @@ struct lua_State;
 
 namespace lua {
 
-// How long the scripts of one file may run.
+// How long the scripts of one file (or of one OperationBudget) may run.
 const std::chrono::seconds kScriptTimeLimit(10);
-// How many bytes an interpreter may hold while its scripts run.
+// How many bytes an interpreter may hold while its scripts run, together with the
+// tables read out of it (of all interpreters, within an OperationBudget).
 const std::size_t kMemoryBudget = std::size_t(1) << 30;
 // How deep the tables that ToTable and Get read may nest, the outermost being
 // level 1. Whatever is read may be saved, and Lua's parser stops at 200 nested
@@ -180,9 +186,13 @@ class State {
   // lua::Fail with the file being run, if any.
   [[noreturn]] void FailHere(const std::string& message) const;
   [[noreturn]] void FailWithTrace(const std::string& message) const;
-  // What ToTable and Get are reading: the tables open further out and the key of
-  // each level.
+  // What ToTable and Get are reading: the tables open further out, the key of
+  // each level and the bytes that the copy takes.
   struct ReadPath;
+  ReadPath StartReading() const;
+  void FinishReading(const ReadPath& path) const;
+  // Adds bytes to the copy; fails as Lua does when the budget has no room.
+  void Charge(ReadPath& path, std::size_t bytes) const;
   Value ReadValue(int index, ReadPath& path);
   Table ReadTable(int index, ReadPath& path);
   void PushValue(const Value& value);
@@ -194,6 +204,22 @@ class State {
   std::unique_ptr<ScriptLimits> m_limits;
   lua_State* m_L;
   std::vector<Fn> m_nativeFunctions;
+};
+
+// One budget for all the data files of one operation (opening a model, an
+// import): while it lives, the scripts of every interpreter share one time limit,
+// kScriptTimeLimit in all, on a clock that runs only while scripts run (from the
+// start of a RunningFile or an outermost protected call to its end), and every
+// table read out of an interpreter (ToTable, Get) stays counted against
+// kMemoryBudget until it ends, whether or not the table still exists. Budgets
+// nest: an inner one joins the outermost, and each interpreter's own memory
+// counts as before.
+class OperationBudget {
+ public:
+  OperationBudget();
+  ~OperationBudget();
+  OperationBudget(const OperationBudget&) = delete;
+  OperationBudget& operator=(const OperationBudget&) = delete;
 };
 
 // While it lives, the scripts that the state runs belong to fileName: a failure

@@ -9,8 +9,7 @@
 #include <boost/locale/generator.hpp>
 #include <boost/locale/utf.hpp>
 
-#include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <locale>
 
 namespace {
@@ -21,6 +20,22 @@ bool g_ignoreAllInvalidUtf8 = false;
 const std::locale& CodePageLocale() {
   static const std::locale codePage = boost::locale::generator()("en_US.windows-1252");
   return codePage;
+}
+
+// How many bytes ValidateFile checks at a time.
+const std::size_t kPieceSize = 4096;
+
+// Steps p over the characters of [p, end) and returns where the last one begins
+// when end cuts it short (end when none is cut); malformed UTF-8 raises
+// InvalidUtf8Exception.
+const char* SkipWholeCharacters(const char* p, const char* end) {
+  while (p != end) {
+    const char* start = p;
+    const boost::locale::utf::code_point c = boost::locale::utf::utf_traits<char>::decode(p, end);
+    if (c == boost::locale::utf::incomplete) return start;
+    if (c == boost::locale::utf::illegal) BOOST_THROW_EXCEPTION(InvalidUtf8Exception());
+  }
+  return end;
 }
 
 // Steps p over one character; malformed UTF-8 raises InvalidUtf8Exception.
@@ -44,31 +59,28 @@ int GetLength(const std::string& text) {
 }
 
 void Validate(const std::string& text) {
-  try {
-    boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::stop);
-  } catch (const boost::locale::conv::conversion_error&) {
-    BOOST_THROW_EXCEPTION(InvalidUtf8Exception());
-  }
+  const char* const end = text.data() + text.size();
+  if (SkipWholeCharacters(text.data(), end) != end) BOOST_THROW_EXCEPTION(InvalidUtf8Exception());
 }
 
+// A line end never belongs to a character, so the file is well-formed when its
+// lines are, and it is checked in pieces of a fixed size: a character that a
+// piece cuts short is carried into the next.
 void ValidateFile(const std::string& fileName) {
-  const io::File opened = io::OpenFile(fileName, "r");
-  if (!opened) return;
-  std::FILE* file = opened.get();
+  const io::File file = io::OpenFile(fileName, "r");
+  if (!file) return;
+  io::SizedReader reader(file.get());
+  const int kMaxCarried = boost::locale::utf::utf_traits<char>::max_width - 1;
+  char buffer[kPieceSize + kMaxCarried];
+  std::size_t carried = 0;
   try {
-    std::string line;
-    char buffer[4096];
-    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-      for (const char *begin = buffer, *end = buffer + count; begin != end;) {
-        const char* newline = std::find(begin, end, '\n');
-        line.append(begin, newline);
-        if (newline == end) break;
-        Validate(line);
-        line.clear();
-        begin = newline + 1;
-      }
+    for (std::size_t count; (count = reader.Read(buffer + carried, kPieceSize)) > 0;) {
+      const char* const end = buffer + carried + count;
+      const char* const cut = SkipWholeCharacters(buffer, end);
+      carried = static_cast<std::size_t>(end - cut);
+      std::memmove(buffer, cut, carried);
     }
-    Validate(line);
+    if (carried > 0 && reader.Error().empty()) BOOST_THROW_EXCEPTION(InvalidUtf8Exception());
   } catch (InvalidUtf8Exception& e) {
     e << error_infos::io::FileName(fileName);
     throw;

@@ -18,8 +18,10 @@ namespace utf8_util {
 // InvalidUtf8Exception without tags.
 void Validate(const std::string& text);
 
-// Validates the file line by line and stops at the first malformed line, whose
-// InvalidUtf8Exception gets the file name. A file that cannot be opened passes.
+// Validates the file, in pieces of a fixed size (io::SizedReader), and stops at
+// the first malformed character, whose InvalidUtf8Exception gets the file name. A
+// file that cannot be opened or read to its end passes: the reader that follows
+// reports it.
 void ValidateFile(const std::string& fileName);
 
 // The number of characters (code points) of text; malformed UTF-8 raises

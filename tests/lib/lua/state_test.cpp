@@ -6,11 +6,13 @@
 #include "test_support.h"
 #include "table_builder.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -221,6 +223,17 @@ TEST(LuaStateTest, DoFileRefusesWhatIsNotARegularFileAtOnce) {
   }), testing::ExitedWithCode(0), "");
 }
 
+// A file is read no further than one byte past the size that it reports: the
+// system's files report none and yield more, some without end, and a mod can
+// carry a link to one.
+TEST(LuaStateTest, DoFileStopsAtAFileThatYieldsMoreThanItReports) {
+  test_support::TempDir dir;
+  boost::filesystem::create_symlink("/proc/self/status", dir / "status.lua");
+  State s;
+  EXPECT_EQ(FailureMessageOf([&] { s.DoFile(dir / "status.lua"); }),
+            "cannot read " + dir / "status.lua" + ": the file grows while it is read");
+}
+
 TEST(LuaStateTest, DoFileWarnsOfMalformedUtf8AndStillRuns) {
   test_support::TempDir dir;
   test_support::WriteFile(dir / "bad.lua", "x = 1\n-- caf\xe9\nreturn 1, 2, 3\n");
@@ -411,6 +424,84 @@ TEST(LuaStateTest, ScriptsOfOneFileShareOneTimeLimit) {
   });
   EXPECT_NE(MessageOf(e).find("script took too long"), std::string::npos) << MessageOf(e);
   EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "slow.lua");
+}
+
+std::string FileNameOf(const lua::LuaException& e) {
+  const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
+  return fileName != nullptr ? *fileName : std::string();
+}
+
+// Within one operation the files' clock runs only while scripts run, and all of
+// them have kScriptTimeLimit together.
+TEST(LuaStateTest, FilesOfOneOperationShareOneTimeLimitOfScriptTime) {
+  std::chrono::steady_clock::time_point now;
+  const lua::ScriptClock previous = lua::SetScriptClock([&] { return now; });
+  State s;
+  s.PushFn([&](State& state) {
+    now += std::chrono::seconds(static_cast<int>(state.ToNumber(1)));
+    return 0;
+  });
+  s.SetGlobal("spend");
+  // Spends the seconds, then runs long enough for the clock to be looked at.
+  const auto runFile = [&](const char* fileName, int seconds) {
+    const lua::RunningFile running(s, fileName);
+    s.DoString("spend(" + std::to_string(seconds) + ") for i = 1, 20000 do end");
+  };
+  {
+    const lua::OperationBudget budget;
+    runFile("a.lua", 6);
+    now += std::chrono::hours(1);  // outside the scripts
+    {
+      const lua::OperationBudget inner;
+      runFile("b.lua", 3);
+    }
+    const lua::LuaException e = lua_test::FailureOf([&] { runFile("c.lua", 3); });
+    EXPECT_NE(MessageOf(e).find("script took too long"), std::string::npos) << MessageOf(e);
+    EXPECT_EQ(FileNameOf(e), "c.lua");
+  }
+  {
+    const lua::OperationBudget next;
+    runFile("a.lua", 6);
+  }
+  runFile("a.lua", 6);
+  runFile("b.lua", 6);
+  lua::SetScriptClock(previous);
+}
+
+// Lua holds a string once however often a table refers to it; its copy holds it
+// at every reference. The copies count against the budget, within one operation
+// all of them, and the interpreter's own memory counts them too.
+TEST(LuaStateTest, TablesReadOutCountAgainstTheMemoryBudget) {
+  State s;
+  s.DoString("local s = string.rep('x', 4 * 2^20) "
+             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  const auto pushShared = [&](int references) {
+    s.GetGlobal("shared");
+    s.PushNumber(references);
+    s.Call(1, 1);
+  };
+  pushShared(300);  // 1.2 GiB as a copy
+  const lua::LuaException e = lua_test::FailureOf([&] {
+    const lua::RunningFile running(s, "shared.lua");
+    s.ToTable(-1);
+  });
+  EXPECT_EQ(MessageOf(e), "not enough memory");
+  EXPECT_EQ(FileNameOf(e), "shared.lua");
+  s.SetTop(0);  // a failed read leaves what it had pushed
+
+  pushShared(150);  // 600 MiB as a copy: one at a time fits
+  EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
+  EXPECT_EQ(boost::get<Table>(s.Get(-1)).entries.size(), 150u);
+  {
+    const lua::OperationBudget budget;
+    EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
+    EXPECT_EQ(FailureMessageOf([&] { s.Get(-1); }), "not enough memory");
+    s.SetTop(1);
+    EXPECT_EQ(FailureMessageOf([&] { s.DoString("local more = string.rep('y', 500 * 2^20)"); }),
+              "not enough memory");
+    s.SetTop(1);
+  }
+  EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
 }
 
 TEST(LuaStateTest, AllocationBeyondTheBudgetFailsAndTheStateGoesOn) {

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 TEST(Utf8Util, ValidateAcceptsWellFormedUtf8Only) {
@@ -33,24 +36,44 @@ TEST(Utf8Util, ValidateAcceptsWellFormedUtf8Only) {
   }
 }
 
-TEST(Utf8Util, ValidateFileNamesTheFileOfTheFirstBadLine) {
+// The file is checked in pieces of 4096 bytes: characters cut by a piece's end
+// are whole again in the next, and the file's own end cuts none short.
+TEST(Utf8Util, ValidateFileNamesTheFileOfItsFirstMalformedCharacter) {
   test_support::TempDir dir;
-  const std::string bad = dir / "bad.lua";
-  test_support::WriteFile(bad, "line one\nline two\nline \xC3 three\nfine again\n");
-  try {
-    utf8_util::ValidateFile(bad);
-    ADD_FAILURE() << "accepted";
-  } catch (const InvalidUtf8Exception& e) {
-    const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
-    ASSERT_NE(fileName, nullptr);
-    EXPECT_EQ(*fileName, bad);
+  const auto repeated = [](const std::string& character, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += character;
+    return text;
+  };
+  const std::pair<const char*, std::string> good[] = {
+      {"two-byte", "a\r\n" + repeated("\xC3\xA9", 5001) + "\n\nlast"},
+      {"three-byte", "x" + repeated("\xE2\x82\xAC", 3000)},
+      {"four-byte", "ab" + repeated("\xF0\x9F\x98\x80", 3000)},
+      {"empty", ""},
+  };
+  for (const auto& [name, text] : good) {
+    test_support::WriteFile(dir / name, text);
+    EXPECT_NO_THROW(utf8_util::ValidateFile(dir / name)) << name;
   }
-
-  std::string longLine;
-  for (int i = 0; i < 5001; ++i) longLine += "\xC3\xA9";  // sequences across every read chunk
-  test_support::WriteFile(dir / "good.lua", "a\r\n" + longLine + "\n\nlast");
-  EXPECT_NO_THROW(utf8_util::ValidateFile(dir / "good.lua"));
   EXPECT_NO_THROW(utf8_util::ValidateFile(dir / "missing.lua"));
+
+  const std::pair<const char*, std::string> bad[] = {
+      {"third line", "line one\nline two\nline \xC3 three\nfine again\n"},
+      {"cut by the file's end", "fine \xE2\x82"},
+      {"lead byte ending a piece", std::string(4095, 'a') + "\xC3("},
+      {"continuation byte starting a piece", std::string(4096, 'a') + "\x80"},
+  };
+  for (const auto& [name, text] : bad) {
+    test_support::WriteFile(dir / name, text);
+    try {
+      utf8_util::ValidateFile(dir / name);
+      ADD_FAILURE() << name << " accepted";
+    } catch (const InvalidUtf8Exception& e) {
+      const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
+      ASSERT_NE(fileName, nullptr) << name;
+      EXPECT_EQ(*fileName, dir / name);
+    }
+  }
 }
 
 TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {

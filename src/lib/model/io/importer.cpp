@@ -102,6 +102,7 @@ int Importer::Import(const std::string& fileName, const std::string& envMap, int
   }
   try {
     io::RecoverFileTransaction(SaveJournalPath(m_folders->at(ModelType::MODEL), name));
+    const lua::OperationBudget budget;
     const int id = DoImport(name, envMap, forceId);
     ClearCollected();
     return id;

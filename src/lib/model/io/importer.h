@@ -20,7 +20,8 @@
 // "_prefix/" folder first; the material reader prefixes the texture names too.
 //
 // A save of the model that was interrupted (a journal beside the model file) is
-// finished or undone before the model is read.
+// finished or undone before the model is read. The scripts of all the files of
+// one Import share one time limit and one memory budget (lua::OperationBudget).
 //
 // Failures raise an Exception tagged with the file at fault: the model's file name
 // (the argument of Import) for the model file, else the resolved path of the

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = boost::filesystem;
 
@@ -87,11 +89,12 @@ template <class Bytes>
 bool ReadAll(const std::string& fileName, Bytes* out, std::string* reason) {
   const File file = OpenFile(fileName, "rb", reason);
   if (!file) return false;
+  SizedReader reader(file.get());
   char buffer[65536];
   std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) out->insert(out->end(), buffer, buffer + count);
-  if (std::ferror(file.get()) == 0) return true;
-  if (reason != nullptr) *reason = "the file cannot be read";
+  while ((count = reader.Read(buffer, sizeof buffer)) > 0) out->insert(out->end(), buffer, buffer + count);
+  if (reader.Error().empty()) return true;
+  if (reason != nullptr) *reason = reader.Error();
   return false;
 }
 
@@ -171,6 +174,34 @@ std::uint64_t GetDirSize(const std::string& dir) {
 
 fs::path AppendToStem(const fs::path& file, const std::string& suffix) {
   return file.parent_path() / (file.stem().string() + suffix + file.extension().string());
+}
+
+SizedReader::SizedReader(std::FILE* file) : m_file(file) {
+  struct stat status;
+  if (::fstat(::fileno(file), &status) != 0) {
+    Stop(std::strerror(errno));
+  } else {
+    m_left = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+  }
+}
+
+std::size_t SizedReader::Read(void* buffer, std::size_t count) {
+  if (!m_error.empty() || count == 0) return 0;
+  if (m_left == 0) {
+    // The one byte more: there should be none.
+    if (std::fgetc(m_file) != EOF) Stop(kFileGrows);
+    if (std::ferror(m_file) != 0) Stop(std::strerror(errno));
+    return 0;
+  }
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_left));
+  const std::size_t got = std::fread(buffer, 1, wanted, m_file);
+  m_left -= got;
+  if (got < wanted && std::ferror(m_file) != 0) Stop(std::strerror(errno));
+  return got;
+}
+
+void SizedReader::Stop(std::string reason) {
+  if (m_error.empty()) m_error = std::move(reason);
 }
 
 File OpenFile(const std::string& fileName, const char* mode, std::string* reason) {

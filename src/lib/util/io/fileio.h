@@ -22,8 +22,8 @@ namespace io {
 // cannot be opened or read.
 std::string ReadToEnd(const std::string& fileName);
 
-// The whole content of the file through OpenFile, or false with reason (when
-// given) saying why: OpenFile's reason, or "the file cannot be read".
+// The whole content of the file through OpenFile and a SizedReader, or false with
+// reason (when given) saying why: OpenFile's reason or the SizedReader's.
 bool ReadBytes(const std::string& fileName, std::vector<unsigned char>* bytes, std::string* reason = nullptr);
 
 // The full path of every file below dir: its direct entries, or every level when
@@ -71,6 +71,32 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // valid UTF-8". Reports put the file's name in front: "<file>: <reason>".
 File OpenFile(const std::string& fileName, const char* mode, std::string* reason = nullptr);
 inline constexpr char kNotRegularFile[] = "not a regular file";
+
+// Reads an open file no further than the size that fstat reports for it when the
+// reader is made, plus one byte to see whether the file ends there. A file that
+// yields more than it reports (one that grows while it is read, or a file of the
+// system that reports no size and never ends) stops the reading with the reason
+// kFileGrows instead of being read without end; a file that yields less simply
+// ends early.
+class SizedReader {
+ public:
+  explicit SizedReader(std::FILE* file);
+
+  // Up to count bytes into buffer; 0 at the end of the file and once reading has
+  // stopped for a reason.
+  std::size_t Read(void* buffer, std::size_t count);
+  // Empty while reading goes well, else why it stopped: kFileGrows, or the
+  // system's reason of a failed read (or of a size that cannot be found).
+  const std::string& Error() const { return m_error; }
+
+ private:
+  void Stop(std::string reason);
+
+  std::FILE* m_file;
+  std::uint64_t m_left = 0;
+  std::string m_error;
+};
+inline constexpr char kFileGrows[] = "the file grows while it is read";
 
 // std::fopen and std::freopen for UTF-8 names, with the rule above for reading
 // modes: a file that is not regular gives null with errno EINVAL (OpenFile names

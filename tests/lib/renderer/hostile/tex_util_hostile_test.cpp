@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/operations.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +134,29 @@ std::vector<Hostile> HostileCases() {
 TEST_F(HostileTextureTest, FilesThatLieAboutTheirSizeGiveTheFallbackWithinTheLimit) {
   ASSERT_LT(tex_load::MaxTextureExtent(GL_TEXTURE_2D), 20000);
   EXPECT_EXIT(std::exit(LoadEach(HostileCases())), testing::ExitedWithCode(0), "");
+}
+
+// A container file linked to a file of the system that reports no size and
+// yields some hundreds of gigabytes is read no further than its size: the load
+// gives the fallback, and takes next to no memory (in a child of its own).
+TEST_F(HostileTextureTest, ADdsLinkedToAFileThatNeverEndsGivesTheFallback) {
+  boost::filesystem::create_symlink("/proc/self/pagemap", "res/textures/endless.dds");
+  WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
+  EXPECT_EXIT(test_support::ExitAfterCheck(60, [this] {
+    test_support::AllocationCeiling ceiling(kCeiling);
+    Texture texture;
+    const std::string out = texture_test::CaptureOutput(
+        [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc("endless.dds", true)); });
+    const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
+    texture.Release();
+    const bool reported = out.find("res/textures/endless.dds: the file grows while it is read") != std::string::npos;
+    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
+    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
+    plain.Release();
+    std::fprintf(stderr, "endless.dds: %zu bytes at most\n", ceiling.Peak());
+    if (!fallback || !reported || !next) std::fprintf(stderr, "%s", out.c_str());
+    return fallback && reported && next && ceiling.Peak() <= kRefusedAtMost;
+  }), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace fs = boost::filesystem;
 using testing::UnorderedElementsAre;
@@ -52,6 +53,28 @@ TEST_F(FileIoTest, ReadsWholeFileAndNamesTheFileItCannotOpen) {
       ASSERT_NE(fileName, nullptr);
       EXPECT_EQ(*fileName, name);
     }
+  }
+}
+
+// A file is read no further than one byte past the size that it reports. The
+// system's files report none and yield more, some without end, and a mod can
+// carry a link to one.
+TEST_F(FileIoTest, ReadingStopsAtAFileThatYieldsMoreThanItReports) {
+  fs::create_symlink("/proc/self/status", "status.txt");
+  test_support::WriteFile("empty.txt", "");
+  const std::pair<const char*, const char*> cases[] = {{"status.txt", io::kFileGrows}, {"empty.txt", ""}};
+  for (const auto& [name, expected] : cases) {
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    EXPECT_EQ(io::ReadBytes(name, &bytes, &reason), *expected == '\0') << name;
+    EXPECT_EQ(reason, expected) << name;
+  }
+  try {
+    io::ReadToEnd("status.txt");
+    ADD_FAILURE() << "status.txt was read";
+  } catch (const io::OpenException& e) {
+    EXPECT_EQ(*boost::get_error_info<error_infos::ErrorMessage>(e), io::kFileGrows);
+    EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "status.txt");
   }
 }
 

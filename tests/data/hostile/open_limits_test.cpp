@@ -1,0 +1,157 @@
+// Model files from other people's mods that would make an open take memory or
+// time without bound: a part linked to a file of the system that never ends, and
+// tables that refer to one large value many times (Lua holds it once, a copy at
+// every reference). Each open fails with its reason within the ceiling, and an
+// ordinary model opens right after. Every case runs in a child process of its
+// own, under an allocation ceiling and an alarm.
+
+#include "data/editor.h"
+
+#include "allocation_ceiling.h"
+#include "document_fixture.h"
+#include "lib/lua/state.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using document_test::Capture;
+using document_test::Contains;
+using document_test::GameCopy;
+using test_support::WriteFile;
+
+// What the opens may take from operator new beyond what the process holds before.
+constexpr std::size_t kCeiling = lua::kMemoryBudget + (std::size_t(256) << 20);
+// What a part that is read no further than its size may take.
+constexpr std::size_t kBoundedRead = std::size_t(16) << 20;
+// What the copies of tables may take: the budget, and the allocator's rounding of
+// large blocks.
+constexpr std::size_t kCopies = lua::kMemoryBudget + (std::size_t(32) << 20);
+
+// A level of the ordinary mesh t.msh with the extra Lua fields (", ..." or "").
+std::string Lod(const std::string& extra = "") {
+  return "{ children = { { type = 'MESH', id = 't.msh' } }, matConfigs = { { 0 } }" + extra + " }";
+}
+
+std::string ModelText(const std::string& lods, const std::string& rest = "") {
+  return "function data() return { lods = { " + lods + " }" + rest + " } end";
+}
+
+struct HostileOpen {
+  const char* what;
+  // Writes the model h.mdl and what it refers to into the game copy.
+  std::function<void(const GameCopy&)> write;
+  const char* report;  // what the Lua bridge's report of the failed open holds
+  std::size_t atMost;  // bytes
+};
+
+// A game copy with the ordinary model x.mdl (mesh t.msh, material t.mtl).
+class OpenLimitsTest : public testing::Test {
+ protected:
+  OpenLimitsTest() { document_test::WriteSmallModel(m_game); }
+
+  // Writes the case's files, then opens h.mdl and x.mdl in a child under the
+  // ceiling; the child exits 0 when the open failed with the report within the
+  // bytes and x.mdl opened.
+  void ExpectFailsWithin(const HostileOpen& open) {
+    boost::filesystem::remove(m_game / "res/models/model/h.mdl");  // a link itself, not what it names
+    open.write(m_game);
+    EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
+      test_support::AllocationCeiling ceiling(kCeiling);
+      Editor editor(document_test::Folders(), {});
+      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
+      const std::size_t peak = ceiling.Peak();
+      const bool failed = editor.GetModelId() < 0 && document_test::IsEmpty(editor.GetModelData());
+      Capture([&] { editor.Open("x.mdl"); });
+      const bool next = editor.GetModelId() >= 0;
+      std::fprintf(stderr, "%s: %zu bytes at most\n", open.what, peak);
+      const bool held = failed && Contains(output.out, open.report) && peak <= open.atMost && next;
+      if (!held) {
+        std::cerr << open.what << ": failed " << failed << ", next opened " << next << "\n"
+                  << output.out << output.err;
+      }
+      return held;
+    }), testing::ExitedWithCode(0), "") << open.what;
+  }
+
+  GameCopy m_game{{"res/scripts"}};
+};
+
+// Links the part (below the game folder) to a file that reports no size and
+// yields some hundreds of gigabytes.
+void LinkToPagemap(const GameCopy& game, const std::string& part) {
+  const boost::filesystem::path link(game / part);
+  boost::filesystem::create_directories(link.parent_path());
+  boost::filesystem::create_symlink("/proc/self/pagemap", link);
+}
+
+TEST_F(OpenLimitsTest, APartLinkedToAFileThatNeverEndsIsReadNoFurtherThanItsSize) {
+  const HostileOpen opens[] = {
+      {"model", [](const GameCopy& game) { LinkToPagemap(game, "res/models/model/h.mdl"); },
+       "cannot read res/models/model/h.mdl: the file grows while it is read", kBoundedRead},
+      {"group",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   ModelText("{ children = { { type = 'GROUP', id = 'pm.grp' } }, matConfigs = { { 0 } } }"));
+         LinkToPagemap(game, "res/models/group/pm.grp");
+       },
+       "cannot read res/models/group/pm.grp: the file grows while it is read", kBoundedRead},
+      {"mesh",
+       [](const GameCopy& game) {
+         document_test::WriteOneMeshModel(game.Dir().Path(), "h.mdl", "pm.msh");
+         LinkToPagemap(game, "res/models/mesh/pm.msh");
+       },
+       "cannot read res/models/mesh/pm.msh: the file grows while it is read", kBoundedRead},
+      {"material",
+       [](const GameCopy& game) {
+         document_test::WriteTriangleMesh(game.Dir().Path(), "m.msh", "pm.mtl");
+         document_test::WriteOneMeshModel(game.Dir().Path(), "h.mdl", "m.msh");
+         LinkToPagemap(game, "res/models/material/pm.mtl");
+       },
+       "cannot read res/models/material/pm.mtl: the file grows while it is read", kBoundedRead},
+      {"animation",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   ModelText(Lod(", animations = { drive = { type = 'FILE_REF', params = { id = 'pm.ani' } } }")));
+         LinkToPagemap(game, "res/models/animation/pm.ani");
+       },
+       "cannot read res/models/animation/pm.ani: the file grows while it is read", kBoundedRead},
+  };
+  for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+// The copies count against the interpreter's budget of the open and fail as the
+// interpreter does, naming the file whose table was copied: large strings, and
+// many entries (an animation's keys, each a table of 16 numbers).
+TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget) {
+  const HostileOpen opens[] = {
+      {"a string of 4 MiB a thousand times",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
+                   "for i = 1, 1000 do refs[i] = s end "
+                   "return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+       },
+       "error in file res/models/model/h.mdl: not enough memory", kCopies},
+      {"an animation of a million keys",
+       [](const GameCopy& game) {
+         WriteFile(game / "res/models/model/h.mdl",
+                   ModelText(Lod(", animations = { drive = { type = 'FILE_REF', params = { id = 'keys.ani' } } }")));
+         WriteFile(game / "res/models/animation/keys.ani",
+                   "function data() local times, transfs = {}, {} for i = 1, 1e6 do times[i] = i "
+                   "transfs[i] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } end "
+                   "return { times = times, transfs = transfs } end");
+       },
+       "error in file res/models/animation/keys.ani: not enough memory", kCopies},
+  };
+  for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+}  // namespace
