@@ -144,7 +144,9 @@ lua::Table WriteModelMetadata(const MetadataMap& metadata);
 // the byte offsets and lengths the mesh table gives.
 
 // The mesh of a mesh table and its blob. The materials its sub-meshes name (with
-// modPrefix in front) and the animation files it refers to must be loaded.
+// modPrefix in front) and the animation files it refers to must be loaded. The
+// ranges of the attributes and index lists may together read at most the blob's
+// size (as the writer lays them out), else ConversionException, before more is read.
 Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix);
 
