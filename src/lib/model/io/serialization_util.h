@@ -117,7 +117,8 @@ namespace serialization_util {
 // in front) must be loaded, and so must the animation files it refers to. Levels
 // come out ordered by visibleTo, the bounding box and the colliders' missing
 // extents are computed where the file leaves them out, and the animation-duration
-// caches are filled.
+// caches are filled. Each level is bounded (NodeCounter: the nodes it expands to, how
+// deep its groups nest) before anything walks it.
 Model* ReadModel(const lua::Table& table, const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes,
                  const IdRep<AnimationFile*>& animations, const std::string& modPrefix);
 
