@@ -1,8 +1,7 @@
 #include "lib/model/nodecounter.h"
 
-#include "lib/core/exception.h"
-
 #include "lib/model/mesh.h"
+#include "lib/core/exception.h"
 
 #include <algorithm>
 #include <vector>
