@@ -18,6 +18,7 @@
 //
 // Runs in a copy of the built game folder in the system's temporary folder.
 
+#include "process_memory.h"
 #include "ui_bench_support.h"
 
 #include "data/editor.h"
@@ -47,18 +48,8 @@ constexpr long kVertices = kCylinders * 4L * (kSides + 1);
 constexpr long kIndices = kCylinders * 12L * kSides;
 constexpr double kMb = 1e6;
 
-// A line "Name:   1234 kB" of /proc/self/status, in bytes.
-double StatusBytes(const std::string& name) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, name.size() + 1, name + ":") == 0) return std::stod(line.substr(name.size() + 1)) * 1024.0;
-  }
-  throw std::runtime_error("no " + name + " in /proc/self/status");
-}
-
-// From here on the peak (VmHWM) starts again at the current resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench_support::ResetPeak;
+using bench_support::StatusBytes;
 
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());

@@ -12,9 +12,10 @@ std::string ModelValidation::Validate(int modelId) const {
   // may not, and nothing can show it then.
   if (model->lods.empty()) return "model " + name + " has no lods";
 
+  Walk walk;  // its path is empty again after each level
   for (std::size_t i = 0; i < model->lods.size(); ++i) {
     const std::string text =
-        CheckChildren("model " + name + " (lod " + std::to_string(i) + ")", model->lods[i].children, {});
+        Check("model " + name + " (lod " + std::to_string(i) + ")", model->lods[i].children, walk);
     if (!text.empty()) return text;
   }
   const std::size_t configs = model->lods[0].matConfigs.size();
@@ -28,16 +29,25 @@ std::string ModelValidation::Validate(int modelId) const {
 
 std::string ModelValidation::CheckChildren(const std::string& nodeName, const std::vector<Child>& children,
                                            const std::set<std::string>& path) const {
+  Walk walk{path, {}};
+  return Check(nodeName, children, walk);
+}
+
+std::string ModelValidation::Check(const std::string& nodeName, const std::vector<Child>& children,
+                                   Walk& walk) const {
   if (children.empty()) return "empty node detected: " + nodeName;
   for (const Child& child : children) {
-    std::set<std::string> keys = path;
+    const bool isGroup = child.type == Child::Type::GROUP;
+    if (isGroup && walk.sound.count(child.id) != 0) continue;
     const std::string key = std::to_string(static_cast<int>(child.type)) + "###" + std::to_string(child.id);
-    if (!keys.insert(key).second) return "cycle detected: " + std::to_string(child.id);
-    if (child.type == Child::Type::GROUP) {
-      const std::string text =
-          CheckChildren("group " + std::to_string(child.id), m_modelData->groups.Get(child.id)->children, keys);
-      if (!text.empty()) return text;
-    }
+    if (walk.path.count(key) != 0) return "cycle detected: " + std::to_string(child.id);
+    if (!isGroup) continue;
+    walk.path.insert(key);
+    const std::string text =
+        Check("group " + std::to_string(child.id), m_modelData->groups.Get(child.id)->children, walk);
+    if (!text.empty()) return text;
+    walk.path.erase(key);
+    walk.sound.insert(child.id);
   }
   return std::string();
 }

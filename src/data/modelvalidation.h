@@ -8,12 +8,16 @@
 // text means the model is valid. Nothing is changed and nothing is raised.
 //
 // The same mesh or group may appear any number of times in a level, side by side
-// or under several groups; only a group met again below itself is a cycle.
+// or under several groups; only a group met again below itself is a cycle. Each
+// group is checked once, however many paths lead to it: one that passed below one
+// path passes below every other, so the first problem is the same as a walk of
+// every path would find, in time proportional to the groups and their children.
 
 #include "lib/model/group.h"
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct ModelData;
@@ -33,5 +37,14 @@ class ModelValidation {
                             const std::set<std::string>& path) const;
 
  private:
+  // The state of one check: the keys of the current path, and the groups found
+  // sound below it.
+  struct Walk {
+    std::set<std::string> path;
+    std::unordered_set<int> sound;
+  };
+
+  std::string Check(const std::string& nodeName, const std::vector<Child>& children, Walk& walk) const;
+
   const ModelData* m_modelData;
 };

@@ -13,6 +13,7 @@
 #include "lib/lua/state.h"
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
+#include "lib/model/nodecounter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <boost/variant/get.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -255,6 +257,93 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
   editor.Close();
   Capture([&] { editor.Open("x.mdl"); });
   EXPECT_GE(editor.GetModelId(), 0);
+}
+
+// Writes the group files <prefix>1.grp ... <prefix><n>.grp, each listing the next
+// `times` times, the last listing the triangle mesh t.msh as often; and h.mdl, whose
+// level lists <prefix>1.grp.
+void WriteSharedGroups(const GameCopy& game, const std::string& prefix, int n, int times) {
+  const auto children = [times](const std::string& type, const std::string& id) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += "{ type = '" + type + "', id = '" + id + "' }, ";
+    return "children = { " + text + "}, matConfigs = {}";
+  };
+  for (int i = 1; i <= n; ++i) {
+    const std::string below = i < n ? prefix + std::to_string(i + 1) + ".grp" : "t.msh";
+    WriteFile(game / ("res/models/group/" + prefix + std::to_string(i) + ".grp"),
+              "function data() return { " + children(i < n ? "GROUP" : "MESH", below) + " } end");
+  }
+  WriteFile(game / "res/models/model/h.mdl",
+            "function data() return { lods = { { " + children("GROUP", prefix + "1.grp") + " } } } end");
+}
+
+// A mesh file of 200 sub-meshes that all index one 1 MiB range of the blob, in
+// 700 bytes or so, and h.mdl of that mesh: read as it says, it would hold 200 MiB
+// of indices and expand to 600 MiB for drawing.
+void WriteSharedRangeMesh(const GameCopy& game) {
+  constexpr int kIndexBytes = 1 << 20;
+  std::string subMeshes;
+  for (int i = 0; i < 200; ++i) subMeshes += "{ indices = { position = { offset = 0, count = B } }, materials = { 't.mtl' } },";
+  WriteFile(game / "res/models/mesh/wide.msh",
+            "function data() local B = " + std::to_string(kIndexBytes) + " return { vertexAttr = { position = { "
+            "numComp = 3, offset = B, count = 12 } }, subMeshes = { " + subMeshes + " }, matConfigs = {} } end");
+  WriteFile(game / "res/models/mesh/wide.msh.blob", std::string(kIndexBytes + 12, '\0'));
+  document_test::WriteOneMeshModel(game.Dir().Path(), "h.mdl", "wide.msh");
+}
+
+// A mesh of 2000 sub-meshes, each with its own three indices, and h.mdl listing it
+// 1000 times: opening it would take two million texture references per map.
+void WriteManyUsesOfManySubMeshes(const GameCopy& game) {
+  WriteFile(game / "res/models/mesh/many.msh",
+            "function data() local s = {} for i = 1, 2000 do s[i] = { indices = { position = { offset = i * 12, "
+            "count = 12 } }, materials = { 't.mtl' } } end return { vertexAttr = { position = { numComp = 3, "
+            "offset = 0, count = 12 } }, subMeshes = s, matConfigs = {} } end");
+  WriteFile(game / "res/models/mesh/many.msh.blob", std::string(12 + 2000 * 12, '\0'));
+  WriteFile(game / "res/models/model/h.mdl",
+            "function data() local c = {} for i = 1, 1000 do c[i] = { type = 'MESH', id = 'many.msh' } end "
+            "return { lods = { { children = c, matConfigs = {} } } } end");
+}
+
+// Models whose few small files expand far beyond themselves when walked, once per
+// path, or read range by range: each is refused at once with the part where its
+// bound was passed, and an ordinary model opens after it (in a child that an alarm
+// ends, as the walks would hang). Groups nested to the bound still open.
+TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
+  const std::string depth = std::to_string(NodeCounter::kMaxGroupDepth);
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::vector<std::string> report;  // what the error stream says, nothing when h.mdl opens
+  } cases[] = {
+      {"20 groups listing the next twice", [&] { WriteSharedGroups(m_game, "two", 20, 2); },
+       {"group two2.grp expands to more than 1000000 nodes"}},
+      {"6 groups listing the next ten times", [&] { WriteSharedGroups(m_game, "ten", 6, 10); },
+       {"group ten1.grp expands to more than 1000000 nodes"}},
+      {"a chain of single groups too deep", [&] { WriteSharedGroups(m_game, "deep", NodeCounter::kMaxGroupDepth + 1, 1); },
+       {"groups nest more than " + depth + " deep (at group deep" + std::to_string(NodeCounter::kMaxGroupDepth + 1) +
+        ".grp)"}},
+      {"a chain of single groups at the depth bound",
+       [&] { WriteSharedGroups(m_game, "deep", NodeCounter::kMaxGroupDepth, 1); }, {}},
+      {"1000 uses of a mesh of 2000 sub-meshes", [&] { WriteManyUsesOfManySubMeshes(m_game); },
+       {"the levels expand to more than 1000000 nodes over their material configurations"}},
+      {"200 sub-meshes over one range", [&] { WriteSharedRangeMesh(m_game); },
+       {"the mesh reads more than its blob holds", "res/models/mesh/wide.msh"}},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
+      Editor editor(document_test::Folders(), {});
+      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
+      const bool opened = editor.GetModelId() >= 0;
+      bool reported = c.report.empty() == output.err.empty();
+      for (const std::string& part : c.report) reported = reported && Contains(output.err, part);
+      editor.Close();
+      Capture([&] { editor.Open("x.mdl"); });
+      const bool asExpected = opened == c.report.empty() && reported && editor.GetModelId() >= 0;
+      if (!asExpected) std::cerr << output.out << output.err;
+      return asExpected;
+    }), testing::ExitedWithCode(0), "") << c.what;
+  }
 }
 
 // What the file's data() returns in an interpreter with every library.

@@ -1,6 +1,7 @@
 #include "data/modelvalidation.h"
 
 #include "../lib/model/model_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,23 @@ TEST(ModelValidation, NamesTheFirstProblem) {
     const int id = data.models.Add("x.mdl", new Model({}, new MetadataMap, new BoundingInfo(), Collider()));
     data.models.Get(id)->lods = c.lods();  // unsorted on purpose: the order as given
     EXPECT_EQ(ModelValidation(&data).Validate(id), c.expected) << c.what;
+  }
+}
+
+// Thirty groups that each list the next twice lead to 2^30 paths; each group is
+// checked once (in a child that an alarm ends, as a walk of every path would hang).
+TEST(ModelValidation, ChecksEachGroupOnceHoweverManyPathsLeadToIt) {
+  for (const bool empty : {false, true}) {
+    EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
+      test_model::OwnedModelData data;
+      data.meshes.Add("m.msh", new Mesh);
+      int below = data.groups.Add("last.grp", NewGroup(empty ? std::vector<Child>{} : std::vector<Child>{MeshChild(0)}));
+      for (int i = 0; i < 30; ++i) below = data.groups.Add("g" + std::to_string(i) + ".grp",
+                                                            NewGroup({GroupChild(below), GroupChild(below)}));
+      const int id = data.models.Add("x.mdl", new Model({Lod({GroupChild(below)})}, new MetadataMap,
+                                                        new BoundingInfo(), Collider()));
+      return ModelValidation(&data).Validate(id) == (empty ? "empty node detected: group 0" : "");
+    }), testing::ExitedWithCode(0), "") << empty;
   }
 }
 

@@ -57,15 +57,19 @@ class BoundingInfoVisitor : public IModelInstanceVisitor {
   Box3 m_box;
 };
 
+// a + b for counts of 0 or more, at most the largest int: a group reached on many
+// paths holds more indices than an int counts.
+int AddCounts(int a, int b) { return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b; }
+
 int CountGroupIndices(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const Group& group) {
   int count = 0;
-  for (const Child& child : group.children) count += CountIndices(groups, meshes, child);
+  for (const Child& child : group.children) count = AddCounts(count, CountIndices(groups, meshes, child));
   return count;
 }
 
 int CountMeshIndices(const Mesh& mesh) {
   int count = 0;
-  for (const MeshGroup& group : mesh.groups) count += CountIndices(group);
+  for (const MeshGroup& group : mesh.groups) count = AddCounts(count, CountIndices(group));
   return count;
 }
 

@@ -100,5 +100,6 @@ std::int64_t GetModelAnimDuration(const IdRep<Model*>& models, int modelId, cons
 // The indices of a mesh group: the length of its first non-empty index list; one
 // without any raises.
 int CountIndices(const MeshGroup& group);
-// The indices under a child: its mesh's groups, or everything under its group.
+// The indices under a child: its mesh's groups, or everything under its group on
+// every path, at most the largest int.
 int CountIndices(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const Child& child);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,12 @@ TEST(StaticDefaultTest, SmallLevelsWithoutEventsAreStatic) {
   level.children.pop_back();
   level.events["open"] = {{"", true}};
   EXPECT_FALSE(model_util::IsStaticByDefault(data.groups, data.meshes, level));
+
+  // 2^20 indices on 2^11 paths: more than an int counts.
+  const int big = meshOf("big", 1 << 20);
+  const int many = AddGroup(data, "many", std::vector<Child>(1 << 11, MeshChild(big)));
+  EXPECT_EQ(CountIndices(data.groups, data.meshes, GroupChild(many)), std::numeric_limits<int>::max());
+  EXPECT_FALSE(model_util::IsStaticByDefault(data.groups, data.meshes, *data.groups.Get(many)));
 
   MeshGroup noIndices;
   noIndices.va2indices.resize(3);

@@ -7,6 +7,7 @@
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
+#include "lib/model/nodecounter.h"
 #include "lib/util/filesystem.h"
 #include "lib/util/io/file_transaction.h"
 #include "lib/util/utf8_util.h"
@@ -141,7 +142,7 @@ int Importer::DoImport(const std::string& fileName, const std::string& envMap, i
     }
   }();
 
-  std::vector<std::string> path;
+  std::unordered_set<std::string> path;
   ForEachTableAt(model, "lods", [&](const lua::Table& lod) { CollectGroups(lod, modPrefix, path); });
 
   ForEachTableAt(model, "lods", [&](const lua::Table& lod) { CollectMeshes(lod, modPrefix); });
@@ -191,19 +192,20 @@ int Importer::DoImport(const std::string& fileName, const std::string& envMap, i
   return data.models.Add(fileName, read.release());
 }
 
-void Importer::CollectGroups(const lua::Table& node, const std::string& modPrefix, std::vector<std::string>& path) {
+void Importer::CollectGroups(const lua::Table& node, const std::string& modPrefix,
+                             std::unordered_set<std::string>& path) {
   ForEachTableAt(node, "children", [&](const lua::Table& child) {
     if (GetTableKey<std::string>(child, "type") != "GROUP") return;
     const std::string name = GetReferencedName(child, "id", modPrefix);
     if (m_modelData->groups.Has(name)) return;
-    if (std::find(path.begin(), path.end(), name) != path.end()) {
-      ReadAtKey("id", [&] { Fail("cycle detected: " + name); });
-    }
+    if (path.count(name) != 0) ReadAtKey("id", [&] { Fail("cycle detected: " + name); });
     if (m_groups.Has(name)) return;
+    // The walk recurses once per group on the path.
+    if (path.size() >= NodeCounter::kMaxGroupDepth) ReadAtKey("id", [&] { NodeCounter::FailDepth(name); });
     const File& group = Load(ModelType::GROUP, name, m_groups);
-    path.push_back(name);
+    path.insert(name);
     InFile(group.path, [&] { CollectGroups(group.table, modPrefix, path); });
-    path.pop_back();
+    path.erase(name);
     m_groupOrder.push_back(&group);
   });
 }

@@ -27,10 +27,11 @@
 // (the argument of Import) for the model file, else the resolved path of the
 // referenced file or blob. They are: a file that cannot be resolved or run, any
 // reader error, names that would lead out of the game folder ("..", a leading "/",
-// a "\"), a cycle of group references, and missing blobs
-// (ResourceMismatchException with the model's name, after the missing paths were
-// written to the error stream; groups and the model are not read then). Parts read
-// before a failure stay in the repositories.
+// a "\"), a cycle of group references, groups nested deeper than
+// NodeCounter::kMaxGroupDepth or a model that expands past NodeCounter's bounds, and
+// missing blobs (ResourceMismatchException with the model's name, after the missing
+// paths were written to the error stream; groups and the model are not read then).
+// Parts read before a failure stay in the repositories.
 
 #include "lib/core/exception.h"
 #include "lib/lua/value.h"
@@ -113,7 +114,8 @@ class Importer {
   void ClearCollected();
   // Resolves and loads the file (type, name) into collected.
   const File& Load(ModelType type, const std::string& name, Collected& collected) const;
-  void CollectGroups(const lua::Table& node, const std::string& modPrefix, std::vector<std::string>& path);
+  // path: the groups from the level down to node.
+  void CollectGroups(const lua::Table& node, const std::string& modPrefix, std::unordered_set<std::string>& path);
   void CollectMeshes(const lua::Table& node, const std::string& modPrefix);
   void CollectMaterials(const lua::Table& mesh, const std::string& modPrefix);
   void CollectAnimations(const lua::Table& node, const std::string& modPrefix);

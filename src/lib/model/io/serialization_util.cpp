@@ -11,6 +11,7 @@
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
 #include "lib/model/model_util.h"
+#include "lib/model/nodecounter.h"
 #include "lib/util/utf8_util.h"
 
 #include <boost/variant/get.hpp>
@@ -201,11 +202,14 @@ void ReadGroupMembers(const lua::Table& table, const Repositories& reps, const s
 std::vector<ModelLod> ReadModelLods(const lua::Table& table, const Repositories& reps, const std::string& modPrefix) {
   std::vector<ModelLod> lods;
   const lua::Table& array = GetTableKeyTable(table, "lods");
+  // Every level is bounded before anything walks it.
+  NodeCounter counter(&reps.groups, &reps.meshes);
   ReadAtKey("lods", [&] {
     ForEachElement(array, [&](const lua::Value& value) {
       const lua::Table& lodTable = ToTable(value);
       ModelLod lod;
       ReadGroupMembers(lodTable, reps, modPrefix, lod);
+      counter.AddLevel(lod);
       GetOptional(lod.visibleFrom, lodTable, "visibleFrom");
       GetOptional(lod.visibleTo, lodTable, "visibleTo");
       lod.isStatic = GetOr<bool>(lodTable, "static",

@@ -117,7 +117,8 @@ namespace serialization_util {
 // in front) must be loaded, and so must the animation files it refers to. Levels
 // come out ordered by visibleTo, the bounding box and the colliders' missing
 // extents are computed where the file leaves them out, and the animation-duration
-// caches are filled.
+// caches are filled. Each level is bounded (NodeCounter: the nodes it expands to, how
+// deep its groups nest) before anything walks it.
 Model* ReadModel(const lua::Table& table, const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes,
                  const IdRep<AnimationFile*>& animations, const std::string& modPrefix);
 
@@ -144,7 +145,9 @@ lua::Table WriteModelMetadata(const MetadataMap& metadata);
 // the byte offsets and lengths the mesh table gives.
 
 // The mesh of a mesh table and its blob. The materials its sub-meshes name (with
-// modPrefix in front) and the animation files it refers to must be loaded.
+// modPrefix in front) and the animation files it refers to must be loaded. The
+// ranges of the attributes and index lists may together read at most the blob's
+// size (as the writer lays them out), else ConversionException, before more is read.
 Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix);
 

@@ -139,6 +139,28 @@ Range ReadRange(const lua::Table& table) {
   return range;
 }
 
+// The bytes of the blob that the mesh's ranges have not read yet. Together they may
+// read at most what the blob holds, as the ranges that WriteMesh lays out back to
+// back do: so a mesh holds no more than its blob, and expands for drawing to at most
+// kMaxNumComp floats per index it holds, however many sub-meshes name one range.
+class BlobBudget {
+ public:
+  explicit BlobBudget(const CFileReader& blob) : m_size(blob.GetSize()), m_left(blob.GetSize()) {}
+
+  // Takes a range's bytes before anything is read for it.
+  void Take(const Range& range) {
+    if (range.count > m_left) {
+      Fail("the mesh reads more than its blob holds: its ranges come to more than " + std::to_string(m_size) +
+           " bytes (ranges may not overlap)");
+    }
+    m_left -= range.count;
+  }
+
+ private:
+  std::int64_t m_size;
+  std::int64_t m_left;
+};
+
 int GetVertexAttrId(const IdRep<std::string>& names, const lua::Value& key) {
   const std::string* name = boost::get<std::string>(&key);
   if (name == nullptr) Fail("a vertex attribute name must be a string");
@@ -148,7 +170,7 @@ int GetVertexAttrId(const IdRep<std::string>& names, const lua::Value& key) {
 }
 
 void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, const CFileReader& blob,
-                     Mesh& mesh) {
+                     BlobBudget& budget, Mesh& mesh) {
   const lua::Table& vertexAttr = GetTableKeyTable(table, "vertexAttr");
   ReadAtKey("vertexAttr", [&] {
     for (const auto& entry : vertexAttr.entries) {
@@ -169,6 +191,7 @@ void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, c
           });
         }
         CheckInBlob(blob, range.offset, range.count);  // before the buffer is made
+        budget.Take(range);
         FloatBuffer::Buffer& buffer = mesh.CreateVertexAttr(id, range.count / (4 * numComp), numComp);
         blob.ReadFloats(range.offset, buffer.data.data(), buffer.data.size());
       });
@@ -191,7 +214,7 @@ void CheckIndices(const std::vector<int>& indices, int vertexCount, const std::s
 }
 
 void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, const IdRep<std::string>& names,
-                 const CFileReader& blob, const std::string& modPrefix, Mesh& mesh) {
+                 const CFileReader& blob, const std::string& modPrefix, BlobBudget& budget, Mesh& mesh) {
   MeshGroup& group = mesh.AddGroup();
   const lua::Table& indexRanges = GetTableKeyTable(table, "indices");
   ReadAtKey("indices", [&] {
@@ -201,6 +224,7 @@ void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, con
       ReadAtKey(name, [&] {
         const Range range = ReadRange(ToTable(entry.second));
         CheckInBlob(blob, range.offset, range.count);  // before the list is made
+        budget.Take(range);
         std::vector<int>& indices = group.CreateIndices(id, range.count / 4);
         blob.ReadInts(range.offset, indices.data(), indices.size());
         const int vertexCount =
@@ -224,9 +248,10 @@ Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix) {
   s_currentAnimations = &animations;
   std::unique_ptr<Mesh> mesh(new Mesh());
-  ReadVertexAttrs(table, *vertexAttrNames, blob, *mesh);
+  BlobBudget budget(blob);
+  ReadVertexAttrs(table, *vertexAttrNames, blob, budget, *mesh);
   ForEachElementAt(table, "subMeshes", [&](const lua::Value& value) {
-    ReadSubMesh(ToTable(value), materials, *vertexAttrNames, blob, modPrefix, *mesh);
+    ReadSubMesh(ToTable(value), materials, *vertexAttrNames, blob, modPrefix, budget, *mesh);
   });
   if (mesh->groups.empty()) ReadAtKey("subMeshes", [] { Fail("a mesh without sub-meshes"); });
   Get(mesh->matConfigs, table, "matConfigs");

@@ -165,6 +165,14 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
       {indices("{ offset = 36, count = 12 }"), Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, -1, 1}),
        "ConversionException", "index -1 out of range: position has 3 vertices",
        {"position", "indices", "1", "subMeshes"}},
+      // The writer never lays out one range twice; read twice, a range would count
+      // as often as sub-meshes name it.
+      {"{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } }, subMeshes = {"
+       "  { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } },"
+       "  { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } }, matConfigs = {} }",
+       triangleBlob, "ConversionException",
+       "the mesh reads more than its blob holds: its ranges come to more than 48 bytes (ranges may not overlap)",
+       {"position", "indices", "2", "subMeshes"}},
       {indices("{ offset = 36, count = 12 }", "{}"), triangleBlob, "ConversionException",
        "a sub-mesh without materials", {"materials", "1", "subMeshes"}},
       {indices("{ offset = 36, count = 12 }", "{ 'x.mtl' }"), triangleBlob, "ConversionException",
