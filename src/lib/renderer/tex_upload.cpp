@@ -89,6 +89,18 @@ void CheckRedGreenSource(const LTGA& image, const std::string& name) {
   if (format != GL_RGB && format != GL_RGBA) FailTextureFile(name, "a red-green texture needs RGB or RGBA pixels");
 }
 
+// The size and pixel size of a TGA image to upload with levels mip levels, and
+// whether it is the stand-by of a file that did not read.
+Upload UploadOf(const LTGA& image, int levels) {
+  Upload up;
+  up.width = image.GetWidth();
+  up.height = image.GetHeight();
+  up.bytesPerPixel = image.GetBpp() / 8;
+  up.levels = levels;
+  up.standBy = image.IsStandBy();
+  return up;
+}
+
 bool IsCompressed(GLenum target) {
   GLint compressed = GL_FALSE;
   glGetTexLevelParameteriv(target, 0, GL_TEXTURE_COMPRESSED, &compressed);
@@ -117,12 +129,7 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
     PremultiplyAlpha(premultiplied.data(), image.GetWidth() * image.GetHeight());
     pixels = premultiplied.data();
   }
-  Upload up;
-  up.width = image.GetWidth();
-  up.height = image.GetHeight();
-  up.bytesPerPixel = image.GetBpp() / 8;
-  up.levels = numMipMaps;
-  up.standBy = image.IsStandBy();
+  Upload up = UploadOf(image, numMipMaps);
   GLenum internalFormat = format;
   bool requested = false;
   if (redGreen) {
@@ -232,12 +239,7 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   const GLenum format = image.GetGLFormat();
   std::unique_ptr<UnpackAlignmentScope> unpack;
   if (format != GL_RGBA) unpack = std::make_unique<UnpackAlignmentScope>(1);
-  Upload up;
-  up.width = image.GetWidth();
-  up.height = image.GetHeight();
-  up.bytesPerPixel = image.GetBpp() / 8;
-  up.levels = numMipMaps;
-  up.standBy = image.IsStandBy();
+  Upload up = UploadOf(image, numMipMaps);
   if (up.width != first.width || up.height != first.height) FailTextureFile(name, "layer size differs from " + firstName);
   if (up.bytesPerPixel != first.bytesPerPixel) FailTextureFile(name, "layer format differs from " + firstName);
   if (layer > 0 && up.levels != first.levels) {
