@@ -46,7 +46,7 @@ void BindStep(const PhysStepBinding& binding, int unit, engine::Program& program
 
 void BindPhysSteps(std::uint32_t steps, PhysUnitColumn units, engine::Program& program, const engine::RenderHelper& rh,
                    const Material* material, const TextureManager* textures) {
-  for (const PhysStepBinding& binding : kPhysStepBindings) {
+  for (const PhysStepBinding& binding : phys_steps::kRows) {
     if (HasPhysStep(steps, binding.step)) BindStep(binding, binding.*units, program, rh, material, textures);
   }
 }

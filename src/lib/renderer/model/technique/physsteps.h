@@ -96,7 +96,6 @@ static_assert(IsWellFormed(), "one row per step in step order, a map with a unit
 }  // namespace phys_steps
 
 constexpr int kNumPhysSteps = static_cast<int>(std::size(phys_steps::kRows));
-inline constexpr const PhysStepBinding (&kPhysStepBindings)[kNumPhysSteps] = phys_steps::kRows;
 
 constexpr std::uint32_t PhysSteps(std::initializer_list<PhysStep> steps) {
   std::uint32_t mask = 0;
@@ -114,7 +113,7 @@ inline constexpr std::uint32_t kPhysSurfaceSteps =
 // The steps of the mask whose property a material of the type holds.
 constexpr std::uint32_t PhysStepsHeldBy(MaterialType type, std::uint32_t steps) {
   std::uint32_t held = 0;
-  for (const PhysStepBinding& row : kPhysStepBindings) {
+  for (const PhysStepBinding& row : phys_steps::kRows) {
     if (HasPhysStep(steps, row.step) && HasProperty(type, row.key)) held |= PhysSteps({row.step});
   }
   return held;
