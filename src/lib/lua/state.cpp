@@ -624,6 +624,13 @@ OperationBudget::~OperationBudget() {
   if (--s_shared.scopes == 0) s_shared = SharedBudget();
 }
 
+bool OperationBudget::Take(std::size_t bytes) {
+  if (s_shared.scopes == 0) return true;
+  if (bytes > kMemoryBudget - std::min(kMemoryBudget, s_shared.tableBytes)) return false;
+  s_shared.tableBytes += bytes;
+  return true;
+}
+
 RunningFile::RunningFile(State& state, const std::string& fileName)
     : m_state(state), m_previousFile(state.m_limits->fileName), m_startedClock(StartClock(state.m_L)) {
   state.m_limits->fileName = fileName;

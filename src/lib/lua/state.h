@@ -218,6 +218,11 @@ class OperationBudget {
  public:
   OperationBudget();
   ~OperationBudget();
+  // Counts bytes that the operation holds outside the interpreters (data read
+  // from files, images decoded) against the same budget until it ends: false,
+  // counting nothing, when they do not fit. Outside every budget nothing is
+  // counted and everything fits.
+  static bool Take(std::size_t bytes);
   OperationBudget(const OperationBudget&) = delete;
   OperationBudget& operator=(const OperationBudget&) = delete;
 };

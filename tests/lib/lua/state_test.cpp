@@ -504,6 +504,28 @@ TEST(LuaStateTest, TablesReadOutCountAgainstTheMemoryBudget) {
   EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
 }
 
+// What an operation holds outside the interpreters shares the budget with the
+// tables read out of them.
+TEST(LuaStateTest, BytesTakenOutsideTheInterpretersShareTheBudgetOfTheOperation) {
+  EXPECT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget + 1));  // no operation: not counted
+  State s;
+  s.DoString("local s = string.rep('x', 2^20) "
+             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  s.GetGlobal("shared");
+  s.PushNumber(300);
+  s.Call(1, 1);
+  {
+    const lua::OperationBudget budget;
+    EXPECT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget - (200u << 20)));
+    EXPECT_FALSE(lua::OperationBudget::Take(lua::kMemoryBudget));
+    EXPECT_EQ(FailureMessageOf([&] { s.ToTable(-1); }), "not enough memory");  // 300 MiB as a copy
+    s.SetTop(1);
+    EXPECT_TRUE(lua::OperationBudget::Take(200u << 20));
+    EXPECT_FALSE(lua::OperationBudget::Take(1));
+  }
+  EXPECT_EQ(s.ToTable(-1).entries.size(), 300u);
+}
+
 TEST(LuaStateTest, AllocationBeyondTheBudgetFailsAndTheStateGoesOn) {
   State s;
   EXPECT_EQ(FailureMessageOf([&] { s.DoString("local s = string.rep('x', 2^30)"); }), "not enough memory");
