@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <utility>
 
@@ -58,16 +57,48 @@ struct SharedBudget {
 SharedBudget s_shared;
 
 // What a copy of Lua data takes on the heap, with the allocator's bookkeeping of
-// each block: a table entry is a node of the map (its links and the pair), a table
-// value the table that its wrapper holds, a string its characters once they no
-// longer fit into the string object itself.
+// each block: a table entry is a node of the map (its links and the pair), an array
+// of numbers the block of its numbers, a table value the table that its wrapper
+// holds, a string its characters once they no longer fit into the string object
+// itself.
 const std::size_t kBlockOverhead = 2 * sizeof(void*);
-const std::size_t kEntryBytes = sizeof(std::map<Value, Value>::value_type) + 4 * sizeof(void*) + kBlockOverhead;
+const std::size_t kEntryBytes = Entries::kNodeBytes;
 const std::size_t kTableBytes = sizeof(Table) + kBlockOverhead;
+
+std::size_t NumbersBytes(std::size_t count) { return count * sizeof(double) + kBlockOverhead; }
 
 std::size_t StringBytes(std::size_t length) {
   static const std::size_t inPlace = std::string().capacity();
   return length > inPlace ? length + 1 + kBlockOverhead : 0;
+}
+
+// The length n of the table at index when its entries are numbers under the keys 1
+// to n, met in that order (as lua_next walks an array that a constructor made); 0
+// for any other table.
+std::size_t CountArrayOfNumbers(lua_State* L, int index) {
+  std::size_t count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    const bool next = lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) == static_cast<lua_Number>(count + 1) &&
+                      lua_type(L, -1) == LUA_TNUMBER;
+    lua_pop(L, next ? 1 : 2);
+    if (!next) return 0;
+    ++count;
+  }
+  return count;
+}
+
+// The numbers of such a table, in key order.
+std::vector<double> ReadArrayOfNumbers(lua_State* L, int index, std::size_t count) {
+  std::vector<double> numbers(count);
+  lua_pushnil(L);
+  for (double& number : numbers) {
+    lua_next(L, index);
+    number = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return numbers;
 }
 
 // How many instructions run between two looks at the clock.
@@ -367,6 +398,15 @@ void State::PushValue(const Value& value) {
 void State::PushTable(const Table& table) {
   VANDRELLE_ASSERT(lua_checkstack(m_L, 3) != 0);
   lua_createtable(m_L, 0, 0);
+  if (const std::vector<double>* numbers = table.entries.Numbers()) {
+    lua_Number key = 1;
+    for (double number : *numbers) {
+      lua_pushnumber(m_L, key++);
+      lua_pushnumber(m_L, number);
+      lua_rawset(m_L, -3);
+    }
+    return;
+  }
   for (const auto& entry : table.entries) {
     const Value& key = entry.first;
     if (key.which() == 0) FailWithTrace("table key is nil");
@@ -532,7 +572,8 @@ Value State::ReadValue(int index, ReadPath& path) {
 }
 
 // index is absolute. The tables open further out are checked, so a table that
-// contains itself is found instead of being read without end.
+// contains itself is found instead of being read without end. An array of numbers
+// is read as its numbers.
 Table State::ReadTable(int index, ReadPath& path) {
   const void* identity = lua_topointer(m_L, index);
   if (std::find(path.tables.begin(), path.tables.end(), identity) != path.tables.end()) {
@@ -545,6 +586,12 @@ Table State::ReadTable(int index, ReadPath& path) {
   if (lua_checkstack(m_L, 3) == 0) FailWithTrace("no room on the stack to read the table");
   path.tables.push_back(identity);
   Table table;
+  if (const std::size_t count = CountArrayOfNumbers(m_L, index)) {
+    Charge(path, NumbersBytes(count));
+    table.entries = Entries(ReadArrayOfNumbers(m_L, index, count));
+    path.tables.pop_back();
+    return table;
+  }
   lua_pushnil(m_L);
   while (lua_next(m_L, index) != 0) {
     if (!IsFunction(-1)) {

@@ -2,24 +2,26 @@
 
 #include "lib/core/assert.h"
 #include "lib/lua/error_handling.h"
+#include "lib/lua/state.h"
 
 #include <boost/variant/get.hpp>
 #include <boost/variant/static_visitor.hpp>
 
+#include <cmath>
 #include <ostream>
 #include <utility>
 
 namespace lua {
 namespace {
 
-Value& Insert(std::map<Value, Value>& entries, const Value& key, Value&& value) {
+Value& Insert(Entries& entries, const Value& key, Value&& value) {
   auto pr = entries.emplace(key, std::move(value));
   VANDRELLE_ASSERT(pr.second);
   return pr.first->second;
 }
 
 template <class T>
-T& Insert(std::map<Value, Value>& entries, const Value& key, Value&& value) {
+T& Insert(Entries& entries, const Value& key, Value&& value) {
   return boost::get<T>(Insert(entries, key, std::move(value)));
 }
 
@@ -37,6 +39,48 @@ class Printer : public boost::static_visitor<> {
 };
 
 }  // namespace
+
+Entries::Entries(std::vector<double> numbers) : m_numbers(std::move(numbers)) {}
+
+void Entries::clear() {
+  m_map.clear();
+  m_numbers = std::vector<double>();
+}
+
+bool Entries::Holds(const key_type& key) const {
+  if (m_numbers.empty()) return true;
+  const double* number = boost::get<double>(&key);
+  if (number == nullptr) return false;
+  // NaN finds whatever the map's order makes of it.
+  return std::isnan(*number) ||
+         (*number >= 1 && *number <= static_cast<double>(m_numbers.size()) && *number == std::floor(*number));
+}
+
+Entries::Map& Entries::Nodes() const {
+  if (m_numbers.empty()) return m_map;
+  if (!OperationBudget::Take(m_numbers.size() * kNodeBytes)) Fail("not enough memory");
+  try {
+    double key = 1;
+    for (double number : m_numbers) m_map.emplace_hint(m_map.end(), key++, number);
+  } catch (...) {
+    m_map.clear();
+    throw;
+  }
+  m_numbers = std::vector<double>();
+  return m_map;
+}
+
+bool operator==(const Entries& a, const Entries& b) {
+  if (a.size() != b.size()) return false;
+  if (a.Numbers() != nullptr && b.Numbers() != nullptr) return a.m_numbers == b.m_numbers;
+  return a.Nodes() == b.Nodes();
+}
+
+// Two arrays of numbers pair their keys one to one: they order by their numbers.
+bool operator<(const Entries& a, const Entries& b) {
+  if (a.Numbers() != nullptr && b.Numbers() != nullptr) return a.m_numbers < b.m_numbers;
+  return a.Nodes() < b.Nodes();
+}
 
 const Value& Table::Get(const Value& key) const {
   const Value* value = Find(key);

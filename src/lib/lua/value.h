@@ -18,15 +18,26 @@
 // (GetTable, GetString, GetNumber) raise boost::bad_get for a value of another
 // alternative.
 //
+// An array of numbers read from Lua (the keys 1 to n, every value a number) is held
+// as its n numbers alone (lua::Entries::Numbers), a fraction of what the map's
+// nodes take. Every use of the map behaves as if the nodes were there; the uses
+// that need them (walking, finding a present key, inserting, erasing, comparing
+// with a table held as nodes) make them first, and within a lua::OperationBudget
+// they take what they hold from its budget, failing with "not enough memory" as
+// reading the table as nodes would have.
+//
 // A string literal converts to a string value, an int to a number (unlike a bare
 // boost::variant, which would turn "x" into the boolean true).
 
 #include <boost/variant/recursive_wrapper.hpp>
 #include <boost/variant/variant.hpp>
 
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lua {
 
@@ -61,8 +72,78 @@ class Value : public ValueVariant {
   const ValueVariant& Base() const { return *this; }
 };
 
+// The entries of a table: the ordered map from keys to values with the part of
+// std::map's interface that tables are used through, held either as the map's
+// nodes or as the numbers of an array (keys 1 to n). end() and the lookups of keys
+// that are absent never make the nodes; size, empty, copies and comparisons of two
+// arrays of numbers do not either.
+class Entries {
+ public:
+  using Map = std::map<Value, Value>;
+  using key_type = Map::key_type;
+  using mapped_type = Map::mapped_type;
+  using value_type = Map::value_type;
+  using size_type = Map::size_type;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+
+  // What one node of the map takes on the heap: its links, its colour and its
+  // pair, with the allocator's bookkeeping of the block.
+  static constexpr std::size_t kNodeBytes = sizeof(value_type) + 6 * sizeof(void*);
+
+  Entries() = default;
+  // The entries 1 -> numbers[0], ..., n -> numbers[n - 1], held as the numbers.
+  explicit Entries(std::vector<double> numbers);
+
+  // The numbers of the keys 1 to n while the entries are held so, else null; valid
+  // until the nodes are made.
+  const std::vector<double>* Numbers() const { return m_numbers.empty() ? nullptr : &m_numbers; }
+
+  size_type size() const { return m_numbers.empty() ? m_map.size() : m_numbers.size(); }
+  bool empty() const { return m_numbers.empty() && m_map.empty(); }
+
+  iterator begin() { return Nodes().begin(); }
+  const_iterator begin() const { return Nodes().begin(); }
+  iterator end() { return m_map.end(); }
+  const_iterator end() const { return m_map.end(); }
+
+  iterator find(const key_type& key) { return Holds(key) ? Nodes().find(key) : m_map.end(); }
+  const_iterator find(const key_type& key) const { return Holds(key) ? Nodes().find(key) : m_map.end(); }
+  mapped_type& at(const key_type& key) { return Nodes().at(key); }
+  const mapped_type& at(const key_type& key) const { return Nodes().at(key); }
+
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args) {
+    return Nodes().emplace(std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  iterator emplace_hint(const_iterator hint, Args&&... args) {
+    return Nodes().emplace_hint(hint, std::forward<Args>(args)...);
+  }
+  iterator erase(iterator position) { return m_map.erase(position); }
+  iterator erase(const_iterator position) { return m_map.erase(position); }
+  size_type erase(const key_type& key) { return Holds(key) ? Nodes().erase(key) : 0; }
+  void clear();
+
+  friend bool operator==(const Entries& a, const Entries& b);
+  friend bool operator<(const Entries& a, const Entries& b);
+
+ private:
+  // Whether the key may be present: while the entries are numbers, only the keys 1
+  // to n are.
+  bool Holds(const key_type& key) const;
+  // The map, its nodes made from the numbers first when they hold the entries.
+  Map& Nodes() const;
+
+  // While m_numbers holds the entries, m_map is empty.
+  mutable Map m_map;
+  mutable std::vector<double> m_numbers;
+};
+
+inline bool operator!=(const Entries& a, const Entries& b) { return !(a == b); }
+
 struct Table {
-  std::map<Value, Value> entries;
+  Entries entries;
 
   // The value stored under key; a missing key fails through lua::Fail.
   const Value& Get(const Value& key) const;

@@ -2,14 +2,16 @@
 // time without bound: a part linked to a file of the system that never ends, and
 // tables that refer to one large value many times (Lua holds it once, a copy at
 // every reference). Each open fails with its reason within the ceiling, and an
-// ordinary model opens right after. Every case runs in a child process of its
-// own, under an allocation ceiling and an alarm.
+// ordinary model opens right after. A long animation, which is no such file, opens
+// within memory proportional to its keys. Every case runs in a child process of
+// its own, under an allocation ceiling and an alarm.
 
 #include "data/editor.h"
 
 #include "allocation_ceiling.h"
 #include "document_fixture.h"
 #include "lib/lua/state.h"
+#include "lib/model/animation.h"
 
 #include <gtest/gtest.h>
 
@@ -52,33 +54,48 @@ struct HostileOpen {
   std::size_t atMost;  // bytes
 };
 
+// What the open of h.mdl left: the document, what it wrote and the most bytes it
+// held at once.
+struct Opened {
+  const Editor& editor;
+  const document_test::Output& output;
+  std::size_t peak;
+};
+
 // A game copy with the ordinary model x.mdl (mesh t.msh, material t.mtl).
 class OpenLimitsTest : public testing::Test {
  protected:
   OpenLimitsTest() { document_test::WriteSmallModel(m_game); }
 
-  // Writes the case's files, then opens h.mdl and x.mdl in a child under the
-  // ceiling; the child exits 0 when the open failed with the report within the
-  // bytes and x.mdl opened.
-  void ExpectFailsWithin(const HostileOpen& open) {
-    boost::filesystem::remove(m_game / "res/models/model/h.mdl");  // a link itself, not what it names
-    open.write(m_game);
+  // Opens h.mdl and then x.mdl in a child under the ceiling; the child exits 0
+  // when held(the open of h.mdl) and x.mdl opened.
+  void ExpectInChild(const char* what, const std::function<bool(const Opened&)>& held) {
     EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
       test_support::AllocationCeiling ceiling(kCeiling);
       Editor editor(document_test::Folders(), {});
       const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
-      const std::size_t peak = ceiling.Peak();
-      const bool failed = editor.GetModelId() < 0 && document_test::IsEmpty(editor.GetModelData());
+      const Opened opened{editor, output, ceiling.Peak()};
+      const bool first = held(opened);
+      if (editor.GetModelId() >= 0) editor.Close();
       Capture([&] { editor.Open("x.mdl"); });
       const bool next = editor.GetModelId() >= 0;
-      std::fprintf(stderr, "%s: %zu bytes at most\n", open.what, peak);
-      const bool held = failed && Contains(output.out, open.report) && peak <= open.atMost && next;
-      if (!held) {
-        std::cerr << open.what << ": failed " << failed << ", next opened " << next << "\n"
-                  << output.out << output.err;
+      std::fprintf(stderr, "%s: %zu bytes at most\n", what, opened.peak);
+      if (!first || !next) {
+        std::cerr << what << ": held " << first << ", next opened " << next << "\n" << output.out << output.err;
       }
-      return held;
-    }), testing::ExitedWithCode(0), "") << open.what;
+      return first && next;
+    }), testing::ExitedWithCode(0), "") << what;
+  }
+
+  // Writes the case's files; the open of h.mdl must fail with the report within
+  // the bytes.
+  void ExpectFailsWithin(const HostileOpen& open) {
+    boost::filesystem::remove(m_game / "res/models/model/h.mdl");  // a link itself, not what it names
+    open.write(m_game);
+    ExpectInChild(open.what, [&](const Opened& opened) {
+      return opened.editor.GetModelId() < 0 && document_test::IsEmpty(opened.editor.GetModelData()) &&
+             Contains(opened.output.out, open.report) && opened.peak <= open.atMost;
+    });
   }
 
   GameCopy m_game{{"res/scripts"}};
@@ -129,7 +146,8 @@ TEST_F(OpenLimitsTest, APartLinkedToAFileThatNeverEndsIsReadNoFurtherThanItsSize
 
 // The copies count against the interpreter's budget of the open and fail as the
 // interpreter does, naming the file whose table was copied: large strings, and
-// many entries (an animation's keys, each a table of 16 numbers).
+// many entries (an animation's keys, each a table of 16 numbers, all of them one
+// table in Lua).
 TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget) {
   const HostileOpen opens[] = {
       {"a string of 4 MiB a thousand times",
@@ -140,18 +158,38 @@ TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget)
                    "return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
        },
        "error in file res/models/model/h.mdl: not enough memory", kCopies},
-      {"an animation of a million keys",
+      {"an animation of 3 million keys that share one matrix",
        [](const GameCopy& game) {
          WriteFile(game / "res/models/model/h.mdl",
                    ModelText(Lod(", animations = { drive = { type = 'FILE_REF', params = { id = 'keys.ani' } } }")));
          WriteFile(game / "res/models/animation/keys.ani",
-                   "function data() local times, transfs = {}, {} for i = 1, 1e6 do times[i] = i "
-                   "transfs[i] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } end "
+                   "function data() local times, transfs = {}, {} "
+                   "local m = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } "
+                   "for i = 1, 3e6 do times[i] = i transfs[i] = m end "
                    "return { times = times, transfs = transfs } end");
        },
        "error in file res/models/animation/keys.ani: not enough memory", kCopies},
   };
   for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+// 400,000 keys, each a time and a matrix of its own: the copy holds the numbers of
+// a key, not a table entry for each of them.
+TEST_F(OpenLimitsTest, AnAnimationOfManyKeysOpensInMemoryProportionalToThem) {
+  constexpr std::size_t kKeys = 400000;
+  constexpr std::size_t kBytesAKey = 1000;
+  WriteFile(m_game / "res/models/model/h.mdl",
+            ModelText(Lod(", animations = { drive = { type = 'FILE_REF', params = { id = 'keys.ani' } } }")));
+  WriteFile(m_game / "res/models/animation/keys.ani",
+            "function data() local times, transfs = {}, {} for i = 1, " + std::to_string(kKeys) +
+                " do times[i] = i * 40 transfs[i] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, i / 4, 0, 0, 1 } end "
+                "return { times = times, transfs = transfs } end");
+  ExpectInChild("an animation of 400,000 keys", [&](const Opened& opened) {
+    const ModelData& data = opened.editor.GetModelData();
+    const int id = data.animations.FindId("keys.ani");
+    return opened.editor.GetModelId() >= 0 && id >= 0 && data.animations.Get(id)->transfs.size() == kKeys &&
+           data.animations.Get(id)->transfs.back().m[12] == kKeys / 4.0f && opened.peak <= kKeys * kBytesAKey;
+  });
 }
 
 }  // namespace

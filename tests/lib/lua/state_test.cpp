@@ -54,12 +54,68 @@ TEST(LuaStateTest, PushedValuesReadBackUnchanged) {
                              {-2.25, std::string("\0\xff", 2)},
                              {"nested", MakeTable({{1, MakeTable({{"deep", true}})}})},
                              {MakeTable({{"k", 1}}), 7}});
-  for (const Value& v : {Value(), Value(true), Value(1e-300), Value("s"), Value(t)}) {
+  Table numbers;
+  numbers.entries = lua::Entries({0.5, -1, 3});
+  for (const Value& v : {Value(), Value(true), Value(1e-300), Value("s"), Value(t), Value(numbers)}) {
     s.Push(v);
     EXPECT_EQ(s.Get(-1), v);
     s.Pop(1);
   }
   EXPECT_EQ(s.GetTop(), 0);
+}
+
+// A table whose entries are numbers under the keys 1 to n is read as its numbers;
+// every other table entry by entry, with the same entries either way.
+TEST(LuaStateTest, ReadsAnArrayOfNumbersAsItsNumbers) {
+  const struct {
+    const char* source;
+    Table expected;
+    bool asNumbers;
+  } cases[] = {
+      {"{ 1, 2.5, -3 }", MakeTable({{1, 1}, {2, 2.5}, {3, -3}}), true},
+      {"(function() local t = {} for i = 1, 100 do t[i] = i / 4 end return t end)()",
+       [] {
+         Table t;
+         for (int i = 1; i <= 100; ++i) t.Put(i, i / 4.0);
+         return t;
+       }(),
+       true},
+      {"{ 1, 2, nil, 4 }", MakeTable({{1, 1}, {2, 2}, {4, 4}}), false},
+      {"{ 1, 2, x = 3 }", MakeTable({{1, 1}, {2, 2}, {"x", 3}}), false},
+      {"{ 1, '2' }", MakeTable({{1, 1}, {2, "2"}}), false},
+      {"{ 1, print }", MakeTable({{1, 1}}), false},
+      {"{ ['1'] = 5 }", MakeTable({{"1", 5}}), false},
+      {"{ [0] = 1, 2 }", MakeTable({{0, 1}, {1, 2}}), false},
+      {"{ 1.5 }", MakeTable({{1, 1.5}}), true},
+      {"{}", Table(), false},
+  };
+  State s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    s.DoString((std::string("t = ") + c.source).c_str());
+    s.GetGlobal("t");
+    const Table read = s.ToTable(-1);
+    s.Pop(1);
+    EXPECT_EQ(read.entries.Numbers() != nullptr, c.asNumbers);
+    EXPECT_EQ(read, c.expected);
+  }
+  s.DoString("t = { { 1, 2 }, { 3 } }");
+  s.GetGlobal("t");
+  const Table nested = s.ToTable(-1);
+  EXPECT_NE(nested.GetTable(2).entries.Numbers(), nullptr);
+  EXPECT_EQ(nested, MakeTable({{1, MakeTable({{1, 1}, {2, 2}})}, {2, MakeTable({{1, 3}})}}));
+}
+
+// Lua holds a number of an array in 16 bytes, its copy in 8: an array that fills an
+// eighth of the budget in Lua reads within it.
+TEST(LuaStateTest, AnArrayOfNumbersCountsAgainstTheBudgetByItsNumbers) {
+  State s;
+  s.DoString("t = {} for i = 1, 2^23 do t[i] = i end");
+  s.GetGlobal("t");
+  const Table read = s.ToTable(-1);
+  ASSERT_NE(read.entries.Numbers(), nullptr);
+  EXPECT_EQ(read.entries.size(), 8388608u);
+  EXPECT_EQ(read.entries.Numbers()->back(), 8388608.0);
 }
 
 TEST(LuaStateTest, RefusesValuesThatAreNotData) {

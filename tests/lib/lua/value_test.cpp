@@ -1,11 +1,14 @@
 #include "lib/lua/value.h"
 
 #include "lib/lua/error_handling.h"
+#include "lib/lua/state.h"
+#include "lua_failure.h"
 #include "table_builder.h"
 
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -160,6 +163,78 @@ TEST(LuaValueTest, PrintsValuesAndTables) {
   std::ostringstream os;
   os << std::boolalpha << std::fixed << Value(true) << " " << Value(1.0);
   EXPECT_EQ(os.str(), "true 1.000000");
+}
+
+// An array of numbers held as its numbers, as the Lua bridge reads one, against the
+// same entries put one by one: every use of the table gives the same.
+TEST(LuaValueTest, AnArrayHeldAsItsNumbersBehavesAsItsEntries) {
+  const auto numbers = [] {
+    Table t;
+    t.entries = lua::Entries({1.5, -2, 7});
+    return t;
+  };
+  const auto nodes = [] { return MakeTable({{1, 1.5}, {2, -2}, {3, 7}}); };
+  struct Use {
+    const char* what;
+    std::function<std::string(Table&)> run;
+  };
+  const Use uses[] = {
+      {"walk", [](Table& t) { return Print(t); }},
+      {"size", [](Table& t) { return std::to_string(t.entries.size()) + (t.entries.empty() ? " empty" : ""); }},
+      {"lookups", [](Table& t) { return Print(t.Get(2)) + Print(*t.Find(3.0)) + Print(t.entries.at(1)); }},
+      {"absent keys",
+       [](Table& t) {
+         std::string found;
+         for (const Value& key : {Value(0), Value(4), Value(1.5), Value("1"), Value(true), Value(Table())}) {
+           found += t.Find(key) == nullptr ? "-" : "+";
+         }
+         return found + std::to_string(t.entries.erase(Value(4))) + lua_test::FailureMessageOf([&] { t.Get(4); });
+       }},
+      {"change in place", [](Table& t) { t.GetNumber(2) += 10; return Print(t); }},
+      {"put", [](Table& t) { t.Put(4, "x"); t.Put("n", 1); return Print(t); }},
+      {"erase", [](Table& t) { t.entries.erase(Value(2)); t.entries.erase(t.entries.begin()); return Print(t); }},
+      {"clear", [](Table& t) { t.entries.clear(); return Print(t) + std::to_string(t.entries.size()); }},
+      {"compare",
+       [&](Table& t) {
+         const Table same = nodes(), longer = MakeTable({{1, 1.5}, {2, -2}, {3, 7}, {4, 0}});
+         const Table lower = MakeTable({{1, 1.5}, {2, -3}}), mixed = MakeTable({{1, 1.5}, {"a", 1}});
+         std::string order;
+         for (const Table& other : {same, longer, lower, mixed, numbers(), Table()}) {
+           order += std::to_string(t == other) + std::to_string(t < other) + std::to_string(other < t) + " ";
+         }
+         return order;
+       }},
+      {"copy", [](Table& t) { const Table copy = t; t.Put(9, 9); return Print(copy) + Print(Value(copy) == Value(t)); }},
+  };
+  for (const Use& use : uses) {
+    Table a = numbers(), b = nodes();
+    EXPECT_EQ(use.run(a), use.run(b)) << use.what;
+  }
+}
+
+// Lookups of absent keys, sizes and comparisons of two arrays leave the numbers as
+// they are; making the nodes inside an operation takes them from its budget.
+TEST(LuaValueTest, AnArrayMakesItsNodesOnlyWhenTheyAreUsed) {
+  Table t;
+  t.entries = lua::Entries(std::vector<double>(1000, 0.5));
+  Table other = t;
+  EXPECT_EQ(t.Find("x"), nullptr);
+  EXPECT_EQ(t.Find(1001), nullptr);
+  EXPECT_EQ(t.entries.find(0), t.entries.end());
+  EXPECT_TRUE(t == other);
+  EXPECT_FALSE(t < other);
+  EXPECT_EQ(t.entries.size(), 1000u);
+  ASSERT_NE(t.entries.Numbers(), nullptr);
+  {
+    const lua::OperationBudget budget;
+    ASSERT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget - 999 * lua::Entries::kNodeBytes));
+    EXPECT_EQ(lua_test::FailureMessageOf([&] { t.Find(1); }), "not enough memory");
+    EXPECT_EQ(t.entries.size(), 1000u);
+    ASSERT_NE(t.entries.Numbers(), nullptr);
+  }
+  EXPECT_EQ(*t.Find(1000), Value(0.5));
+  EXPECT_EQ(t.entries.Numbers(), nullptr);
+  EXPECT_EQ(t, other);
 }
 
 }  // namespace

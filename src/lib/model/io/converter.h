@@ -211,19 +211,25 @@ struct Converter<std::string> {
 
 // ---------------------------------------------------------------------------
 // Fixed-size forms: an array {e1, ..., eN}; keys 1 to N are required (a missing one
-// raises lua::LuaException "key not found"), later keys are ignored.
+// raises lua::LuaException "key not found"), later keys are ignored. The readers of
+// arrays read an array of numbers held as its numbers (lua::Entries::Numbers) from
+// them, each as the number value it stands for, without making the table's nodes.
 
 namespace converter_detail {
 
-inline const lua::Value& Element(const lua::Table& table, std::size_t index) {
-  return table.Get(lua::Value(static_cast<double>(index + 1)));
+// Read<Elem> of the value at the key index + 1.
+template <class Elem>
+Elem ReadElement(const lua::Table& table, std::size_t index) {
+  const std::vector<double>* numbers = table.entries.Numbers();
+  if (numbers != nullptr && index < numbers->size()) return Read<Elem>(lua::Value((*numbers)[index]));
+  return Read<Elem>(table.Get(lua::Value(static_cast<double>(index + 1))));
 }
 
 template <class Elem, std::size_t N>
 std::array<Elem, N> ReadElements(const lua::Value& value) {
   const lua::Table& table = AsTable(value);
   std::array<Elem, N> result;
-  for (std::size_t i = 0; i < N; ++i) result[i] = Read<Elem>(Element(table, i));
+  for (std::size_t i = 0; i < N; ++i) result[i] = ReadElement<Elem>(table, i);
   return result;
 }
 
@@ -239,7 +245,7 @@ template <class TupleLike, std::size_t... I>
 TupleLike ReadTupleLike(const lua::Value& value, std::index_sequence<I...>) {
   const lua::Table& table = AsTable(value);
   // A braced list evaluates its elements in order.
-  return TupleLike{Read<std::tuple_element_t<I, TupleLike>>(Element(table, I))...};
+  return TupleLike{ReadElement<std::tuple_element_t<I, TupleLike>>(table, I)...};
 }
 
 template <class TupleLike, std::size_t... I>
@@ -318,6 +324,11 @@ struct Converter<std::vector<T>> : TableConverter {
   std::vector<T> operator()(const lua::Value& value) const {
     const lua::Table& table = AsTable(value);
     std::vector<T> result;
+    if (const std::vector<double>* numbers = table.entries.Numbers()) {
+      result.reserve(numbers->size());
+      for (double number : *numbers) result.push_back(Read<T>(lua::Value(number)));
+      return result;
+    }
     for (double key = 1;; ++key) {
       const lua::Value* element = table.Find(lua::Value(key));
       if (element == nullptr) break;

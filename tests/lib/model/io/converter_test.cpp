@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -297,6 +298,47 @@ TEST(ConverterTest, PairsTuplesAndFixedArrays) {
   lua::Value six = Write(coords);
   boost::get<lua::Table>(six).entries.erase(lua::Value(7));
   ExpectFailure(Capture([&] { Read<std::array<CVec4f, 7>>(six); }), "LuaException", "key not found");
+}
+
+// What Read<T> makes of the value (as written back and printed), or how it failed.
+template <class T>
+std::string ReadText(const lua::Value& value) {
+  std::ostringstream os;
+  const Failure f = Capture([&] { os << Write(Read<T>(value)); });
+  return os.str() + f.kind + " " + f.message;
+}
+
+// An array of numbers as the Lua bridge reads one, held as its numbers, reads as the
+// same entries put one by one, failures included, and keeps its numbers.
+TEST(ConverterTest, ArraysOfNumbersReadFromTheirNumbers) {
+  const struct {
+    const char* what;
+    std::vector<double> numbers;
+    std::string (*read)(const lua::Value&);
+  } cases[] = {
+      {"vector", {1.5, 2.5, 3.5, 4}, ReadText<CVec3f>},
+      {"short vector", {1, 2}, ReadText<CVec3f>},
+      {"int vector", {2.9, -2.9}, ReadText<CVec2i>},
+      {"matrix", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, ReadText<CMat4f>},
+      {"short matrix", {1, 2, 3}, ReadText<CMat4f>},
+      {"fixed array", {1, 2, 3}, ReadText<std::array<float, 3>>},
+      {"pair of a string", {3, 3}, ReadText<std::pair<std::string, int>>},
+      {"list of doubles", {0.1, 1e300}, ReadText<std::vector<double>>},
+      {"list of ints", {10, 2.9}, ReadText<std::vector<int>>},
+      {"int out of range", {1, 3e9}, ReadText<std::vector<int>>},
+      {"list of strings", {1}, ReadText<std::vector<std::string>>},
+      {"list of vectors", {1}, ReadText<std::vector<CVec3f>>},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lua::Table numbers;
+    numbers.entries = lua::Entries(c.numbers);
+    const lua::Value value(numbers);
+    lua::Table nodes;
+    for (std::size_t i = 0; i < c.numbers.size(); ++i) nodes.Put(static_cast<int>(i + 1), c.numbers[i]);
+    EXPECT_EQ(c.read(value), c.read(lua::Value(nodes)));
+    EXPECT_NE(T(value).entries.Numbers(), nullptr);
+  }
 }
 
 // --- containers -------------------------------------------------------------------------
