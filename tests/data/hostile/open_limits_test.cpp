@@ -9,6 +9,7 @@
 
 #include "allocation_ceiling.h"
 #include "document_fixture.h"
+#include "lib/lua/error_handling.h"
 #include "lib/lua/state.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,44 @@ TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget)
        "error in file res/models/animation/keys.ani: not enough memory", kCopies},
   };
   for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+// Person models whose metadata refers to a string of 4 MiB forty times: each
+// copy takes 160 MiB, so one fits the budget, and the copies of all the loads of
+// one operation stay within it. The load that finds the budget exhausted raises,
+// naming its file, so that the operation ends there; the next one starts afresh.
+TEST_F(OpenLimitsTest, LoadsOfOneOperationShareItsMemoryAndTheOneThatExhaustsItEndsIt) {
+  for (int i = 1; i <= 10; ++i) {
+    WriteFile(m_game / ("res/models/model/p" + std::to_string(i) + ".mdl"),
+              "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
+              "for i = 1, 40 do refs[i] = s end return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+  }
+  EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
+    test_support::AllocationCeiling ceiling(kCeiling);
+    Editor editor(document_test::Folders(), {});
+    int loaded = 0;
+    std::string failure;
+    const document_test::Output output = Capture([&] {
+      const lua::OperationBudget operation;
+      try {
+        for (int i = 1; i <= 10; ++i, ++loaded) editor.Load("p" + std::to_string(i) + ".mdl");
+      } catch (const lua::LuaException& e) {
+        const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
+        failure = file != nullptr ? *file : "no file";
+      }
+    });
+    const std::size_t peak = ceiling.Peak();
+    editor.Close();
+    Capture([&] { editor.Open("x.mdl"); });
+    std::fprintf(stderr, "%d loads of 160 MiB each, then %s failed; %zu bytes at most\n", loaded, failure.c_str(),
+                 peak);
+    // Besides the copies counted, a load holds its model's own copy of the metadata for a moment.
+    const bool held = loaded == 6 && Contains(output.out, "error in file res/models/model/p7.mdl: not enough memory") &&
+                      failure == "p7.mdl" && peak <= kCopies + (std::size_t(160) << 20) &&
+                      editor.GetModelId() >= 0;
+    if (!held) std::cerr << output.out << output.err;
+    return held;
+  }), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
