@@ -11,6 +11,7 @@
 #include "document_fixture.h"
 #include "lib/lua/error_handling.h"
 #include "lib/lua/state.h"
+#include "lib/model/io/importer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct HostileOpen {
   const char* what;
   // Writes the model h.mdl and what it refers to into the game copy.
   std::function<void(const GameCopy&)> write;
-  const char* report;  // what the Lua bridge's report of the failed open holds
+  const char* report;  // what the report of the failed open holds
   std::size_t atMost;  // bytes
 };
 
@@ -73,7 +74,7 @@ class OpenLimitsTest : public testing::Test {
       Capture([&] { editor.Open("x.mdl"); });
       const bool next = editor.GetModelId() >= 0;
       std::fprintf(stderr, "%s: %zu bytes at most\n", open.what, peak);
-      const bool held = failed && Contains(output.out, open.report) && peak <= open.atMost && next;
+      const bool held = failed && Contains(output.out + output.err, open.report) && peak <= open.atMost && next;
       if (!held) {
         std::cerr << open.what << ": failed " << failed << ", next opened " << next << "\n"
                   << output.out << output.err;
@@ -153,6 +154,33 @@ TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget)
        "error in file res/models/animation/keys.ani: not enough memory", kCopies},
   };
   for (const HostileOpen& open : opens) ExpectFailsWithin(open);
+}
+
+// Mesh files whose blobs are links to one file of 3 MiB: each mesh holds all of
+// it, and 300 of them would hold 900 MiB (and expand further for drawing). The
+// meshes of one open hold at most kMaxOperationBlobBytes together.
+TEST_F(OpenLimitsTest, MeshesWhoseBlobsAreLinksToOneFileHoldNoMoreThanTheBlobDataOfOneOpen) {
+  constexpr int kBlobBytes = 3 << 20;
+  const HostileOpen open = {
+      "300 meshes over one blob",
+      [](const GameCopy& game) {
+        WriteFile(game / "res/models/mesh/shared.blob", std::string(kBlobBytes, '\0'));
+        const std::string floats = std::to_string(kBlobBytes - 12);
+        for (int i = 0; i < 300; ++i) {
+          const std::string mesh = game / ("res/models/mesh/m" + std::to_string(i) + ".msh");
+          WriteFile(mesh, "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = " +
+                              floats + " } }, subMeshes = { { indices = { position = { offset = " + floats +
+                              ", count = 12 } }, materials = { 't.mtl' } } }, matConfigs = { { 0 } } } end");
+          boost::filesystem::create_symlink("shared.blob", mesh + ".blob");
+        }
+        WriteFile(game / "res/models/model/h.mdl",
+                  "function data() local c, m = {}, {} for i = 1, 300 do "
+                  "c[i] = { type = 'MESH', id = 'm' .. (i - 1) .. '.msh' } m[i] = 0 end "
+                  "return { lods = { { children = c, matConfigs = { m } } } } end");
+      },
+      "the meshes of the open hold more than 512 MiB of blob data (this one 3145728 bytes)",
+      kMaxOperationBlobBytes + (std::size_t(64) << 20)};
+  ExpectFailsWithin(open);
 }
 
 // Person models whose metadata refers to a string of 4 MiB forty times: each

@@ -2,8 +2,10 @@
 
 #include "lib/core/assert.h"
 #include "lib/lua/loader.h"
+#include "lib/lua/state.h"
 #include "lib/model/io/serialization_util.h"
 #include "lib/model/io/serialization_util_detail.h"
+#include "lib/model/mesh.h"
 #include "lib/model/metadatamap.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
@@ -16,6 +18,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -24,6 +27,26 @@ using namespace serialization_util::detail;
 namespace {
 
 const char kModelModifier[] = "loadModel";
+
+// The bytes of blob data that a mesh holds: its vertex attributes and index lists.
+std::uint64_t BlobBytesHeld(const Mesh& mesh) {
+  std::uint64_t values = 0;
+  for (const FloatBuffer::Buffer& attribute : mesh.va2vertexAttr) values += attribute.data.size();
+  for (const MeshGroup& group : mesh.groups) {
+    for (const std::vector<int>& indices : group.va2indices) values += indices.size();
+  }
+  return values * 4;
+}
+
+// Counts what the mesh holds against the blob data of the running operation.
+void TakeBlobBytes(const Mesh& mesh) {
+  static lua::OperationAllowance blobBytes(kMaxOperationBlobBytes);
+  const std::uint64_t bytes = BlobBytesHeld(mesh);
+  if (blobBytes.Take(bytes)) return;
+  BOOST_THROW_EXCEPTION(Exception() << error_infos::ErrorMessage(
+                            "the meshes of the open hold more than " + std::to_string(blobBytes.GetBound() >> 20) +
+                            " MiB of blob data (this one " + std::to_string(bytes) + " bytes)"));
+}
 
 }  // namespace
 
@@ -268,9 +291,11 @@ void Importer::ReadMeshes(const std::string& modPrefix, std::vector<std::string>
     InFile(mesh.path, [&] {
       BlobFile blob(blobPath, "rb", blobPath);
       const CFileReader reader(blob.Get(), blobPath);
-      data.meshes.Add(mesh.name, serialization_util::ReadMesh(mesh.table, data.animations, data.materials,
+      std::unique_ptr<Mesh> read(serialization_util::ReadMesh(mesh.table, data.animations, data.materials,
                                                               m_vertexAttrNames, reader, modPrefix));
       blob.Close();
+      TakeBlobBytes(*read);
+      data.meshes.Add(mesh.name, read.release());
     });
   }
 }

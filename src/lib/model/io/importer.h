@@ -21,22 +21,28 @@
 //
 // A save of the model that was interrupted (a journal beside the model file) is
 // finished or undone before the model is read. The scripts of all the files of
-// one Import share one time limit and one memory budget (lua::OperationBudget).
+// one Import share one time limit and one memory budget (lua::OperationBudget),
+// and the meshes that the Imports of one operation read may hold at most
+// kMaxOperationBlobBytes of blob data together (what each holds once read,
+// however its ranges share the bytes of its blob or its blob the file of
+// another).
 //
 // Failures raise an Exception tagged with the file at fault: the model's file name
 // (the argument of Import) for the model file, else the resolved path of the
 // referenced file or blob. They are: a file that cannot be resolved or run, any
-// reader error, names that would lead out of the game folder ("..", a leading "/",
-// a "\"), a cycle of group references, groups nested deeper than
-// NodeCounter::kMaxGroupDepth or a model that expands past NodeCounter's bounds, and
-// missing blobs (ResourceMismatchException with the model's name, after the missing
-// paths were written to the error stream; groups and the model are not read then).
-// Parts read before a failure stay in the repositories.
+// reader error, a mesh past what kMaxOperationBlobBytes leaves, names that would
+// lead out of the game folder ("..", a leading "/", a "\"), a cycle of group
+// references, groups nested deeper than NodeCounter::kMaxGroupDepth or a model
+// that expands past NodeCounter's bounds, and missing blobs
+// (ResourceMismatchException with the model's name, after the missing paths were
+// written to the error stream; groups and the model are not read then). Parts
+// read before a failure stay in the repositories.
 
 #include "lib/core/exception.h"
 #include "lib/lua/value.h"
 #include "lib/util/idrep.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -50,6 +56,10 @@ struct ModelData;
 namespace lua {
 class Loader;
 }  // namespace lua
+
+// The blob data that the meshes read within one operation may hold together: 512
+// MiB, more than twice the 216 MiB of a mesh drawn with ten million indices.
+constexpr std::uint64_t kMaxOperationBlobBytes = std::uint64_t(512) << 20;
 
 // The five kinds of model files.
 enum class ModelType { MODEL = 0, GROUP = 1, MESH = 2, ANIMATION = 3, MATERIAL = 4 };
