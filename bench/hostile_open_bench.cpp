@@ -34,6 +34,7 @@
 #include "ui_bench_support.h"
 
 #include "data/editor.h"
+#include "game/register_metadata.h"
 #include "lib/core/exception.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/util/message_box.h"
@@ -165,33 +166,31 @@ void WriteLinkedBlobs() {
             "return { lods = { { children = c, matConfigs = { m } } } } end\n");
 }
 
-// A triangle of four sub-meshes over the same ranges, each with a material whose
-// albedo map is one of four names of one sparse TGA.
+// Four triangles, each with a material whose albedo map is one of four names of
+// one sparse TGA.
 void WriteFourNames() {
   WriteTriangle();
   std::string tga(18, '\0');
   tga[2] = 2;
-  tga[12] = tga[14] = 0;
-  tga[13] = tga[15] = 0x40;  // 16384
+  tga[13] = tga[15] = 0x40;  // 16384 by 16384
   tga[16] = 24;
   WriteText("res/textures/hostile/huge.tga", tga);
   fs::resize_file("res/textures/hostile/huge.tga", 18 + std::uintmax_t(16384) * 16384 * 3);
-  std::string subMeshes;
-  for (const char* name : {"a", "b", "c", "d"}) {
-    fs::create_symlink("huge.tga", std::string("res/textures/hostile/") + name + ".tga");
-    WriteText(std::string("res/models/material/hostile/") + name + ".mtl",
-              std::string("function data() return { type = 'PHYSICAL', params = { map_albedo = { fileName = "
-                          "'hostile/") + name + ".tga', magFilter = 'LINEAR', minFilter = 'LINEAR_MIPMAP_LINEAR' } } } end\n");
-    subMeshes += std::string("{ indices = { position = { offset = 96, count = 12 }, normal = { offset = 108, count = 12 }, "
-                             "uv0 = { offset = 120, count = 12 } }, materials = { 'hostile/") + name + ".mtl' } }, ";
+  const std::string triangle = ReadText("res/models/mesh/hostile/t.msh");
+  std::string children;
+  for (const std::string name : {"a", "b", "c", "d"}) {
+    fs::create_symlink("huge.tga", "res/textures/hostile/" + name + ".tga");
+    WriteText("res/models/material/hostile/" + name + ".mtl",
+              "function data() return { type = 'PHYSICAL', params = { map_albedo = { fileName = 'hostile/" + name +
+                  ".tga', magFilter = 'LINEAR', minFilter = 'LINEAR_MIPMAP_LINEAR' } } } end\n");
+    std::string mesh = triangle;
+    mesh.replace(mesh.find(kMaterial), std::strlen(kMaterial), "hostile/" + name + ".mtl");
+    WriteText("res/models/mesh/hostile/" + name + ".msh", mesh);
+    fs::copy_file("res/models/mesh/hostile/t.msh.blob", "res/models/mesh/hostile/" + name + ".msh.blob");
+    children += "{ type = 'MESH', id = 'hostile/" + name + ".msh' }, ";
   }
-  WriteText("res/models/mesh/hostile/four.msh",
-            "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 }, "
-            "normal = { numComp = 3, offset = 36, count = 36 }, uv0 = { numComp = 2, offset = 72, count = 24 } }, "
-            "subMeshes = { " + subMeshes + "}, matConfigs = { { 0, 0, 0, 0 } } } end\n");
-  fs::copy_file("res/models/mesh/hostile/t.msh.blob", "res/models/mesh/hostile/four.msh.blob");
-  WriteText("res/models/model/hostile.mdl",
-            "function data() return { lods = { { " + Children("MESH", "hostile/four.msh", 1) + " } } } end\n");
+  WriteText("res/models/model/hostile.mdl", "function data() return { lods = { { children = { " + children +
+                                                "}, matConfigs = { { 0, 0, 0, 0 } } } } } end\n");
 }
 
 // The bytes of the files below the folder.
@@ -219,6 +218,10 @@ void WriteSharedRange() {
 class HostileWindow {
  public:
   HostileWindow() : m_app("hostile open bench"), m_start(std::chrono::steady_clock::now()) {
+    // As at start-up, once per process: the metadata records (a vehicle's seats)
+    // are known before any model is read.
+    static const bool registered = (RegisterMetadata(), true);
+    (void)registered;
     message_box::SetPresenter([](const message_box::Request&) { return message_box::Answer{0, 0}; });
     for (const char* part : {"res/models", "res/scripts"}) {
       bench_support::CopyTree(fs::path(VANDRELLE_GAME_DIR) / part, part);
