@@ -102,7 +102,7 @@ void RestoreModelBarChoice(EditorUI& ui, const ModelBarChoice& choice) {
 // What a series changes, for its length: renderer options, texture compression,
 // the scene's light and fog and the open model. Afterwards the model that was
 // open before is open again with fresh instances and the user's model bar
-// choice (none is open when none was).
+// choice (none is open when none was, or when it fails to open again).
 class SeriesScope {
  public:
   explicit SeriesScope(EditorUI& ui)
@@ -133,6 +133,7 @@ class SeriesScope {
       }
     } catch (const std::exception&) {
       std::cerr << "could not open " << m_openModel << " again:\n" << CurrentExceptionDiagnosticText() << std::endl;
+      if (m_ui.GetEditor()->GetModelId() >= 0) m_ui.Close();
     }
     Scene& scene = m_ui.GetScene();
     static_cast<engine::LightSettings&>(scene) = m_light;
