@@ -12,14 +12,23 @@
 // - "ten_6": 6 group files, each listing the next ten times;
 // - "chain_20000": a chain of 20,000 single groups;
 // - "at_bound": 5 group files each listing the next ten times, 9 times in a level:
-//   a million nodes, the most a model may expand to, which opens.
+//   a million nodes, the most a model may expand to, which opens;
+// - "busy_people": the sample bus with the reference object and the 17 person
+//   models of its crew and passengers overridden, each busy for 9 s of script time;
+// - "strings_people": the same, each person model's metadata holding 2,000,000
+//   short strings;
+// - "linked_blobs": 300 mesh files whose blobs are links to one file of 3 MiB;
+// - "four_names": four materials whose maps name one sparse TGA of 16384 by 16384
+//   RGB texels under four names.
 // Figures:
 // - "open_s": the time the open takes (until the refusal is printed, or until the
 //   model is shown), and "frame_ms" the mean of the 3 frames after it;
 // - "peak_mb": the largest resident memory above the empty tool's during the open
-//   and those frames (MB, 10^6 bytes);
-// - "opened": 1 when the model opened, "bus_opened" 1 when the sample bus opened
-//   right after it.
+//   and those frames (MB, 10^6 bytes); "cache_mb" what the texture cache holds
+//   after them;
+// - "opened": 1 when the model opened, "reported" 1 when the open ended with the
+//   failed open's report (printed), "bus_opened" 1 when the sample bus (with the
+//   overridden files put back) opened right after it.
 //
 //   build/release/bench/hostile_open_bench
 //
@@ -29,6 +38,9 @@
 #include "ui_bench_support.h"
 
 #include "data/editor.h"
+#include "game/register_metadata.h"
+#include "lib/core/exception.h"
+#include "lib/renderer/tex_load.h"
 #include "lib/util/message_box.h"
 #include "ui/editorui.h"
 #include "ui/startup.h"
@@ -37,9 +49,13 @@
 #include <boost/filesystem.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -97,6 +113,100 @@ void WriteSharedGroups(int n, int times, int top) {
             "function data() return { lods = { { " + Children("GROUP", "hostile/g1.grp", top) + " } } } end\n");
 }
 
+// The person models of the crew and passengers, and the reference object.
+const char* const kPeople[] = {"_ref_obj.mdl",     "cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",
+                               "cman0022.mdl",     "cwom0018.mdl",     "cwom0019.mdl",          "cwom0023.mdl",
+                               "cwom0024.mdl",     "kvman0001.mdl",    "kvman0001_02.mdl",      "kvwom0001.mdl",
+                               "kvwom0002.mdl",    "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
+                               "wman0001_02.mdl",  "wman0002.mdl"};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path.string(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The files overridden by a case, as they were.
+std::map<std::string, std::string> g_overridden;
+
+// Each person model (and the reference object) as before, with before in front of it
+// and after behind it.
+void OverridePeople(const std::string& before, const std::string& after) {
+  for (const char* name : kPeople) {
+    const std::string path = std::string("res/models/model/") + name;
+    g_overridden[path] = ReadText(path);
+    WriteText(path, before + "\n" + g_overridden[path] + "\n" + after);
+  }
+}
+
+void PutBackPeople() {
+  for (const auto& file : g_overridden) WriteText(file.first, file.second);
+  g_overridden.clear();
+}
+
+void WriteBusyPeople() { OverridePeople("local t0 = os.clock() while os.clock() - t0 < 9 do end", ""); }
+
+void WriteStringPeople() {
+  OverridePeople("local strings = {} for i = 1, 2000000 do strings[i] = 's' .. i end",
+                 "local original = data function data() local t = original() t.metadata = t.metadata or {} "
+                 "t.metadata.strings = strings return t end");
+}
+
+void WriteLinkedBlobs() {
+  constexpr int kBytes = 3 << 20;
+  WriteText("res/models/mesh/hostile/shared.blob", std::string(kBytes, '\0'));
+  const std::string floats = std::to_string(kBytes - 12);
+  for (int i = 0; i < 300; ++i) {
+    const std::string mesh = "res/models/mesh/hostile/m" + std::to_string(i) + ".msh";
+    WriteText(mesh, "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = " + floats +
+                        " } }, subMeshes = { { indices = { position = { offset = " + floats +
+                        ", count = 12 } }, materials = { '" + kMaterial + "' } } }, matConfigs = { { 0 } } } end\n");
+    fs::create_symlink("shared.blob", mesh + ".blob");
+  }
+  WriteText("res/models/model/hostile.mdl",
+            "function data() local c, m = {}, {} for i = 1, 300 do "
+            "c[i] = { type = 'MESH', id = 'hostile/m' .. (i - 1) .. '.msh' } m[i] = 0 end "
+            "return { lods = { { children = c, matConfigs = { m } } } } end\n");
+}
+
+// Four triangles, each with a material whose albedo map is one of four names of
+// one sparse TGA.
+void WriteFourNames() {
+  WriteTriangle();
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[13] = tga[15] = 0x40;  // 16384 by 16384
+  tga[16] = 24;
+  WriteText("res/textures/hostile/huge.tga", tga);
+  fs::resize_file("res/textures/hostile/huge.tga", 18 + std::uintmax_t(16384) * 16384 * 3);
+  const std::string triangle = ReadText("res/models/mesh/hostile/t.msh");
+  std::string children;
+  for (const std::string name : {"a", "b", "c", "d"}) {
+    fs::create_symlink("huge.tga", "res/textures/hostile/" + name + ".tga");
+    WriteText("res/models/material/hostile/" + name + ".mtl",
+              "function data() return { type = 'PHYSICAL', params = { map_albedo = { fileName = 'hostile/" + name +
+                  ".tga', magFilter = 'LINEAR', minFilter = 'LINEAR_MIPMAP_LINEAR' } } } end\n");
+    std::string mesh = triangle;
+    mesh.replace(mesh.find(kMaterial), std::strlen(kMaterial), "hostile/" + name + ".mtl");
+    WriteText("res/models/mesh/hostile/" + name + ".msh", mesh);
+    fs::copy_file("res/models/mesh/hostile/t.msh.blob", "res/models/mesh/hostile/" + name + ".msh.blob");
+    children += "{ type = 'MESH', id = 'hostile/" + name + ".msh' }, ";
+  }
+  WriteText("res/models/model/hostile.mdl", "function data() return { lods = { { children = { " + children +
+                                                "}, matConfigs = { { 0, 0, 0, 0 } } } } } end\n");
+}
+
+// The bytes of the files below the folder.
+double FolderBytes(const fs::path& folder) {
+  double bytes = 0;
+  if (!fs::exists(folder)) return 0;
+  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    if (fs::is_regular_file(it->path())) bytes += static_cast<double>(fs::file_size(it->path()));
+  }
+  return bytes;
+}
+
 // subMeshes sub-meshes over one index range of 4 MiB into one vertex of numComp
 // components.
 void WriteSharedRange(int subMeshes, int numComp) {
@@ -115,6 +225,10 @@ void WriteSharedRange(int subMeshes, int numComp) {
 class HostileWindow {
  public:
   HostileWindow() : m_app("hostile open bench"), m_start(std::chrono::steady_clock::now()) {
+    // As at start-up, once per process: the metadata records (a vehicle's seats)
+    // are known before any model is read.
+    static const bool registered = (RegisterMetadata(), true);
+    (void)registered;
     message_box::SetPresenter([](const message_box::Request&) { return message_box::Answer{0, 0}; });
     for (const char* part : {"res/models", "res/scripts"}) {
       bench_support::CopyTree(fs::path(VANDRELLE_GAME_DIR) / part, part);
@@ -138,8 +252,15 @@ class HostileWindow {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / count;
   }
   void Close() { m_ui->Close(); }
-  bool Open(const std::string& name) {
-    m_ui->OpenModelFile(name);
+  // As the open dialog opens: an error is reported and closes what opened.
+  bool Open(const std::string& name, bool* reported = nullptr) {
+    try {
+      m_ui->OpenModelFile(name);
+    } catch (const std::exception&) {
+      std::cerr << "Could not open the model: " << CurrentExceptionDiagnosticText() << std::endl;
+      if (reported != nullptr) *reported = true;
+      if (m_editor->GetModelId() >= 0) m_ui->Close();
+    }
     return m_editor->GetModelId() >= 0;
   }
 
@@ -152,7 +273,10 @@ class HostileWindow {
   UI::EditorUI* m_ui = nullptr;
 };
 
-void OpenHostile(benchmark::State& state, const std::function<void()>& write) {
+// Writes the case's files, opens model and then, with the overridden files put
+// back, the sample bus.
+void OpenHostile(benchmark::State& state, const std::function<void()>& write,
+                 const std::string& model = "hostile.mdl") {
   for (auto _ : state) {
     HostileWindow window;
     window.Frames(3);
@@ -160,16 +284,22 @@ void OpenHostile(benchmark::State& state, const std::function<void()>& write) {
     const double empty = StatusBytes("VmRSS");
     ResetPeak();
     const auto begin = std::chrono::steady_clock::now();
-    const bool opened = window.Open("hostile.mdl");
+    bool reported = false;
+    const bool opened = window.Open(model, &reported);
     state.counters["open_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.counters["frame_ms"] = window.Frames(3) * 1000.0;
     state.counters["peak_mb"] = (StatusBytes("VmHWM") - empty) / kMb;
+    state.counters["cache_mb"] = FolderBytes(tex_load::GetCachePath()) / kMb;
     state.counters["opened"] = opened ? 1 : 0;
+    state.counters["reported"] = reported ? 1 : 0;
     if (opened) window.Close();
+    PutBackPeople();
     state.counters["bus_opened"] = window.Open("vehicle/bus/city_bus.mdl") ? 1 : 0;
     window.Frames(1);
   }
 }
+
+const char kBus[] = "vehicle/bus/city_bus.mdl";
 
 }  // namespace
 
@@ -186,3 +316,7 @@ BENCHMARK_CAPTURE(OpenHostile, chain_20000, [] { WriteSharedGroups(20000, 1, 1);
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, at_bound, [] { WriteSharedGroups(5, 10, 9); })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, busy_people, WriteBusyPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, strings_people, WriteStringPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, linked_blobs, WriteLinkedBlobs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, four_names, WriteFourNames)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -198,12 +198,14 @@ int Editor::Load(const std::string& fileName) {
     lua::Loader loader(m_modRep.get(), m_activeMods, "en");
     Importer importer(m_fileSystem.get(), &loader, &m_modelData, &m_vertexAttrRep, &m_paths);
     return importer.Import(fileName, "", -1);
-  } catch (const lua::LuaException&) {
-    // The Lua bridge has printed the error.
+  } catch (const std::exception& e) {
     before.RollBack(m_modelData);
-  } catch (const std::exception&) {
-    std::cerr << "error: could not load " << fileName << "\n" << CurrentExceptionDiagnosticText() << std::endl;
-    before.RollBack(m_modelData);
+    // An operation that goes on after this read has nothing left for the rest.
+    if (lua::OperationBudget::Exhausted()) throw;
+    // The Lua bridge has printed its errors.
+    if (dynamic_cast<const lua::LuaException*>(&e) == nullptr) {
+      std::cerr << "error: could not load " << fileName << "\n" << CurrentExceptionDiagnosticText() << std::endl;
+    }
   }
   return -1;
 }

@@ -14,12 +14,14 @@
 //
 // The scripts of all the data files of one Load (or Open) and of one Import share
 // one time limit and one memory budget (lua::OperationBudget), however many files
-// there are.
+// there are; a caller's budget around several of them makes them share its own.
 //
 // A read that fails (Load, Open, a failed import) leaves the repositories as they
 // were before it. A Lua error has already been printed by the Lua bridge; any other
-// error is printed on the error stream. Saving writes into the game's own resource
-// folders, also for a model opened from a mod; its errors reach the caller.
+// error is printed on the error stream. A Load (or Open) that fails once the
+// caller's budget is exhausted raises its error instead, so that the caller's whole
+// operation ends there. Saving writes into the game's own resource folders, also
+// for a model opened from a mod; its errors reach the caller.
 //
 // Calling Open or Import with a model open, or Validate, MergeMetadata,
 // ReuseMaterials or CopyTextures without one, is an assertion.
@@ -65,13 +67,15 @@ class Editor {
 
   // Opens the model file fileName (relative to the model folder) with the active
   // mods and validates it. Afterwards GetModelId() is its id, or -1 when it could
-  // not be read or failed validation ("validation failed: <problem>" on the error
-  // stream). The name must lie below the model folder (no "..", leading "/" or
-  // "\\"), and a prefixed name ("!<mod folder>!<name>") must name the folder of an
-  // installed mod; any other name is reported as an error that could not load.
+  // not be read (raising as Load does) or failed validation ("validation failed:
+  // <problem>" on the error stream). The name must lie below the model folder (no
+  // "..", leading "/" or "\\"), and a prefixed name ("!<mod folder>!<name>") must
+  // name the folder of an installed mod; any other name is reported as an error
+  // that could not load.
   void Open(const std::string& fileName);
   // Reads a model file with everything it references without opening or
-  // validating it; its id, or -1 when it could not be read.
+  // validating it; its id, or -1 when it could not be read (raising instead when
+  // the read exhausted, or found exhausted, the budget of an operation around it).
   int Load(const std::string& fileName);
   // Imports the file through the import plug-in "fbx", checks the names of the
   // parts it added as Open checks its name, validates the model, takes the

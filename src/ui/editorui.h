@@ -93,8 +93,12 @@ class EditorUI : public CComponent {
   void Save();
   // Shows the model the document has just opened or imported; nothing without one.
   void AfterOpen();
-  // The document opens fileName (relative to the model folder), then AfterOpen.
-  // No model may be open.
+  // The document opens fileName (relative to the model folder), then AfterOpen,
+  // as one operation (lua::OperationBudget): every file both read shares one time
+  // limit and one memory budget, and their meshes and textures share the bounds
+  // of one open. A read that exhausts the budget raises its error, naming the file
+  // where it ran out; the caller reports it and closes what was opened. No model
+  // may be open.
   void OpenModelFile(const std::string& fileName);
   // An extra instance of the scene, holding references on its model's textures.
   void AddInstance(ModelInstance instance);
@@ -159,7 +163,8 @@ class EditorUI : public CComponent {
   // The open and import dialogs' commands.
   void OnOpen(const std::string& fileName, const std::pair<std::string, int>& mod);
   void OnImport(const std::string& fileName, const std::pair<std::string, int>& mod);
-  // Runs an open or import step; an error leaves no model open.
+  // Runs an open or import step; an error is reported ("Could not open the
+  // model") and leaves no model open.
   void OpenGuarded(const std::function<void()>& open);
   // The textures of the model: one reference more (add) or less.
   void VisitTextures(int modelId, bool add);

@@ -6,6 +6,7 @@
 #include "data/editor.h"
 #include "lib/core/assert.h"
 #include "lib/core/exception.h"
+#include "lib/lua/state.h"
 #include "lib/model/io/importer.h"
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
@@ -58,16 +59,14 @@ bool IsNameBelowFolder(const std::string& name) {
 void EditorUI::OnOpen(const std::string& fileName, const std::pair<std::string, int>& mod) {
   if (m_editor->GetModelId() >= 0) Close();
   m_editor->SetMod(mod);
-  OpenGuarded([this, &fileName] {
-    m_editor->Open(fileName);
-    AfterOpen();
-  });
+  OpenGuarded([this, &fileName] { OpenModelFile(fileName); });
 }
 
 void EditorUI::OnImport(const std::string& fileName, const std::pair<std::string, int>& mod) {
   if (m_editor->GetModelId() >= 0) Close();
   m_editor->SetMod(mod);
   OpenGuarded([this, &fileName] {
+    const lua::OperationBudget operation;
     m_editor->Import(m_importFolder + fileName);
     m_imported = true;
     AfterOpen();
@@ -75,6 +74,7 @@ void EditorUI::OnImport(const std::string& fileName, const std::pair<std::string
 }
 
 void EditorUI::OpenModelFile(const std::string& fileName) {
+  const lua::OperationBudget operation;
   m_editor->Open(fileName);
   AfterOpen();
 }

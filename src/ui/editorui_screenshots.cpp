@@ -18,6 +18,7 @@
 #include "lib/model/model_metadata.h"
 #include "lib/model/modeldata.h"
 #include "lib/gl/gl.h"
+#include "lib/lua/state.h"
 #include "lib/util/io/fileio.h"
 #include "lib/util/message_box.h"
 #include "lib/core/assert.h"
@@ -98,7 +99,7 @@ void RestoreModelBarChoice(EditorUI& ui, const ModelBarChoice& choice) {
 // What a series changes, for its length: renderer options, texture compression,
 // the scene's light and fog and the open model. Afterwards the model that was
 // open before is open again with fresh instances and the user's model bar
-// choice (none is open when none was).
+// choice (none is open when none was, or when it fails to open again).
 class SeriesScope {
  public:
   explicit SeriesScope(EditorUI& ui)
@@ -129,6 +130,7 @@ class SeriesScope {
       }
     } catch (const std::exception&) {
       std::cerr << "could not open " << m_openModel << " again:\n" << CurrentExceptionDiagnosticText() << std::endl;
+      if (m_ui.GetEditor()->GetModelId() >= 0) m_ui.Close();
     }
     Scene& scene = m_ui.GetScene();
     static_cast<engine::LightSettings&>(scene) = m_light;
@@ -146,46 +148,38 @@ class SeriesScope {
   ModelBarChoice m_choice;
 };
 
-// Opens name in place of the open model; false when it did not open.
-bool OpenForSeries(EditorUI& ui, const std::string& name) {
+// Steps 5 to 12 for one model file f of the category's folder: opens it in place
+// of the open model and places its stage and people. False, after the line that
+// says why, when there is nothing to photograph; an error raises.
+bool StageModel(EditorUI& ui, const VehicleScreenshotSettings& settings, const VehicleScreenshotCategory& row,
+                const std::string& f, Box3* box, std::size_t* firstPerson) {
   if (ui.GetEditor()->GetModelId() >= 0) ui.Close();
-  try {
-    ui.OpenModelFile(name);
-  } catch (const std::exception&) {
-    std::cerr << CurrentExceptionDiagnosticText() << std::endl;
-    if (ui.GetEditor()->GetModelId() >= 0) ui.Close();
-  }
-  return ui.GetScene().mainInstance.modelId >= 0;
-}
-
-// Steps 5 to 14 for one model file f of the category's folder.
-void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, const VehicleScreenshotCategory& row,
-                     const std::string& f, int samples) {
-  if (!OpenForSeries(ui, row.folder + f)) {
+  ui.OpenModelFile(row.folder + f);
+  Scene& scene = ui.GetScene();
+  ModelInstance& main = scene.mainInstance;
+  if (main.modelId < 0) {
     std::cout << "SKIP " << f << ": failed to open" << std::endl;
-    return;
+    return false;
   }
   // The pictures show what the series places, not what opening added (the
   // reference object, the crew and passengers of the options).
   ui.RemoveRefObject();
   Editor& editor = *ui.GetEditor();
   const int stage = row.stageModel.empty() ? -1 : editor.Load(row.stageModel);
-  Scene& scene = ui.GetScene();
-  ModelInstance& main = scene.mainInstance;
   const ModelData& modelData = editor.GetModelData();
   const Model& model = *modelData.models.Get(main.modelId);
   if (!model.metadata->Has("availability")) {
     std::cout << "SKIP " << f << ": missing metadata" << std::endl;
-    return;
+    return false;
   }
   const int yearFrom = model.metadata->Get<model_metadata::Availability>("availability").yearFrom;
-  const Box3 box = BoundingBox(model);
+  *box = BoundingBox(model);
 
   if (settings.turnAround) TurnAround(main.transf);
-  if (row.liftToGround) main.transf = LiftToGround(main.transf, box);
+  if (row.liftToGround) main.transf = LiftToGround(main.transf, *box);
   if (stage >= 0) {
     const Box3 stageBox = BoundingBox(*modelData.models.Get(stage));
-    for (const CMat4f& transform : StagePieceTransforms(box, stageBox, settings.turnAround)) {
+    for (const CMat4f& transform : StagePieceTransforms(*box, stageBox, settings.turnAround)) {
       ModelInstance piece;
       piece.modelId = stage;
       piece.matConfig = StageMaterialConfig(row, yearFrom);
@@ -194,13 +188,33 @@ void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, co
     }
     main.transf.m[14] -= stageBox.min.z;
   }
-  const std::size_t firstPerson = scene.extraInstances.size();
+  *firstPerson = scene.extraInstances.size();
   ui.AddCrewAndPassengers(settings.passengerShare);
   main.SetInstAttr(1, 0.4f);
   main.SetInstAttr(2, 0.0f);
   main.event = "forever";
   main.time = 0;
+  return true;
+}
 
+// Steps 5 to 14 for one model file f of the category's folder. The open, its
+// stage and its people are one operation, as an open from the dialog is.
+void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, const VehicleScreenshotCategory& row,
+                     const std::string& f, int samples) {
+  Box3 box;
+  std::size_t firstPerson = 0;
+  try {
+    const lua::OperationBudget operation;
+    if (!StageModel(ui, settings, row, f, &box, &firstPerson)) return;
+  } catch (const std::exception&) {
+    std::cerr << CurrentExceptionDiagnosticText() << std::endl;
+    if (ui.GetEditor()->GetModelId() >= 0) ui.Close();
+    std::cout << "SKIP " << f << ": failed to open" << std::endl;
+    return;
+  }
+  Scene& scene = ui.GetScene();
+  ModelInstance& main = scene.mainInstance;
+  const ModelData& modelData = ui.GetEditor()->GetModelData();
   const std::string base = row.folder + f.substr(0, f.size() - 4);
   Renderer& renderer = *ui.GetRenderer();
   Viewport& viewport = *ui.GetViewport();

@@ -2,6 +2,7 @@
 #include "ui/startup.h"
 
 #include "editor_window_fixture.h"
+#include "../lib/lua/fast_script_clock.h"
 
 #include "data/editor.h"
 #include "lib/model/io/converter_engine.h"
@@ -409,6 +410,58 @@ TEST_F(EditorUITest, AnOpenThatFailsAfterTheDocumentOpenedIsReportedAndLeavesNot
   ASSERT_GE(editor->GetModelId(), 0);
   EXPECT_NE(m_ui->GetFileChangeTracker(), nullptr);
   for (const engine::TextureDesc& desc : busTextures) EXPECT_GE(Textures().GetRefCount(desc), 1) << desc.fileName;
+}
+
+// The reference object and the 17 person models of the crew and passengers,
+// each made busy for nine seconds of script time: an open has ten seconds for
+// the model and everything it loads after it, so the open of the bus from the
+// dialog ends in the first person model with the report of a failed open naming
+// it, and the person models after it never run. The screenshot series' open of
+// the bus ends so too and skips it, and so does its reopen of the bus that was
+// open before it. Nothing stays open, and a model without people opens next.
+TEST_F(EditorUITest, AnOpenAndWhatItLoadsAfterTheModelShareOneTimeLimit) {
+  const char* const busy[] = {"_ref_obj.mdl",  "cman0016.mdl",  "cman0017.mdl",     "cman0021.mdl",
+                              "cman0022.mdl",  "cwom0018.mdl",  "cwom0019.mdl",     "cwom0023.mdl",
+                              "cwom0024.mdl",  "kvman0001.mdl", "kvman0001_02.mdl", "kvwom0001.mdl",
+                              "kvwom0002.mdl", "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
+                              "wman0001_02.mdl", "wman0002.mdl"};
+  m_ui->OpenModelFile(kBus);
+  ASSERT_GE(editor->GetModelId(), 0);
+  for (const char* name : busy) {
+    const std::string path = GameCopy() / (std::string("res/models/model/") + name);
+    test_support::WriteFile(path, "print('running " + std::string(name) + "') for i = 1, 9000000 do end\n" +
+                                      test_support::ReadFile(path));
+  }
+  // A look every 10,000 instructions, 10 ms each: the loops above take 9 seconds.
+  const lua_test::FastScriptClock clock(std::chrono::milliseconds(10));
+  const auto nothingOpen = [&] {
+    return editor->GetModelId() < 0 && m_ui->GetFileChangeTracker() == nullptr &&
+           m_ui->GetScene().extraInstances.empty();
+  };
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  m_ui->MakeVehicleScreenshots("res/models/model/", true, false, false, false, false, 8, "shots/", "", "", "", false,
+                               1.0f, -1, -1, 0, -1, -1, "", kBus);
+  const bool nothingOpenAfterTheSeries = nothingOpen();
+  test_support::DialogRecorder dialogs;
+  ClickWhenShown("Open", false);
+  ClickWhenShown("vehicle", false);
+  ClickWhenShown("bus", false);
+  ClickWhenShown("city_bus", true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("SKIP city_bus.mdl: failed to open"), std::string::npos) << out;
+  EXPECT_NE(err.find("could not open vehicle/bus/city_bus.mdl again"), std::string::npos) << err;
+  EXPECT_TRUE(nothingOpenAfterTheSeries);
+  ASSERT_EQ(dialogs.Shown().size(), 1u) << out << err;
+  EXPECT_EQ(dialogs.Shown()[0].title, "Could not open the model");
+  EXPECT_EQ(dialogs.Shown()[0].text, "cman0016.mdl: script took too long");
+  EXPECT_NE(out.find("running cman0016.mdl"), std::string::npos) << out;
+  EXPECT_EQ(out.find("running cman0017.mdl"), std::string::npos) << out;
+  EXPECT_TRUE(nothingOpen());
+
+  m_ui->OpenModelFile("tree/broadleaf_tree.mdl");
+  EXPECT_GE(editor->GetModelId(), 0);
 }
 
 // A material may name a texture that the file system refuses: "!!x.tga" is a

@@ -53,8 +53,16 @@ struct SharedBudget {
   int scopes = 0;
   std::chrono::steady_clock::duration scriptTime{};
   std::size_t tableBytes = 0;
+  bool exhausted = false;
 };
 SharedBudget s_shared;
+// The number of outermost budgets begun: the running operation's number.
+std::uint64_t s_operations = 0;
+
+// A script, a copy or a Take of the running operation did not fit its budget.
+void Exhaust() {
+  if (s_shared.scopes > 0) s_shared.exhausted = true;
+}
 
 // What a copy of Lua data takes on the heap, with the allocator's bookkeeping of
 // each block: a table entry is a node of the map (its links and the pair), an array
@@ -545,7 +553,10 @@ void State::FinishReading(const ReadPath& path) const {
 }
 
 void State::Charge(ReadPath& path, std::size_t bytes) const {
-  if (bytes > path.room - path.bytes) FailHere("not enough memory");
+  if (bytes > path.room - path.bytes) {
+    Exhaust();
+    FailHere("not enough memory");
+  }
   path.bytes += bytes;
 }
 
@@ -661,11 +672,14 @@ int State::ProtectedCall(int nargs, int nresults, int handler) {
     lua_pop(m_L, 1);
     lua_pushliteral(m_L, "script took too long");
   }
+  if (status == LUA_ERRMEM || (status != LUA_OK && m_limits->outOfTime)) Exhaust();
   StopClock(m_L, startedClock);
   return status;
 }
 
-OperationBudget::OperationBudget() { ++s_shared.scopes; }
+OperationBudget::OperationBudget() {
+  if (s_shared.scopes++ == 0) ++s_operations;
+}
 
 OperationBudget::~OperationBudget() {
   if (--s_shared.scopes == 0) s_shared = SharedBudget();
@@ -673,8 +687,24 @@ OperationBudget::~OperationBudget() {
 
 bool OperationBudget::Take(std::size_t bytes) {
   if (s_shared.scopes == 0) return true;
-  if (bytes > kMemoryBudget - std::min(kMemoryBudget, s_shared.tableBytes)) return false;
+  if (bytes > kMemoryBudget - std::min(kMemoryBudget, s_shared.tableBytes)) {
+    Exhaust();
+    return false;
+  }
   s_shared.tableBytes += bytes;
+  return true;
+}
+
+bool OperationBudget::Exhausted() { return s_shared.exhausted; }
+
+bool OperationAllowance::Take(std::uint64_t n) {
+  if (s_shared.scopes == 0) return true;
+  if (m_operation != s_operations) {
+    m_operation = s_operations;
+    m_taken = 0;
+  }
+  if (n > m_bound - m_taken) return false;
+  m_taken += n;
   return true;
 }
 

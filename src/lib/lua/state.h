@@ -42,6 +42,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -206,14 +207,19 @@ class State {
   std::vector<Fn> m_nativeFunctions;
 };
 
-// One budget for all the data files of one operation (opening a model, an
-// import): while it lives, the scripts of every interpreter share one time limit,
-// kScriptTimeLimit in all, on a clock that runs only while scripts run (from the
-// start of a RunningFile or an outermost protected call to its end), and every
-// table read out of an interpreter (ToTable, Get) stays counted against
-// kMemoryBudget until it ends, whether or not the table still exists. Budgets
-// nest: an inner one joins the outermost, and each interpreter's own memory
-// counts as before.
+// One budget for all the data files of one operation (what the user does: an
+// open with everything it loads after it, an import): while it lives, the scripts
+// of every interpreter share one time limit, kScriptTimeLimit in all, on a clock
+// that runs only while scripts run (from the start of a RunningFile or an
+// outermost protected call to its end), and every table read out of an
+// interpreter (ToTable, Get) stays counted against kMemoryBudget until it ends,
+// whether or not the table still exists. Budgets nest: an inner one joins the
+// outermost, and each interpreter's own memory counts as before.
+//
+// Once a script of the operation has failed for want of time or memory (or a copy
+// or Take did not fit), the operation is exhausted: whatever it reads after that
+// fails the same way, so its readers end the whole operation rather than go on
+// without the file (Exhausted).
 class OperationBudget {
  public:
   OperationBudget();
@@ -223,8 +229,30 @@ class OperationBudget {
   // counting nothing, when they do not fit. Outside every budget nothing is
   // counted and everything fits.
   static bool Take(std::size_t bytes);
+  // Whether the running operation is exhausted; false outside every budget.
+  static bool Exhausted();
   OperationBudget(const OperationBudget&) = delete;
   OperationBudget& operator=(const OperationBudget&) = delete;
+};
+
+// A bound of its own on one kind of thing that operations take besides memory
+// (the blob bytes of meshes, the texels of textures): each operation may take at
+// most the bound in all, over every file it reads. What an operation took is
+// forgotten when its outermost OperationBudget ends. Outside every budget nothing
+// is counted and everything fits.
+class OperationAllowance {
+ public:
+  explicit OperationAllowance(std::uint64_t bound) : m_bound(bound) {}
+  // Takes n of the running operation's allowance: false, taking nothing, when it
+  // would pass the bound.
+  bool Take(std::uint64_t n);
+  std::uint64_t GetBound() const { return m_bound; }
+
+ private:
+  std::uint64_t m_bound;
+  std::uint64_t m_taken = 0;
+  // The operation that m_taken belongs to.
+  std::uint64_t m_operation = 0;
 };
 
 // While it lives, the scripts that the state runs belong to fileName: a failure

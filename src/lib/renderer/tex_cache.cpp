@@ -1,6 +1,7 @@
 #include "lib/renderer/tex_cache.h"
 
 #include "lib/core/assert.h"
+#include "lib/renderer/tex_budget.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/renderer/tex_names.h"
 #include "lib/util/io/confined_write.h"
@@ -197,6 +198,7 @@ bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& 
   if (!LoadCompressedTextureData(internalFormat, w, h, layers, bpp, levels, cacheName) || levels.empty()) {
     return false;
   }
+  if (!TakeTexels(LevelTexels(w, h, static_cast<int>(levels.size())) * layers)) return false;
   while (glGetError() != GL_NO_ERROR) {
   }
   std::int64_t size = 0;

@@ -1,6 +1,7 @@
 #include "lib/renderer/tex_dds.h"
 
 #include "lib/core/assert.h"
+#include "lib/renderer/tex_budget.h"
 #include "lib/renderer/tex_error.h"
 #include "lib/renderer/tex_names.h"
 #include "lib/renderer/tex_state.h"
@@ -29,10 +30,16 @@ GLenum KindTarget(Kind kind) {
   return 0;
 }
 
+// A container whose levels have more texels than the operation has left cannot
+// be used.
 Container LoadContainer(const std::string& name) {
   std::string error;
   Container container = tex_container::Load(name, &error);
-  if (container.Empty()) std::cout << name << ": " << error << "\n";
+  if (container.Empty()) {
+    std::cout << name << ": " << error << "\n";
+  } else {
+    TakeImageTexels(name, container.GetWidth(), container.GetHeight(), container.GetLevels());
+  }
   return container;
 }
 

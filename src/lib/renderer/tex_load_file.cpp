@@ -2,6 +2,7 @@
 
 #include "game/globalsettings.h"
 #include "lib/core/assert.h"
+#include "lib/renderer/tex_budget.h"
 #include "lib/renderer/tex_cache.h"
 #include "lib/renderer/tex_error.h"
 #include "lib/renderer/tex_load.h"
@@ -162,6 +163,7 @@ std::int64_t LoadArray(const FileSystem* fs, const std::string& fileName, bool r
 // What stands for a texture that cannot be used: the fallback image in the same
 // target, plain, or one opaque texel of its colour when even that fails.
 std::int64_t LoadFallback(engine::TexType type, bool mipmaps, Upload* result) {
+  const UncountedTexels uncounted;
   const std::string name = FallbackName(GetTexturePath());
   std::int64_t size = 0;
   const std::string failure = FailureOf(name, [&] {

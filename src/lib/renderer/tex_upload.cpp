@@ -2,6 +2,7 @@
 
 #include "game/globalutil.h"
 #include "lib/renderer/mipmap_util.h"
+#include "lib/renderer/tex_budget.h"
 #include "lib/renderer/tex_error.h"
 #include "lib/renderer/tex_image.h"
 #include "lib/renderer/tex_load.h"
@@ -19,12 +20,14 @@ namespace tex_load {
 namespace {
 
 // Reads a TGA file for target; a file that does not read is the black 4 by 4
-// stand-by image, a run-length encoded one or one larger than GL takes (found
-// from its header, before the pixels are read) cannot be used.
+// stand-by image, a run-length encoded one, one larger than GL takes or one with
+// more texels than the operation has left (found from its header, before the
+// pixels are read) cannot be used.
 LTGA ReadTga(const std::string& name, GLenum target) {
   int declaredWidth = 0, declaredHeight = 0;
   if (LTGA::ReadSize(name, &declaredWidth, &declaredHeight)) {
     CheckTextureExtent(name, declaredWidth, declaredHeight, target);
+    TakeImageTexels(name, declaredWidth, declaredHeight);
   }
   try {
     LTGA image(name);
@@ -188,6 +191,7 @@ Upload LoadHdr2D(const std::string& name, const std::string& base, const std::st
   int declaredWidth = 0, declaredHeight = 0;
   ReadHdrSize(name, &declaredWidth, &declaredHeight);
   CheckTextureExtent(name, declaredWidth, declaredHeight, target);
+  TakeImageTexels(name, declaredWidth, declaredHeight);
   Rgbe::CImage image = ReadHdr(name);
   if (scaleDown) {
     if (image.width % 2 != 0 || image.height % 2 != 0) {
@@ -210,6 +214,7 @@ Upload LoadHdr2D(const std::string& name, const std::string& base, const std::st
       FailTextureFile(levelName, "mip level " + std::to_string(i) + " must be " + std::to_string(w) + " by " +
                                      std::to_string(h) + " texels");
     }
+    TakeImageTexels(levelName, w, h);
     levels.push_back(ReadHdr(levelName));
     Rotate(levels.back(), rotation);
   }

@@ -10,8 +10,10 @@
 
 #include "allocation_ceiling.h"
 #include "document_fixture.h"
+#include "lib/lua/error_handling.h"
 #include "lib/lua/state.h"
 #include "lib/model/animation.h"
+#include "lib/model/io/serialization_util.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ struct HostileOpen {
   const char* what;
   // Writes the model h.mdl and what it refers to into the game copy.
   std::function<void(const GameCopy&)> write;
-  const char* report;  // what the Lua bridge's report of the failed open holds
+  const char* report;  // what the report of the failed open holds
   std::size_t atMost;  // bytes
 };
 
@@ -94,7 +96,7 @@ class OpenLimitsTest : public testing::Test {
     open.write(m_game);
     ExpectInChild(open.what, [&](const Opened& opened) {
       return opened.editor.GetModelId() < 0 && document_test::IsEmpty(opened.editor.GetModelData()) &&
-             Contains(opened.output.out, open.report) && opened.peak <= open.atMost;
+             Contains(opened.output.out + opened.output.err, open.report) && opened.peak <= open.atMost;
     });
   }
 
@@ -190,6 +192,71 @@ TEST_F(OpenLimitsTest, AnAnimationOfManyKeysOpensInMemoryProportionalToThem) {
     return opened.editor.GetModelId() >= 0 && id >= 0 && data.animations.Get(id)->transfs.size() == kKeys &&
            data.animations.Get(id)->transfs.back().m[12] == kKeys / 4.0f && opened.peak <= kKeys * kBytesAKey;
   });
+}
+
+// Mesh files whose blobs are links to one file of 3 MiB: each mesh holds all of
+// it, and 300 of them would hold 900 MiB (and expand further for drawing). The
+// meshes of one open read at most kMaxOperationBlobBytes together.
+TEST_F(OpenLimitsTest, MeshesWhoseBlobsAreLinksToOneFileHoldNoMoreThanTheBlobDataOfOneOpen) {
+  constexpr int kBlobBytes = 3 << 20;
+  const HostileOpen open = {
+      "300 meshes over one blob",
+      [](const GameCopy& game) {
+        WriteFile(game / "res/models/mesh/shared.blob", std::string(kBlobBytes, '\0'));
+        const std::string floats = std::to_string(kBlobBytes - 12);
+        for (int i = 0; i < 300; ++i) {
+          const std::string mesh = game / ("res/models/mesh/m" + std::to_string(i) + ".msh");
+          WriteFile(mesh, "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = " +
+                              floats + " } }, subMeshes = { { indices = { position = { offset = " + floats +
+                              ", count = 12 } }, materials = { 't.mtl' } } }, matConfigs = { { 0 } } } end");
+          boost::filesystem::create_symlink("shared.blob", mesh + ".blob");
+        }
+        WriteFile(game / "res/models/model/h.mdl",
+                  "function data() local c, m = {}, {} for i = 1, 300 do "
+                  "c[i] = { type = 'MESH', id = 'm' .. (i - 1) .. '.msh' } m[i] = 0 end "
+                  "return { lods = { { children = c, matConfigs = { m } } } } end");
+      },
+      "the meshes of the open read more than 512 MiB of blob data (this one 3145716 bytes so far)",
+      serialization_util::kMaxOperationBlobBytes + (std::size_t(64) << 20)};
+  ExpectFailsWithin(open);
+}
+
+// Person models whose metadata refers to a string of 4 MiB forty times: each
+// copy takes 160 MiB, so one fits the budget, and the copies of all the loads of
+// one operation stay within it. The load that finds the budget exhausted raises,
+// naming its file, so that the operation ends there; the next one starts afresh.
+TEST_F(OpenLimitsTest, LoadsOfOneOperationShareItsMemoryAndTheOneThatExhaustsItEndsIt) {
+  for (int i = 1; i <= 10; ++i) {
+    WriteFile(m_game / ("res/models/model/p" + std::to_string(i) + ".mdl"),
+              "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
+              "for i = 1, 40 do refs[i] = s end return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+  }
+  EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
+    test_support::AllocationCeiling ceiling(kCeiling);
+    Editor editor(document_test::Folders(), {});
+    int loaded = 0;
+    std::string failure;
+    const document_test::Output output = Capture([&] {
+      const lua::OperationBudget operation;
+      try {
+        for (int i = 1; i <= 10; ++i, ++loaded) editor.Load("p" + std::to_string(i) + ".mdl");
+      } catch (const lua::LuaException& e) {
+        const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
+        failure = file != nullptr ? *file : "no file";
+      }
+    });
+    const std::size_t peak = ceiling.Peak();
+    editor.Close();
+    Capture([&] { editor.Open("x.mdl"); });
+    std::fprintf(stderr, "%d loads of 160 MiB each, then %s failed; %zu bytes at most\n", loaded, failure.c_str(),
+                 peak);
+    // Besides the copies counted, a load holds its model's own copy of the metadata for a moment.
+    const bool held = loaded == 6 && Contains(output.out, "error in file res/models/model/p7.mdl: not enough memory") &&
+                      failure == "p7.mdl" && peak <= kCopies + (std::size_t(160) << 20) &&
+                      editor.GetModelId() >= 0;
+    if (!held) std::cerr << output.out << output.err;
+    return held;
+  }), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

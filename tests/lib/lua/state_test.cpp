@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -580,6 +581,61 @@ TEST(LuaStateTest, BytesTakenOutsideTheInterpretersShareTheBudgetOfTheOperation)
     EXPECT_FALSE(lua::OperationBudget::Take(1));
   }
   EXPECT_EQ(s.ToTable(-1).entries.size(), 300u);
+}
+
+// An operation is exhausted by what it was refused for want of time or memory,
+// not by other failures, nor by what a script catches itself; the next one
+// starts afresh.
+TEST(LuaStateTest, AnOperationIsExhaustedByWhatItsBudgetRefused) {
+  const lua_test::FastScriptClock clock;
+  State s;
+  s.DoString("local s = string.rep('x', 2^20) "
+             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    bool exhausts;
+  } cases[] = {
+      {"a script out of time", [&] { s.DoString("while true do end"); }, true},
+      {"a script out of memory", [&] { s.DoString("local hog = string.rep('x', 2^30)"); }, true},
+      {"a copy past the budget", [&] { s.DoString("t = shared(2000)"); s.GetGlobal("t"); s.ToTable(-1); }, true},
+      {"a Take past the budget", [] { lua::OperationBudget::Take(lua::kMemoryBudget + 1); }, true},
+      {"an error of the script", [&] { s.DoString("error('broken')"); }, false},
+      {"a memory error the script catches", [&] { s.DoString("pcall(string.rep, 'x', 2^30)"); }, false},
+      {"an allowance past its bound", [] { lua::OperationAllowance(10).Take(11); }, false},
+  };
+  for (const auto& c : cases) {
+    {
+      const lua::OperationBudget budget;
+      try {
+        const lua::OperationBudget inner;
+        c.run();
+      } catch (const lua::LuaException&) {
+      }
+      EXPECT_EQ(lua::OperationBudget::Exhausted(), c.exhausts) << c.what;
+    }
+    EXPECT_FALSE(lua::OperationBudget::Exhausted()) << c.what;
+    s.SetTop(0);
+  }
+}
+
+// An allowance adds up what the budgets of one operation take, inner ones too,
+// and starts again with the next operation; outside every budget it takes all.
+TEST(LuaStateTest, AnAllowanceBoundsWhatOneOperationTakesInAll) {
+  lua::OperationAllowance allowance(100);
+  EXPECT_TRUE(allowance.Take(1000));
+  {
+    const lua::OperationBudget budget;
+    EXPECT_TRUE(allowance.Take(60));
+    {
+      const lua::OperationBudget inner;
+      EXPECT_FALSE(allowance.Take(41));
+      EXPECT_TRUE(allowance.Take(40));
+    }
+    EXPECT_FALSE(allowance.Take(1));
+  }
+  const lua::OperationBudget next;
+  EXPECT_TRUE(allowance.Take(100));
 }
 
 TEST(LuaStateTest, AllocationBeyondTheBudgetFailsAndTheStateGoesOn) {

@@ -144,13 +144,18 @@ lua::Table WriteModelMetadata(const MetadataMap& metadata);
 // vertex-major, and int32 index lists, each indexing the attribute of its name, at
 // the byte offsets and lengths the mesh table gives.
 
+// The blob data that the meshes read within one operation may read together: 512
+// MiB, more than twice the 216 MiB of a mesh drawn with ten million indices.
+constexpr std::uint64_t kMaxOperationBlobBytes = std::uint64_t(512) << 20;
+
 // The mesh of a mesh table and its blob. The materials its sub-meshes name (with
 // modPrefix in front) and the animation files it refers to must be loaded. The
 // ranges of the attributes and index lists may come in any order and overlap; they
-// may together read at most 16 times the blob's size, and what they read with what
-// the index lists expand to for drawing (numComp floats per index) is taken from
-// the open's memory budget (lua::OperationBudget). Past either bound,
-// ConversionException before more is read.
+// may together read at most 16 times the blob's size, the meshes of one operation
+// (lua::OperationBudget) at most kMaxOperationBlobBytes together, and what they read
+// with what the index lists expand to for drawing (numComp floats per index) is
+// taken from the operation's memory budget. Past any bound, ConversionException
+// before more is read.
 Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix);
 

@@ -146,11 +146,13 @@ Range ReadRange(const lua::Table& table) {
 constexpr std::int64_t kMaxReadsPerBlob = 16;
 
 // What a mesh takes, range by range before anything is read for the range: the
-// bytes it reads, at most kMaxReadsPerBlob times its blob together, and those
+// bytes it reads, at most kMaxReadsPerBlob times its blob together and, with what
+// the other meshes of the open read, at most kMaxOperationBlobBytes; and those
 // bytes with the vertices that an index list expands to for drawing (numComp
 // floats per index) from the open's memory budget. So a small file over one
 // range, however many sub-meshes name it, is refused before it holds more than a
-// few blobs, and no mesh holds and draws more than the open may take.
+// few blobs, meshes whose blobs are one file cannot multiply it, and no mesh
+// holds and draws more than the open may take.
 class MeshBudget {
  public:
   explicit MeshBudget(const CFileReader& blob) : m_maxReads(kMaxReadsPerBlob * blob.GetSize()) {}
@@ -158,10 +160,15 @@ class MeshBudget {
   // The range of an attribute (numComp 0) or of an index list into an attribute
   // of numComp components (0 when the mesh has no such attribute).
   void Take(const Range& range, int numComp) {
+    static lua::OperationAllowance openReads(kMaxOperationBlobBytes);
     m_read += range.count;
     if (m_read > m_maxReads) {
       Fail("the mesh reads its blob more than " + std::to_string(kMaxReadsPerBlob) +
            " times over: its ranges come to more than " + std::to_string(m_maxReads) + " bytes");
+    }
+    if (!openReads.Take(static_cast<std::uint64_t>(range.count))) {
+      Fail("the meshes of the open read more than " + std::to_string(kMaxOperationBlobBytes >> 20) +
+           " MiB of blob data (this one " + std::to_string(m_read) + " bytes so far)");
     }
     const std::int64_t bytes = range.count + std::int64_t(range.count) * numComp;
     m_taken += bytes;

@@ -1,6 +1,7 @@
 #include "lib/renderer/tex_util.h"
 
 #include "allocation_ceiling.h"
+#include "lib/lua/state.h"
 #include "lib/renderer/tex_upload.h"
 #include "texture_fixture.h"
 
@@ -9,6 +10,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -156,6 +158,44 @@ TEST_F(HostileTextureTest, ADdsLinkedToAFileThatNeverEndsGivesTheFallback) {
     std::fprintf(stderr, "endless.dds: %zu bytes at most\n", ceiling.Peak());
     if (!fallback || !reported || !next) std::fprintf(stderr, "%s", out.c_str());
     return fallback && reported && next && ceiling.Peak() <= kRefusedAtMost;
+  }), testing::ExitedWithCode(0), "");
+}
+
+// One sparse TGA of 16384 by 16384 RGB texels (768 MiB of pixels on next to
+// no disk) under four names, as four materials of a model may name it: within one
+// operation each is refused by its header, more texels than an open may decode,
+// and gets the fallback with that reason; nothing is cached for them, and a
+// texture of the open that fits loads as it is (in a child under the ceiling and
+// an alarm).
+TEST_F(HostileTextureTest, AnOpenDecodesNoMoreThanItsTexelsHoweverOftenItNamesOneLargeImage) {
+  WriteTexture("huge.tga", test_support::TgaBytes(16384, 16384, 3, {}));
+  boost::filesystem::resize_file("res/textures/huge.tga", 18 + std::uintmax_t(16384) * 16384 * 3);
+  const std::vector<std::string> names = {"a.tga", "b.tga", "c.tga", "d.tga"};
+  for (const std::string& name : names) boost::filesystem::create_symlink("huge.tga", "res/textures/" + name);
+  WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
+  GetAppConfig().useTextureCompression = true;
+  EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
+    test_support::AllocationCeiling ceiling(kCeiling);
+    const lua::OperationBudget operation;
+    bool held = true;
+    for (const std::string& name : names) {
+      Texture texture;
+      const std::string out = texture_test::CaptureOutput(
+          [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(name, true)); });
+      const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
+      texture.Release();
+      const bool reported = out.find("texture load error: res/textures/" + name + ": the textures of the open decode "
+                                     "more than 134217728 texels (this image 16384 by 16384)") != std::string::npos;
+      if (!fallback || !reported) std::fprintf(stderr, "%s: fallback %d\n%s", name.c_str(), fallback, out.c_str());
+      held = held && fallback && reported;
+    }
+    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
+    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
+    plain.Release();
+    const bool cached = boost::filesystem::exists("cache/res/textures");
+    std::fprintf(stderr, "four names of one large image: %zu bytes at most, cache written %d\n", ceiling.Peak(),
+                 cached);
+    return held && next && !cached && ceiling.Peak() <= kRefusedAtMost;
   }), testing::ExitedWithCode(0), "");
 }
 
