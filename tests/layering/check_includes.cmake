@@ -76,5 +76,5 @@ endforeach()
 fail_on("${faults}" "Files and includes outside their target's link closure"
   "A library may include the headers of the libraries made before it in src/CMakeLists.txt "
   "that it links. Where it needs code of one made after it, move that code down into the "
-  "library or one below it; adding the link up does not mend this. A source of another kind "
+  "library or one below it. Adding the link up does not mend this. A source of another kind "
   "than .cpp is not built: rename it or move it out.")

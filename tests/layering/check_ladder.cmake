@@ -37,4 +37,4 @@ list(APPEND faults ${cycles})
 fail_on("${faults}" "Libraries that link up or off the ladder"
   "A library links only the libraries that src/CMakeLists.txt makes before it, each by its "
   "own name, and packages by their imported targets. Where it needs code of one above it, "
-  "move that code down into the library or one below it; adding the link does not mend this.")
+  "move that code down into the library or one below it. Adding the link does not mend this.")

@@ -79,7 +79,7 @@ function(reach_of target owner out)
 endfunction()
 
 # With faults (a list of lines), fails with the title and their count, the lines
-# as they are and the advice (the rest of the arguments, joined).
+# as they are and the advice (the rest of the arguments, joined; without ";").
 function(fail_on faults title)
   if(faults)
     list(LENGTH faults count)
