@@ -102,7 +102,8 @@ constexpr bool StepsBindTheTypesProperties() {
   }
   return true;
 }
-static_assert(StepsBindTheTypesProperties(), "a step for every property of each type, but the made-as types' operations");
+static_assert(StepsBindTheTypesProperties(),
+              "a step for every property of each type, but the made-as types' operations");
 
 // Whether the variant has a member for the pass.
 constexpr bool HasPhysicalMember(RenderPass pass, int variant) {

@@ -43,8 +43,8 @@ enum class PhysStep : int {
 };
 
 // Binds the property under key of the material.
-using PhysPropertyBinder = void (*)(engine::Program& program, const engine::RenderHelper& rh,
-                                    const Material& material, const char* key);
+using PhysPropertyBinder = void (*)(engine::Program& program, const engine::RenderHelper& rh, const Material& material,
+                                    const char* key);
 
 // A row of the step table: a map on its sampler and a unit of each family, or a
 // property with its binder (a row of a property cannot be written without one).
