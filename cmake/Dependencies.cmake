@@ -17,10 +17,13 @@ if(VANDRELLE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-add_library(vandrelle_lodepng INTERFACE)
+# The packages found without a target of their own get an imported one here, as
+# the others have (the layering tests take a link entry of a library to be a
+# library of the ladder or an imported package target).
+add_library(vandrelle_lodepng INTERFACE IMPORTED)
 target_link_libraries(vandrelle_lodepng INTERFACE ${LODEPNG_LIBRARY})
 target_include_directories(vandrelle_lodepng INTERFACE ${LODEPNG_INCLUDE_DIR})
 
-add_library(vandrelle_openal INTERFACE)
+add_library(vandrelle_openal INTERFACE IMPORTED)
 target_link_libraries(vandrelle_openal INTERFACE ${OPENAL_LIBRARY} PkgConfig::ALUT)
 target_include_directories(vandrelle_openal INTERFACE ${OPENAL_INCLUDE_DIR})

@@ -9,32 +9,14 @@
 # Quoted includes are rooted at SOURCE_DIR: one that names no file there fails
 # too. An include in angle brackets of a file below SOURCE_DIR is checked as a
 # quoted one; any other (system and package headers) is not ours to check.
+# Every file below SOURCE_DIR but the CMakeLists.txt files is read: the build
+# compiles the .cpp files, and the others must be headers (.h, .hpp, .inl); a
+# file of another kind fails, since nothing would build or check it.
+# This reads include lines as text; check_deps.cmake checks what the compiler
+# opened.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/read_graph.cmake)
-
-foreach(target IN LISTS TARGETS)
-  foreach(folder IN LISTS ${target}_FOLDERS)
-    set("folder_owner/${folder}" ${target})
-  endforeach()
-  foreach(file IN LISTS ${target}_FILES)
-    set("file_owner/${file}" ${target})
-  endforeach()
-endforeach()
-
-# The target that path (relative to SOURCE_DIR) belongs to, or "" when none.
-function(owner_of path out)
-  get_filename_component(folder ${path} DIRECTORY)
-  set(by_file "file_owner/${path}")
-  set(by_folder "folder_owner/${folder}")
-  if(DEFINED ${by_file})
-    set(${out} ${${by_file}} PARENT_SCOPE)
-  elseif(DEFINED ${by_folder})
-    set(${out} ${${by_folder}} PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
 
 # The file that name (as written in an include) stands for, relative to
 # SOURCE_DIR, or "" when there is none below it.
@@ -51,8 +33,13 @@ endfunction()
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"].*")
 set(faults)
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
 foreach(file IN LISTS files)
+  if(NOT file MATCHES "\\.(cpp|h|hpp|inl)$")
+    list(APPEND faults "${file} is neither a .cpp file, which the build compiles, nor a header (.h, .hpp, .inl)")
+    continue()
+  endif()
   owner_of(${file} owner)
   if(NOT owner)
     list(APPEND faults "${file} belongs to no target")
@@ -75,26 +62,19 @@ foreach(file IN LISTS files)
       continue()
     endif()
     owner_of(${header} header_owner)
-    if(NOT header_owner)
+    reach_of(${owner} "${header_owner}" reach)
+    if(reach STREQUAL "NONE")
       list(APPEND faults "${file}: ${written} is a header of no target")
-    elseif(NOT header_owner STREQUAL owner AND NOT header_owner IN_LIST ${owner}_CLOSURE)
-      lies_above(${header_owner} ${owner} upward)
-      if(upward)
-        list(APPEND faults "${file}: ${written}: ${owner} may not include ${header_owner}, which is made after it")
-      else()
-        list(APPEND faults "${file}: ${written} is a header of ${header_owner}, which ${owner} does not link (${header_owner} is made before ${owner}, which may link it)")
-      endif()
+    elseif(reach STREQUAL "ABOVE")
+      list(APPEND faults "${file}: ${written}: ${owner} may not include ${header_owner}, which is made after it")
+    elseif(reach STREQUAL "BELOW")
+      list(APPEND faults "${file}: ${written} is a header of ${header_owner}, which ${owner} does not link (${header_owner} is made before ${owner}, which may link it)")
     endif()
   endforeach()
 endforeach()
 
-if(faults)
-  list(LENGTH faults count)
-  # Lines that open with a space are printed as they are, not wrapped.
-  list(TRANSFORM faults PREPEND " ")
-  list(JOIN faults "\n" report)
-  message(FATAL_ERROR "Includes outside their target's link closure: ${count}\n${report}\n"
-    "A library may include the headers of the libraries made before it in src/CMakeLists.txt "
-    "that it links. Where it needs code of one made after it, move that code down into the "
-    "library or one below it; adding the link up does not mend this.")
-endif()
+fail_on("${faults}" "Files and includes outside their target's link closure"
+  "A library may include the headers of the libraries made before it in src/CMakeLists.txt "
+  "that it links. Where it needs code of one made after it, move that code down into the "
+  "library or one below it. Adding the link up does not mend this. A source of another kind "
+  "than .cpp is not built: rename it or move it out.")

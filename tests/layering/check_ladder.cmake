@@ -2,7 +2,11 @@
 #
 # Fails when a library links one that was made after it, or when a target lies
 # in its own link closure: the libraries link in a cycle. Each such link is named
-# with both libraries. The graph is described in read_graph.cmake.
+# with both libraries. A library's link entries (what it links and what it passes
+# on) are each a library of the ladder or an imported package target: any other
+# (a generator expression, an alias, a target made off the ladder, a file) fails
+# too, named with the library, since the check cannot follow it. The graph is
+# described in read_graph.cmake.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/read_graph.cmake)
@@ -24,16 +28,13 @@ foreach(target IN LISTS TARGETS)
   if(closes)
     list(APPEND cycles "${target} lies in its own link closure, through ${closes}: the libraries link in a cycle")
   endif()
+  foreach(entry IN LISTS ${target}_REFUSED)
+    list(APPEND faults "${target} links ${entry}, which is neither a library of the ladder nor an imported package target")
+  endforeach()
 endforeach()
 list(APPEND faults ${cycles})
 
-if(faults)
-  list(LENGTH faults count)
-  # Lines that open with a space are printed as they are, not wrapped.
-  list(TRANSFORM faults PREPEND " ")
-  list(JOIN faults "\n" report)
-  message(FATAL_ERROR "Libraries that link up the ladder: ${count}\n${report}\n"
-    "A library links only the libraries that src/CMakeLists.txt makes before it. Where it "
-    "needs code of one above it, move that code down into the library or one below it; "
-    "adding the link does not mend this.")
-endif()
+fail_on("${faults}" "Libraries that link up or off the ladder"
+  "A library links only the libraries that src/CMakeLists.txt makes before it, each by its "
+  "own name, and packages by their imported targets. Where it needs code of one above it, "
+  "move that code down into the library or one below it. Adding the link does not mend this.")

@@ -26,6 +26,15 @@ void Halve(const unsigned char* first, const std::size_t* offsets, int n, float 
   }
 }
 
+// An image one pixel high or one pixel wide, of length pixels, halved along its
+// length: pixel i from pixels 2i and 2i + 1, which lie side by side either way.
+std::vector<unsigned char> HalveLine(const std::vector<unsigned char>& src, int length, float alphaFactor) {
+  const std::size_t offsets[2] = {0, 4};
+  std::vector<unsigned char> out(static_cast<std::size_t>(length / 2) * 4);
+  for (int i = 0; i < length / 2; ++i) Halve(&src[2 * i * 4], offsets, 2, alphaFactor, &out[i * 4]);
+  return out;
+}
+
 }  // namespace
 
 std::vector<unsigned char> ScaleDownXY(const std::vector<unsigned char>& src, int width, int height,
@@ -45,18 +54,12 @@ std::vector<unsigned char> ScaleDownXY(const std::vector<unsigned char>& src, in
 
 std::vector<unsigned char> ScaleDownX(const std::vector<unsigned char>& src, int width, float alphaFactor) {
   VANDRELLE_ASSERT(width > 1);
-  const std::size_t offsets[2] = {0, 4};
-  std::vector<unsigned char> out(static_cast<std::size_t>(width / 2) * 4);
-  for (int x = 0; x < width / 2; ++x) Halve(&src[2 * x * 4], offsets, 2, alphaFactor, &out[x * 4]);
-  return out;
+  return HalveLine(src, width, alphaFactor);
 }
 
 std::vector<unsigned char> ScaleDownY(const std::vector<unsigned char>& src, int height, float alphaFactor) {
   VANDRELLE_ASSERT(height > 1);
-  const std::size_t offsets[2] = {0, 4};
-  std::vector<unsigned char> out(static_cast<std::size_t>(height / 2) * 4);
-  for (int y = 0; y < height / 2; ++y) Halve(&src[2 * y * 4], offsets, 2, alphaFactor, &out[y * 4]);
-  return out;
+  return HalveLine(src, height, alphaFactor);
 }
 
 std::vector<unsigned char> ScaleDown(const std::vector<unsigned char>& src, int width, int height, float alphaFactor) {

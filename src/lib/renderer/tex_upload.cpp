@@ -68,7 +68,8 @@ void CheckLevelFilesAllowed(int numMipMaps, bool scaleDown, bool redGreen, const
   if (numMipMaps > 1 && redGreen) FailTextureFile(name, "a red-green texture builds its own mip levels");
 }
 
-using LevelUpload = std::function<void(int level, int width, int height, const unsigned char* rgba)>;
+// Uploads the pixels of one mip level.
+using LevelUpload = std::function<void(int level, int width, int height, const unsigned char* pixels)>;
 
 // RGB or RGBA pixels as RGBA, level 0 first, then (when mipmaps is set) the
 // pyramid made from them here.
@@ -85,6 +86,28 @@ void SignedNormalizedTexImage(int width, int height, int channels, const unsigne
   for (std::size_t k = 0; k < pyramid.size(); ++k) {
     upload(static_cast<int>(k) + 1, pyramid[k].width, pyramid[k].height, pyramid[k].pixels.data());
   }
+}
+
+// Reads the level files 1 .. numMipMaps - 1 of image (MipmapFileName of base and
+// ext), each checked against it, for target; then uploads level 0 (pixels, image's
+// own or changed) and the level files in level order. Returns whether a level
+// file did not read and stands as the stand-by image.
+bool UploadTgaLevels(const LTGA& image, const unsigned char* pixels, const std::string& base, const std::string& ext,
+                     int numMipMaps, GLenum target, const LevelUpload& upload) {
+  std::vector<LTGA> levels;
+  bool standBy = false;
+  for (int i = 1; i < numMipMaps; ++i) {
+    const std::string levelName = MipmapFileName(base, ext, i);
+    levels.push_back(ReadTga(levelName, target));
+    CheckLevel(levels.back(), image, i, levelName);
+    standBy = standBy || levels.back().IsStandBy();
+  }
+  upload(0, image.GetWidth(), image.GetHeight(), pixels);
+  for (int i = 1; i < numMipMaps; ++i) {
+    const LTGA& level = levels[i - 1];
+    upload(i, level.GetWidth(), level.GetHeight(), level.GetPixels());
+  }
+  return standBy;
 }
 
 void CheckRedGreenSource(const LTGA& image, const std::string& name) {
@@ -146,18 +169,11 @@ Upload LoadTga2D(const std::string& name, const std::string& base, const std::st
   } else {
     if (compress) internalFormat = static_cast<GLenum>(GlobalUtil::CompressFormat(format));
     requested = internalFormat != format;
-    std::vector<LTGA> levels;
-    for (int i = 1; i < numMipMaps; ++i) {
-      const std::string levelName = MipmapFileName(base, ext, i);
-      levels.push_back(ReadTga(levelName, target));
-      CheckLevel(levels.back(), image, i, levelName);
-      up.standBy = up.standBy || levels.back().IsStandBy();
-    }
-    glTexImage2D(target, 0, internalFormat, up.width, up.height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    for (int i = 1; i < numMipMaps; ++i) {
-      const LTGA& level = levels[i - 1];
-      glTexImage2D(target, i, internalFormat, level.GetWidth(), level.GetHeight(), 0, format, GL_UNSIGNED_BYTE,
-                   level.GetPixels());
+    if (UploadTgaLevels(image, pixels, base, ext, numMipMaps, target,
+                        [&](int level, int w, int h, const unsigned char* levelPixels) {
+                          glTexImage2D(target, level, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, levelPixels);
+                        })) {
+      up.standBy = true;
     }
   }
   up.byteSize = CompInternalSize(target, up.width, up.height, 1, internalFormat, name);
@@ -259,19 +275,12 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
                              });
     return up;
   }
-  std::vector<LTGA> levels;
-  for (int i = 1; i < numMipMaps; ++i) {
-    const std::string levelName = MipmapFileName(base, ext, i);
-    levels.push_back(ReadTga(levelName, GL_TEXTURE_2D_ARRAY));
-    CheckLevel(levels.back(), image, i, levelName);
-    up.standBy = up.standBy || levels.back().IsStandBy();
-  }
-  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, up.width, up.height, 1, format, GL_UNSIGNED_BYTE,
-                  image.GetPixels());
-  for (int i = 1; i < numMipMaps; ++i) {
-    const LTGA& level = levels[i - 1];
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, level.GetWidth(), level.GetHeight(), 1, format,
-                    GL_UNSIGNED_BYTE, level.GetPixels());
+  if (UploadTgaLevels(image, image.GetPixels(), base, ext, numMipMaps, GL_TEXTURE_2D_ARRAY,
+                      [&](int level, int w, int h, const unsigned char* levelPixels) {
+                        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, format, GL_UNSIGNED_BYTE,
+                                        levelPixels);
+                      })) {
+    up.standBy = true;
   }
   return up;
 }

@@ -10,6 +10,13 @@
 // name, which replaces whatever lies there (a link too) instead of writing into
 // it. Both report failures as a reason (the system's where it has one), never by
 // throwing; paths are relative to the working directory, "/" as separator.
+//
+// ReplaceFile is for one file that the tool can make again (a cache entry, a
+// screenshot): a kill leaves at the name the old file or the whole new one, but
+// nothing is flushed to disk, so a machine stop may lose the new content. Files
+// the user cannot make again, or several that must change together (a model's
+// save), go through io::FileTransaction (file_transaction.h), which flushes
+// every file and keeps a journal to finish or undo the change.
 
 #include <cstddef>
 #include <cstdio>

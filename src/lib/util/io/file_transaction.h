@@ -1,6 +1,9 @@
 #pragma once
 // FileTransaction: replaces a set of files all together or not at all, also when
 // the program is killed or the machine stops half-way, as a save of a model needs.
+// One file that the tool can make again and that need not outlast a machine stop
+// (a cache entry, a screenshot) goes through io::ReplaceFile (confined_write.h)
+// instead: a temporary renamed over the name, without journal or flush.
 //
 // The caller names every target first; the transaction writes a journal (a small
 // file whose path the caller gives, beside the model file of a save) that lists,

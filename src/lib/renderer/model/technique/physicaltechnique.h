@@ -3,8 +3,9 @@
 // each render pass P and variant V (a row of kPhysicalVariants, one per
 // material type) that PhysicalFamily::Has.
 //
-// MAIN binds the maps and parameters of its type, the steps of its row in the
-// order of the step table (physsteps.h); DEPTH, SSAO and COLOR bind
+// MAIN binds a step for every property of its type, its maps and parameters, in
+// the order of the step table (physsteps.h), but the operations of the two types
+// made as their operation types; DEPTH, SSAO and COLOR bind
 // two-sidedness and the polygon offset only, and leave out materials drawn with
 // an offset but without depth writes; CBLEND binds the type's colour-blend map
 // as the mask. Instance attributes that an instance does not carry are the
@@ -30,6 +31,7 @@
 struct PhysicalVariant {
   MaterialType type;
   const char* mainProgram;
+  // The main pass's steps (PhysicalMainSteps).
   std::uint32_t mainSteps;
   // The main pass blends from Begin to End (the logo type).
   bool blends;
@@ -43,11 +45,21 @@ struct PhysicalVariant {
   const char* cblendMask;
 };
 
-constexpr PhysicalVariant PhysicalRow(MaterialType type, const char* mainProgram, std::uint32_t mainSteps,
-                                      bool blends = false) {
+inline constexpr std::uint32_t kPhysOperationSteps =
+    PhysSteps({PhysStep::MAP_OP_1, PhysStep::MAP_OP_2, PhysStep::OPERATION_1, PhysStep::OPERATION_2});
+
+// The main pass's steps: a step for each property that a material of the type
+// holds. The exceptions are the types made as their operation types (11 and 13),
+// whose materials hold the operations and which draw without them.
+constexpr std::uint32_t PhysicalMainSteps(MaterialType type) {
+  const std::uint32_t held = PhysStepsHeldBy(type, kAllPhysSteps);
+  return MaterialTypeInfoOf(type).madeAs == type ? held : held & ~kPhysOperationSteps;
+}
+
+constexpr PhysicalVariant PhysicalRow(MaterialType type, const char* mainProgram, bool blends = false) {
   return {type,
           mainProgram,
-          mainSteps,
+          PhysicalMainSteps(type),
           blends,
           HasProperty(type, "color_blend"),
           HasProperty(type, "dirt_rust"),
@@ -57,58 +69,48 @@ constexpr PhysicalVariant PhysicalRow(MaterialType type, const char* mainProgram
                                                       : nullptr};
 }
 
-// The variants, in variant order. Their steps are the family's: the types 11 and
-// 13, made as their operation types, draw without the operations.
-namespace physical_variants {
-using S = PhysStep;
-using T = MaterialType;
-constexpr std::uint32_t kBase =
-    PhysSteps({S::FADE_OUT_RANGE, S::MAP_METAL_GLOSS_AO, S::MAP_ALBEDO, S::TWO_SIDED, S::POLYGON_OFFSET});
-constexpr std::uint32_t kGlossOnly = PhysSteps({S::FADE_OUT_RANGE, S::MAP_ALBEDO_GLOSS, S::TWO_SIDED, S::POLYGON_OFFSET});
-constexpr std::uint32_t kOp = PhysSteps({S::MAP_OP_1, S::MAP_OP_2, S::OPERATION_1, S::OPERATION_2});
-constexpr std::uint32_t kNormal = PhysSteps({S::MAP_NORMAL, S::NORMAL_SCALE});
-constexpr std::uint32_t kCblend = PhysSteps({S::MAP_CBLEND, S::COLOR_BLEND});
-constexpr std::uint32_t kDirt = PhysSteps({S::MAP_DIRT, S::MAP_DIRT_NORMAL, S::MAP_RUST, S::MAP_RUST_NORMAL,
-                                           S::MAP_CBLEND_DIRT_RUST, S::COLOR_BLEND, S::DIRT_RUST});
-constexpr std::uint32_t kLogo = PhysSteps({S::MAP_LOGO});
-constexpr std::uint32_t kAo = PhysSteps({S::MAP_AO});
-
-inline constexpr PhysicalVariant kTable[] = {
-    PhysicalRow(T::PHYSICAL, "phys", kBase),
-    PhysicalRow(T::PHYSICAL_OP, "physOp", kBase | kOp),
-    PhysicalRow(T::PHYSICAL_NRML_MAP, "physNrmlMap", kBase | kNormal),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND, "physNrmlMapCblend", kBase | kNormal | kCblend),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_DIRT, "physNrmlMapCblendDirt", kBase | kNormal | kDirt),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "physNrmlMapCblendDirtLogo", kBase | kNormal | kDirt | kLogo,
-                true),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_OP, "physNrmlMapOp", kBase | kNormal | kOp),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_CBLEND_OP, "physNrmlMapCblendOp", kBase | kNormal | kCblend | kOp),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_UV1_AO, "physNrmlMapUv1Ao", kBase | kNormal | kAo),
-    PhysicalRow(T::PHYSICAL_NRML_MAP_OP_UV1_AO, "physNrmlMapOpUv1Ao", kBase | kNormal | kOp | kAo),
-    PhysicalRow(T::PHYSICAL_GLOSS_ONLY, "physGlossOnly", kGlossOnly),
-    PhysicalRow(T::PHYSICAL_OP_GLOSS_ONLY, "physOpGlossOnly", kGlossOnly | kOp),
+// The variants, in variant order.
+inline constexpr PhysicalVariant kPhysicalVariants[] = {
+    PhysicalRow(MaterialType::PHYSICAL, "phys"),
+    PhysicalRow(MaterialType::PHYSICAL_OP, "physOp"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP, "physNrmlMap"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_CBLEND, "physNrmlMapCblend"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT, "physNrmlMapCblendDirt"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, "physNrmlMapCblendDirtLogo", true),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_OP, "physNrmlMapOp"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, "physNrmlMapCblendOp"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_UV1_AO, "physNrmlMapUv1Ao"),
+    PhysicalRow(MaterialType::PHYSICAL_NRML_MAP_OP_UV1_AO, "physNrmlMapOpUv1Ao"),
+    PhysicalRow(MaterialType::PHYSICAL_GLOSS_ONLY, "physGlossOnly"),
+    PhysicalRow(MaterialType::PHYSICAL_OP_GLOSS_ONLY, "physOpGlossOnly"),
 };
 
-// Every step of a variant binds a property that its type's materials hold, and
-// every binding ends with two-sidedness and polygon offset.
-constexpr bool StepsReadTheTypesProperties() {
-  for (const PhysicalVariant& v : kTable) {
-    if (!HasPhysStep(v.mainSteps, S::TWO_SIDED) || !HasPhysStep(v.mainSteps, S::POLYGON_OFFSET)) return false;
-    if (PhysStepsHeldBy(v.type, v.mainSteps) != v.mainSteps) return false;
+// Every property of a variant's type has its step, two-sidedness and the
+// polygon offset among them (UnbindMaterial undoes them), and a type made as
+// another is made as its operation type: the other holds the operations that the
+// type leaves out.
+constexpr bool StepsBindTheTypesProperties() {
+  for (const PhysicalVariant& v : kPhysicalVariants) {
+    if (!PhysStepsBindEveryPropertyOf(v.type)) return false;
+    if (!HasPhysStep(v.mainSteps, PhysStep::TWO_SIDED) || !HasPhysStep(v.mainSteps, PhysStep::POLYGON_OFFSET)) {
+      return false;
+    }
+    const MaterialType madeAs = MaterialTypeInfoOf(v.type).madeAs;
+    if (madeAs != v.type && PhysStepsHeldBy(madeAs, kAllPhysSteps) != (v.mainSteps | kPhysOperationSteps)) {
+      return false;
+    }
   }
   return true;
 }
-static_assert(StepsReadTheTypesProperties(), "the steps agree with the type table");
-}  // namespace physical_variants
-
-inline constexpr const auto& kPhysicalVariants = physical_variants::kTable;
+static_assert(StepsBindTheTypesProperties(),
+              "a step for every property of each type, but the made-as types' operations");
 
 // Whether the variant has a member for the pass.
 constexpr bool HasPhysicalMember(RenderPass pass, int variant) {
   return pass != RenderPass::CBLEND || kPhysicalVariants[variant].cblendMask != nullptr;
 }
 
-struct PhysicalFamily : VariantTableTraits<physical_variants::kTable> {
+struct PhysicalFamily : VariantTableTraits<kPhysicalVariants> {
   static constexpr bool Has(RenderPass pass, int v) { return IsRow(v) && HasPhysicalMember(pass, v); }
 
   // MAIN reads the surface attributes that the type reads; its list of names

@@ -1,0 +1,4 @@
+#include <generated.h>
+#include <loose.h>
+
+int Low() { return 2; }

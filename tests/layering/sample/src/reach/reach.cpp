@@ -1,0 +1,1 @@
+int Reach() { return 3; }

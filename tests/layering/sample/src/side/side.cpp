@@ -1,0 +1,3 @@
+#include <base.h>
+
+int Side() { return Base(); }
