@@ -39,6 +39,9 @@ struct ScriptLimits {
   std::chrono::steady_clock::time_point deadline;
   // Past the deadline: every allocation inside a protected call fails.
   bool outOfTime = false;
+  // How many bytes the interpreter grew by since the allocator last looked at the
+  // clock.
+  std::size_t grownSinceLook = 0;
   // The file whose scripts run (RunningFile).
   std::string fileName;
 };
@@ -70,8 +73,11 @@ std::size_t StringBytes(std::size_t length) {
   return length > inPlace ? length + 1 + kBlockOverhead : 0;
 }
 
-// How many instructions run between two looks at the clock.
+// How many instructions run between two looks at the clock, and by how many
+// bytes the interpreter grows: C functions that build long strings or tables
+// spend their time where they allocate.
 const int kHookInstructions = 10000;
+const std::size_t kBytesPerLook = std::size_t(1) << 20;
 
 // The levels of a stack trace written before and after the gap of a deep stack.
 const int kFirstTraceLevels = 10;
@@ -93,6 +99,15 @@ ScriptLimits& LimitsOf(lua_State* L) {
   return *static_cast<ScriptLimits*>(limits);
 }
 
+// Counts growth inside a protected call, and every kBytesPerLook bytes looks at
+// the clock: past the deadline the scripts are out of time.
+void CountGrowth(ScriptLimits& limits, std::size_t bytes) {
+  limits.grownSinceLook += bytes;
+  if (limits.grownSinceLook < kBytesPerLook) return;
+  limits.grownSinceLook = 0;
+  if (limits.hasDeadline && Now() >= limits.deadline) limits.outOfTime = true;
+}
+
 // The allocator: while a protected call runs, refuses to grow beyond the budget,
 // and to grow at all once the scripts are out of time. Lua never asks to shrink a
 // block in a way that may fail, and it answers a refusal with an emergency
@@ -106,9 +121,9 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
     return nullptr;
   }
   const std::size_t held = limits.bytesInUse + s_shared.tableBytes;
-  if (newSize > old && limits.protectedCalls > 0 &&
-      (limits.outOfTime || held >= kMemoryBudget || newSize - old > kMemoryBudget - held)) {
-    return nullptr;
+  if (newSize > old && limits.protectedCalls > 0) {
+    CountGrowth(limits, newSize - old);
+    if (limits.outOfTime || held >= kMemoryBudget || newSize - old > kMemoryBudget - held) return nullptr;
   }
   void* grown = std::realloc(block, newSize);
   if (grown != nullptr) limits.bytesInUse = limits.bytesInUse - old + newSize;
@@ -173,6 +188,7 @@ int LoadAndRun(lua_State* L) {
 // The global print: tostring of each argument, tab-separated, then a flushing
 // line end, on std::cout.
 int Print(lua_State* L) {
+  FailIfOutOfTime(L);  // a loop of prints of long strings writes without allocating
   const int n = lua_gettop(L);
   lua_getglobal(L, "tostring");
   for (int i = 1; i <= n; ++i) {

@@ -426,6 +426,20 @@ TEST(LuaStateTest, ScriptsOfOneFileShareOneTimeLimit) {
   EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "slow.lua");
 }
 
+// C functions that build long strings spend their time where the interpreter
+// grows: loops of a hundred such calls, far fewer instructions than the count
+// hook waits for, run out of time.
+TEST(LuaStateTest, CallsThatBuildLongStringsRunOutOfTime) {
+  State s;
+  s.DoString("text = ('x'):rep(2^20)");
+  const lua_test::FastScriptClock clock;  // out of time at the 100th look
+  for (const char* loop : {"for i = 1, 100 do local upper = text:upper() end",
+                           "for i = 1, 200 do local joined = text .. i end",
+                           "for i = 1, 100 do local joined = table.concat({ text, text }) end"}) {
+    EXPECT_EQ(FailureMessageOf([&] { s.DoString(loop); }), "script took too long") << loop;
+  }
+}
+
 std::string FileNameOf(const lua::LuaException& e) {
   const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
   return fileName != nullptr ? *fileName : std::string();
