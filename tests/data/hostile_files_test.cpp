@@ -270,7 +270,9 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
   Editor editor(document_test::Folders(), {});
   const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
   EXPECT_EQ(editor.GetModelId(), -1);
-  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long")) << output.out;
+  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long (the data files of "
+                                   "this open ran for more than 10 s together)"))
+      << output.out;
   EXPECT_FALSE(Contains(output.out, "running g3")) << output.out;
   editor.Close();
   Capture([&] { editor.Open("x.mdl"); });

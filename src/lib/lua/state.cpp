@@ -44,6 +44,9 @@ struct ScriptLimits {
   std::size_t grownSinceLook = 0;
   // The file whose scripts run (RunningFile).
   std::string fileName;
+  // Whether the clock that runs is that of a file that another data file of its
+  // OperationBudget ran before.
+  bool afterOtherFiles = false;
 };
 
 namespace {
@@ -57,6 +60,8 @@ struct SharedBudget {
   int scopes = 0;
   std::chrono::steady_clock::duration scriptTime{};
   std::size_t tableBytes = 0;
+  // The files whose scripts started the clock (RunningFile).
+  int files = 0;
 };
 SharedBudget s_shared;
 
@@ -157,6 +162,18 @@ void StopClock(lua_State* L, bool started) {
   if (s_shared.scopes > 0) s_shared.scriptTime += Now() - limits.clockStarted;
   limits.hasDeadline = false;
   limits.outOfTime = false;
+  limits.afterOtherFiles = false;
+}
+
+// The message of scripts out of time; when files of one OperationBudget ran out
+// of it together, it says so (the file where it ran out is named with it).
+std::string OutOfTimeMessage(const ScriptLimits& limits) {
+  std::string message = "script took too long";
+  if (limits.afterOtherFiles) {
+    message += " (the data files of this open ran for more than " + std::to_string(kScriptTimeLimit.count()) +
+               " s together)";
+  }
+  return message;
 }
 
 int Panic(lua_State* L) {
@@ -620,7 +637,7 @@ void State::Call(int nargs, int nresults) {
   if (status != LUA_OK) FailHere(TopText());
 }
 
-// A failure of scripts out of time leaves "script took too long" as its message.
+// A failure of scripts out of time leaves OutOfTimeMessage as its message.
 int State::ProtectedCall(int nargs, int nresults, int handler) {
   const bool startedClock = StartClock(m_L);
   ++m_limits->protectedCalls;
@@ -628,7 +645,7 @@ int State::ProtectedCall(int nargs, int nresults, int handler) {
   --m_limits->protectedCalls;
   if (status != LUA_OK && m_limits->outOfTime) {
     lua_pop(m_L, 1);
-    lua_pushliteral(m_L, "script took too long");
+    PushString(OutOfTimeMessage(*m_limits));
   }
   StopClock(m_L, startedClock);
   return status;
@@ -650,6 +667,7 @@ bool OperationBudget::Take(std::size_t bytes) {
 RunningFile::RunningFile(State& state, const std::string& fileName)
     : m_state(state), m_previousFile(state.m_limits->fileName), m_startedClock(StartClock(state.m_L)) {
   state.m_limits->fileName = fileName;
+  if (m_startedClock && s_shared.scopes > 0) state.m_limits->afterOtherFiles = s_shared.files++ > 0;
 }
 
 RunningFile::~RunningFile() {

@@ -216,7 +216,10 @@ class State {
 // table read out of an interpreter (ToTable, Get) stays counted against
 // kMemoryBudget until it ends, whether or not the table still exists. Budgets
 // nest: an inner one joins the outermost, and each interpreter's own memory
-// counts as before.
+// counts as before. When the scripts of a file (RunningFile) run out of time
+// after other files of the budget ran, the failure says that the files ran past
+// the limit together: "script took too long (the data files of this open ran for
+// more than 10 s together)", with the file where the time ran out.
 class OperationBudget {
  public:
   OperationBudget();

@@ -470,12 +470,17 @@ TEST(LuaStateTest, FilesOfOneOperationShareOneTimeLimitOfScriptTime) {
       runFile("b.lua", 3);
     }
     const lua::LuaException e = lua_test::FailureOf([&] { runFile("c.lua", 3); });
-    EXPECT_NE(MessageOf(e).find("script took too long"), std::string::npos) << MessageOf(e);
+    EXPECT_EQ(MessageOf(e), "script took too long (the data files of this open ran for more than 10 s together)");
     EXPECT_EQ(FileNameOf(e), "c.lua");
   }
   {
     const lua::OperationBudget next;
     runFile("a.lua", 6);
+  }
+  {
+    // The first file alone past the limit.
+    const lua::OperationBudget alone;
+    EXPECT_EQ(MessageOf(lua_test::FailureOf([&] { runFile("a.lua", 11); })), "script took too long");
   }
   runFile("a.lua", 6);
   runFile("b.lua", 6);
