@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -93,9 +94,22 @@ ScriptClock& CurrentClock() {
   return clock;
 }
 
+// The steady clock, read coarsely where the system can (to a few milliseconds,
+// in a fifth of the time): the library functions of the reader interpreters
+// read it at every call, and the time limit needs no finer one.
+std::chrono::steady_clock::time_point SteadyNow() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+#else
+  return std::chrono::steady_clock::now();
+#endif
+}
+
 std::chrono::steady_clock::time_point Now() {
   const ScriptClock& clock = CurrentClock();
-  return clock ? clock() : std::chrono::steady_clock::now();
+  return clock ? clock() : SteadyNow();
 }
 
 ScriptLimits& LimitsOf(lua_State* L) {
