@@ -167,7 +167,7 @@ TEST_F(HostileFilesTest, FilesThatReachOutsideFailAndChangeNothing) {
 
 // Files whose scripts spend their time in library calls, which run no Lua
 // instructions that the count hook would count: they run out of time as a loop
-// of Lua does.
+// of Lua does (each in a child that an alarm ends).
 TEST_F(HostileFilesTest, FilesThatSpendTheirTimeInLibraryCallsRunOutOfTime) {
   const std::string data = kModelData;
   const HostileFile files[] = {
@@ -180,7 +180,10 @@ TEST_F(HostileFilesTest, FilesThatSpendTheirTimeInLibraryCallsRunOutOfTime) {
        "for i = 1, 200 do table.insert(t, 1, i) table.remove(t, 1) end " + data,
        "script took too long"},
   };
-  for (const HostileFile& file : files) EXPECT_TRUE(OpensAsExpected(file)) << file.name;
+  for (const HostileFile& file : files) {
+    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] { return OpensAsExpected(file); }), testing::ExitedWithCode(0), "")
+        << file.name;
+  }
 }
 
 TEST_F(HostileFilesTest, NamesThatReachOutsideAreNil) {

@@ -52,7 +52,7 @@ class Sorter {
         HeapSort(l, u);
         return;
       }
-      // The pivot P = a[m], kept on the stack and swapped to a[u - 1]; then
+      // The pivot P = a[i], kept on the stack and swapped to a[u - 1]; then
       // a[l] <= P == a[u - 1] <= a[u], and a[l + 1 .. u - 2] is partitioned.
       Get(i);
       lua_pushvalue(m_L, -1);
