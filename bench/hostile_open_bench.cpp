@@ -20,6 +20,14 @@
 // - "linked_blobs": 300 mesh files whose blobs are links to one file of 3 MiB;
 // - "four_names": four materials whose maps name one sparse TGA of 16384 by 16384
 //   RGB texels under four names.
+// And model files whose scripts spend their time inside library calls, each of
+// which fails with "script took too long" (printed with the file's name):
+// - "sort_30m": a sort of 30 million random numbers;
+// - "sort_quadratic": a sort of 100,000 numbers in an order that makes Lua's own
+//   quicksort take about n^2 / 4 comparisons (2.5 * 10^9);
+// - "upper_64mib": upper() of a 64 MiB string, in a loop;
+// - "insert_remove_2p24": table.insert and table.remove at the front of a table of
+//   2^24 numbers, in a loop.
 // Figures:
 // - "open_s": the time the open takes (until the refusal is printed, or until the
 //   model is shown), and "frame_ms" the mean of the 3 frames after it;
@@ -48,6 +56,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -57,8 +66,10 @@
 #include <map>
 #include <sstream>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -222,6 +233,80 @@ void WriteSharedRange(int subMeshes, int numComp) {
             "function data() return { lods = { { " + Children("MESH", "hostile/wide.msh", 1) + " } } } end\n");
 }
 
+// The model hostile.mdl: the script, then a data function that it never reaches.
+void WriteBusyModel(const std::string& script) {
+  WriteText("res/models/model/hostile.mdl",
+            script + "\nfunction data() return { lods = { { " + Children("MESH", "hostile/t.msh", 1) + " } } } end\n");
+  WriteTriangle();
+}
+
+// Lua 5.2's own table.sort (ltablib.c's auxsort) of a[l..u], with the order less.
+template <class Less>
+void LuaQuicksort(std::vector<int>& a, int l, int u, Less& less) {
+  while (l < u) {
+    if (less(a[u], a[l])) std::swap(a[l], a[u]);
+    if (u - l == 1) return;
+    int i = (l + u) / 2;
+    if (less(a[i], a[l])) {
+      std::swap(a[i], a[l]);
+    } else if (less(a[u], a[i])) {
+      std::swap(a[i], a[u]);
+    }
+    if (u - l == 2) return;
+    const int pivot = a[i];
+    std::swap(a[i], a[u - 1]);
+    i = l;
+    int j = u - 1;
+    for (;;) {
+      while (less(a[++i], pivot)) {
+      }
+      while (less(pivot, a[--j])) {
+      }
+      if (j < i) break;
+      std::swap(a[i], a[j]);
+    }
+    std::swap(a[u - 1], a[i]);
+    if (i - l < u - i) {
+      LuaQuicksort(a, l, i - 1, less);
+      l = i + 1;
+    } else {
+      LuaQuicksort(a, i + 1, u, less);
+      u = i - 1;
+    }
+  }
+}
+
+// n numbers in the order that makes Lua's own sort quadratic, found by McIlroy's
+// adversary ("A killer adversary for quicksort"): every element starts without a
+// value, and a comparison of two such gives the next value to the one that the
+// sort seems to hold as its pivot. Sorted with <, the numbers take the sort
+// through the same comparisons.
+std::vector<int> QuadraticOrder(int n) {
+  const int gas = n + 1;
+  std::vector<int> value(n + 1, gas);
+  std::vector<int> a(n + 1);
+  std::iota(a.begin(), a.end(), 0);
+  int solid = 0;
+  int candidate = 0;
+  auto less = [&](int x, int y) {
+    if (value[x] == gas && value[y] == gas) value[x == candidate ? x : y] = ++solid;
+    if (value[x] == gas) {
+      candidate = x;
+    } else if (value[y] == gas) {
+      candidate = y;
+    }
+    return value[x] < value[y];
+  };
+  LuaQuicksort(a, 1, n, less);
+  return std::vector<int>(value.begin() + 1, value.end());
+}
+
+void WriteQuadraticSort() {
+  std::string numbers;
+  for (int number : QuadraticOrder(100000)) numbers += std::to_string(number) + ",";
+  WriteBusyModel("local t = { " + numbers + " } table.sort(t)");
+}
+
 class HostileWindow {
  public:
   HostileWindow() : m_app("hostile open bench"), m_start(std::chrono::steady_clock::now()) {
@@ -320,3 +405,16 @@ BENCHMARK_CAPTURE(OpenHostile, busy_people, WriteBusyPeople, kBus)->Iterations(1
 BENCHMARK_CAPTURE(OpenHostile, strings_people, WriteStringPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, linked_blobs, WriteLinkedBlobs)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, four_names, WriteFourNames)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, sort_30m,
+                  [] { WriteBusyModel("local t = {} for i = 1, 3e7 do t[i] = math.random() end table.sort(t)"); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, sort_quadratic, WriteQuadraticSort)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, upper_64mib,
+                  [] { WriteBusyModel("local s = ('x'):rep(64 * 2^20) while true do local upper = s:upper() end"); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, insert_remove_2p24, [] {
+  WriteBusyModel("local t = {} for i = 1, 2^24 do t[i] = i end "
+                 "while true do table.insert(t, 1, 0) table.remove(t, 1) end");
+})->Iterations(1)->Unit(benchmark::kMillisecond);

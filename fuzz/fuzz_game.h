@@ -2,9 +2,10 @@
 // What the data-file fuzz targets share: a copy of the sample game folder (with the
 // files the build generates) in a fresh temporary folder that is the working
 // directory while the fuzzer runs and is removed when it exits; dialogs answered
-// at once; and a script clock on which ten seconds pass in some ten million Lua
-// instructions (or pattern-matching steps), so that an endless script or pattern
-// costs a moment, not ten seconds.
+// at once; and a script clock on which ten seconds pass in a thousand looks at it
+// (some ten million Lua instructions or pattern-matching steps, a thousand calls
+// of library functions), so that an endless script or pattern costs a moment, not
+// ten seconds.
 
 #include <cstddef>
 #include <cstdint>

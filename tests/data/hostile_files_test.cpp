@@ -165,6 +165,27 @@ TEST_F(HostileFilesTest, FilesThatReachOutsideFailAndChangeNothing) {
   for (const HostileFile& file : files) EXPECT_TRUE(OpensAsExpected(file)) << file.name;
 }
 
+// Files whose scripts spend their time in library calls, which run no Lua
+// instructions that the count hook would count: they run out of time as a loop
+// of Lua does (each in a child that an alarm ends).
+TEST_F(HostileFilesTest, FilesThatSpendTheirTimeInLibraryCallsRunOutOfTime) {
+  const std::string data = kModelData;
+  const HostileFile files[] = {
+      {"sort of many numbers",
+       "local t = {} for i = 1, 1e5 do t[i] = (i * 7919) % 1e5 end table.sort(t) " + data, "script took too long"},
+      {"upper of a long string in a loop", "local s = ('x'):rep(2^20) for i = 1, 1000 do s:upper() end " + data,
+       "script took too long"},
+      {"insert and remove in a loop over a long table",
+       "local t = {} for i = 1, 2^16 do t[i] = i end "
+       "for i = 1, 200 do table.insert(t, 1, i) table.remove(t, 1) end " + data,
+       "script took too long"},
+  };
+  for (const HostileFile& file : files) {
+    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] { return OpensAsExpected(file); }), testing::ExitedWithCode(0), "")
+        << file.name;
+  }
+}
+
 TEST_F(HostileFilesTest, NamesThatReachOutsideAreNil) {
   const char* const names[] = {"io",        "debug",      "dofile",     "loadfile",   "os.execute",
                                "os.remove", "os.rename",  "os.exit",    "os.getenv",  "os.tmpname",
@@ -252,7 +273,9 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
   Editor editor(document_test::Folders(), {});
   const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
   EXPECT_EQ(editor.GetModelId(), -1);
-  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long")) << output.out;
+  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long (the data files of "
+                                   "this open ran for more than 10 s together)"))
+      << output.out;
   EXPECT_FALSE(Contains(output.out, "running g3")) << output.out;
   editor.Close();
   Capture([&] { editor.Open("x.mdl"); });

@@ -455,7 +455,8 @@ TEST_F(EditorUITest, AnOpenAndWhatItLoadsAfterTheModelShareOneTimeLimit) {
   EXPECT_TRUE(nothingOpenAfterTheSeries);
   ASSERT_EQ(dialogs.Shown().size(), 1u) << out << err;
   EXPECT_EQ(dialogs.Shown()[0].title, "Could not open the model");
-  EXPECT_EQ(dialogs.Shown()[0].text, "cman0016.mdl: script took too long");
+  EXPECT_EQ(dialogs.Shown()[0].text,
+            "cman0016.mdl: script took too long (the data files of this open ran for more than 10 s together)");
   EXPECT_NE(out.find("running cman0016.mdl"), std::string::npos) << out;
   EXPECT_EQ(out.find("running cman0017.mdl"), std::string::npos) << out;
   EXPECT_TRUE(nothingOpen());

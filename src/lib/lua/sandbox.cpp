@@ -2,6 +2,7 @@
 
 #include "lib/lua/chunk_file.h"
 #include "lib/lua/pattern.h"
+#include "lib/lua/table_library.h"
 #include "lib/util/io/fileio.h"
 
 // Lua is built as C++ here: its headers are included without extern "C".
@@ -31,6 +32,33 @@ const char* const kBaseNames[] = {"assert", "collectgarbage", "error",    "getme
                                   "rawset", "select",         "tonumber", "tostring",     "type",     "unpack",
                                   "xpcall", "_VERSION"};
 
+// A function of C without upvalues (upvalue 1), called in this closure's own
+// call frame once the script clock has been looked at: errors name the
+// function as the script called it, and a stack trace shows one level for it.
+int LookThenCall(lua_State* L) {
+  FailIfOutOfTime(L);
+  return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// Makes each function of C without upvalues in the table on top a LookThenCall
+// over it. A loop of calls that each take long in C then runs past the time
+// limit by one call at most, where the count hook would let thousands of them
+// run before it looked.
+void LookBeforeEachCall(lua_State* L) {
+  const int table = lua_gettop(L);
+  for (lua_pushnil(L); lua_next(L, table) != 0; lua_pop(L, 1)) {
+    if (!lua_iscfunction(L, -1)) continue;
+    if (lua_getupvalue(L, -1, 1) != nullptr) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, LookThenCall, 1);
+    lua_rawset(L, table);  // an existing field: the traversal goes on
+  }
+}
+
 struct Library {
   const char* name;
   lua_CFunction open;
@@ -38,20 +66,48 @@ struct Library {
   std::vector<const char*> names;
   // Sets the library's functions of our own in the table on top, or null.
   void (*setOwnFunctions)(lua_State* L);
+  // Whether a call may take time in proportion to its arguments (the length of a
+  // string or a table), so that each call looks at the script clock first.
+  bool looksBeforeEachCall;
 };
+
+// string.rep(s, n [, sep]), the string library's at upvalue 1, but at once when
+// s and sep are empty: Lua's own copies nothing n times, which takes seconds. It
+// looks at the script clock first, as LookThenCall does.
+int Rep(lua_State* L) {
+  FailIfOutOfTime(L);
+  std::size_t length = 0;
+  std::size_t separatorLength = 0;
+  luaL_checklstring(L, 1, &length);
+  luaL_checkint(L, 2);
+  luaL_optlstring(L, 3, "", &separatorLength);
+  if (length + separatorLength == 0) {
+    lua_pushliteral(L, "");
+    return 1;
+  }
+  return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// The pattern functions (pattern.h), and rep over Lua's own.
+void SetStringFunctions(lua_State* L) {
+  SetPatternFunctions(L);
+  lua_getfield(L, -1, "rep");
+  lua_pushcclosure(L, Rep, 1);
+  lua_setfield(L, -2, "rep");
+}
 
 const Library kLibraries[] = {
     {"string", luaopen_string, {"byte", "char", "format", "len", "lower", "rep", "reverse", "sub", "upper"},
-     SetPatternFunctions},
-    {"table", luaopen_table, {"concat", "insert", "maxn", "pack", "remove", "sort", "unpack"}, nullptr},
+     SetStringFunctions, true},
+    {"table", luaopen_table, {"concat", "maxn", "pack", "unpack"}, SetTableFunctions, true},
     {"math", luaopen_math, {"abs",   "acos", "asin", "atan", "atan2",  "ceil",       "cos", "cosh", "deg",  "exp",
                             "floor", "fmod", "frexp", "huge", "ldexp", "log",        "log10", "max", "min",  "modf",
                             "pi",    "pow",  "rad",   "random", "randomseed", "sin", "sinh", "sqrt", "tan", "tanh"},
-     nullptr},
+     nullptr, false},
     {"bit32", luaopen_bit32, {"arshift", "band", "bnot", "bor", "btest", "bxor", "extract", "lrotate", "lshift",
-                              "replace", "rrotate", "rshift"}, nullptr},
-    {"coroutine", luaopen_coroutine, {"create", "resume", "running", "status", "wrap", "yield"}, nullptr},
-    {"os", luaopen_os, {"clock", "date", "time"}, nullptr},
+                              "replace", "rrotate", "rshift"}, nullptr, false},
+    {"coroutine", luaopen_coroutine, {"create", "resume", "running", "status", "wrap", "yield"}, nullptr, false},
+    {"os", luaopen_os, {"clock", "date", "time"}, nullptr, false},
 };
 
 // Copies the names from the table at index from into the table on top; a name
@@ -64,8 +120,11 @@ void CopyNames(lua_State* L, int from, const char* const* begin, const char* con
 }
 
 // load(chunk [, name [, mode [, env]]]) with the mode "t" whatever is asked; the
-// base library's load is upvalue 1. An absent env stays absent.
+// base library's load is upvalue 1. An absent env stays absent. It looks at the
+// script clock first, as LookThenCall does: the lexer skips a long comment
+// without allocating.
 int LoadText(lua_State* L) {
+  FailIfOutOfTime(L);
   lua_settop(L, std::max(lua_gettop(L), 3));
   lua_pushliteral(L, "t");
   lua_replace(L, 3);
@@ -235,6 +294,7 @@ void OpenLibraries(lua_State* L, bool serializer) {
   const int base = lua_gettop(L);
   lua_pushvalue(L, globals);
   CopyNames(L, base, std::begin(kBaseNames), std::end(kBaseNames));
+  LookBeforeEachCall(L);
   lua_pop(L, 1);
   lua_getfield(L, base, "load");
   lua_pushcclosure(L, LoadText, 1);
@@ -263,6 +323,7 @@ void OpenLibraries(lua_State* L, bool serializer) {
     CopyNames(L, -2, library.names.data(), library.names.data() + library.names.size());
     lua_remove(L, -2);
     if (library.setOwnFunctions != nullptr) library.setOwnFunctions(L);
+    if (library.looksBeforeEachCall) LookBeforeEachCall(L);
     if (serializer && std::strcmp(library.name, "os") == 0) {
       lua_pushcfunction(L, QueryLocale);
       lua_setfield(L, -2, "setlocale");

@@ -8,12 +8,16 @@
 //   metatable with a finalizer (__gc), which Lua would run wherever the
 //   collector happens to free the object;
 // - string without dump (the string methods are the same table), its pattern
-//   functions our own, which cannot hang the tool (pattern.h); table, math,
-//   bit32, coroutine;
+//   functions our own, which cannot hang the tool (pattern.h); table, its sort,
+//   insert and remove our own, which look at the script clock as they go
+//   (table_library.h); math, bit32, coroutine;
 // - os.time, os.clock and os.date; no io, no debug;
 // - require, which loads Lua text found on the search path that the bridge keeps
 //   (SetSearchPath), whatever a script does to package.path; package.loaded is
 //   the table of loaded modules that require consults.
+// Each base, string and table function, whose call may take time in proportion
+// to its arguments, looks at the script clock before it runs (lua::FailIfOutOfTime),
+// so that a loop of such calls runs past the time limit by one call at most.
 // The serialising interpreter has the same, io.write, which writes to the file
 // that the bridge opened (SetOutputFile), and os.setlocale, which only asks
 // (setting the locale would change how the whole program reads numbers).

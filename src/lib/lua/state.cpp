@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -38,8 +39,14 @@ struct ScriptLimits {
   std::chrono::steady_clock::time_point deadline;
   // Past the deadline: every allocation inside a protected call fails.
   bool outOfTime = false;
+  // How many bytes the interpreter grew by since the allocator last looked at the
+  // clock.
+  std::size_t grownSinceLook = 0;
   // The file whose scripts run (RunningFile).
   std::string fileName;
+  // Whether the clock that runs is that of a file that another data file of its
+  // OperationBudget ran before.
+  bool afterOtherFiles = false;
 };
 
 namespace {
@@ -54,6 +61,8 @@ struct SharedBudget {
   std::chrono::steady_clock::duration scriptTime{};
   std::size_t tableBytes = 0;
   bool exhausted = false;
+  // The files whose scripts started the clock (RunningFile).
+  int files = 0;
 };
 SharedBudget s_shared;
 // The number of outermost budgets begun: the running operation's number.
@@ -109,8 +118,11 @@ std::vector<double> ReadArrayOfNumbers(lua_State* L, int index, std::size_t coun
   return numbers;
 }
 
-// How many instructions run between two looks at the clock.
+// How many instructions run between two looks at the clock, and by how many
+// bytes the interpreter grows: C functions that build long strings or tables
+// spend their time where they allocate.
 const int kHookInstructions = 10000;
+const std::size_t kBytesPerLook = std::size_t(1) << 20;
 
 // The levels of a stack trace written before and after the gap of a deep stack.
 const int kFirstTraceLevels = 10;
@@ -121,15 +133,37 @@ ScriptClock& CurrentClock() {
   return clock;
 }
 
+// The steady clock, read coarsely where the system can (to a few milliseconds,
+// in a fifth of the time): the library functions of the reader interpreters
+// read it at every call, and the time limit needs no finer one.
+std::chrono::steady_clock::time_point SteadyNow() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+#else
+  return std::chrono::steady_clock::now();
+#endif
+}
+
 std::chrono::steady_clock::time_point Now() {
   const ScriptClock& clock = CurrentClock();
-  return clock ? clock() : std::chrono::steady_clock::now();
+  return clock ? clock() : SteadyNow();
 }
 
 ScriptLimits& LimitsOf(lua_State* L) {
   void* limits = nullptr;
   lua_getallocf(L, &limits);
   return *static_cast<ScriptLimits*>(limits);
+}
+
+// Counts growth inside a protected call, and every kBytesPerLook bytes looks at
+// the clock: past the deadline the scripts are out of time.
+void CountGrowth(ScriptLimits& limits, std::size_t bytes) {
+  limits.grownSinceLook += bytes;
+  if (limits.grownSinceLook < kBytesPerLook) return;
+  limits.grownSinceLook = 0;
+  if (limits.hasDeadline && Now() >= limits.deadline) limits.outOfTime = true;
 }
 
 // The allocator: while a protected call runs, refuses to grow beyond the budget,
@@ -145,9 +179,9 @@ void* Allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) 
     return nullptr;
   }
   const std::size_t held = limits.bytesInUse + s_shared.tableBytes;
-  if (newSize > old && limits.protectedCalls > 0 &&
-      (limits.outOfTime || held >= kMemoryBudget || newSize - old > kMemoryBudget - held)) {
-    return nullptr;
+  if (newSize > old && limits.protectedCalls > 0) {
+    CountGrowth(limits, newSize - old);
+    if (limits.outOfTime || held >= kMemoryBudget || newSize - old > kMemoryBudget - held) return nullptr;
   }
   void* grown = std::realloc(block, newSize);
   if (grown != nullptr) limits.bytesInUse = limits.bytesInUse - old + newSize;
@@ -181,6 +215,18 @@ void StopClock(lua_State* L, bool started) {
   if (s_shared.scopes > 0) s_shared.scriptTime += Now() - limits.clockStarted;
   limits.hasDeadline = false;
   limits.outOfTime = false;
+  limits.afterOtherFiles = false;
+}
+
+// The message of scripts out of time; when files of one OperationBudget ran out
+// of it together, it says so (the file where it ran out is named with it).
+std::string OutOfTimeMessage(const ScriptLimits& limits) {
+  std::string message = "script took too long";
+  if (limits.afterOtherFiles) {
+    message += " (the data files of this open ran for more than " + std::to_string(kScriptTimeLimit.count()) +
+               " s together)";
+  }
+  return message;
 }
 
 int Panic(lua_State* L) {
@@ -212,6 +258,7 @@ int LoadAndRun(lua_State* L) {
 // The global print: tostring of each argument, tab-separated, then a flushing
 // line end, on std::cout.
 int Print(lua_State* L) {
+  FailIfOutOfTime(L);  // a loop of prints of long strings writes without allocating
   const int n = lua_gettop(L);
   lua_getglobal(L, "tostring");
   for (int i = 1; i <= n; ++i) {
@@ -662,7 +709,7 @@ void State::Call(int nargs, int nresults) {
   if (status != LUA_OK) FailHere(TopText());
 }
 
-// A failure of scripts out of time leaves "script took too long" as its message.
+// A failure of scripts out of time leaves OutOfTimeMessage as its message.
 int State::ProtectedCall(int nargs, int nresults, int handler) {
   const bool startedClock = StartClock(m_L);
   ++m_limits->protectedCalls;
@@ -670,7 +717,7 @@ int State::ProtectedCall(int nargs, int nresults, int handler) {
   --m_limits->protectedCalls;
   if (status != LUA_OK && m_limits->outOfTime) {
     lua_pop(m_L, 1);
-    lua_pushliteral(m_L, "script took too long");
+    PushString(OutOfTimeMessage(*m_limits));
   }
   if (status == LUA_ERRMEM || (status != LUA_OK && m_limits->outOfTime)) Exhaust();
   StopClock(m_L, startedClock);
@@ -711,6 +758,7 @@ bool OperationAllowance::Take(std::uint64_t n) {
 RunningFile::RunningFile(State& state, const std::string& fileName)
     : m_state(state), m_previousFile(state.m_limits->fileName), m_startedClock(StartClock(state.m_L)) {
   state.m_limits->fileName = fileName;
+  if (m_startedClock && s_shared.scopes > 0) state.m_limits->afterOtherFiles = s_shared.files++ > 0;
 }
 
 RunningFile::~RunningFile() {

@@ -28,15 +28,18 @@
 // RunningFile; else of one call) once they have run for kScriptTimeLimit: the
 // call fails with "script took too long". From then on every instruction fails,
 // so no pcall or xpcall in the script outlasts the limit. The hook counts Lua
-// instructions only: a library function that may run long in C (the pattern
-// functions of the reader interpreters) looks at the clock itself through
-// FailIfOutOfTime. What ToTable and Get copy out of the interpreter counts
-// against kMemoryBudget too, together with what the interpreter holds: Lua
-// holds a string or table once however often a table refers to it, the copy
-// holds it at every reference. A copy that would pass the budget fails with "not
-// enough memory", as the interpreter does. An OperationBudget makes one time
-// limit and one budget of copies serve many files. The stack operations below
-// run no Lua code: the table accessors are raw and never call metamethods.
+// instructions only; work in C is seen in two more places: the allocator looks
+// at the clock whenever the interpreter has grown by another MiB (C functions
+// that build long strings spend their time there), and a library function that
+// may run long in C without allocating (print here, the library functions of the
+// reader interpreters) looks itself through FailIfOutOfTime. What ToTable and
+// Get copy out of the interpreter counts against kMemoryBudget too, together
+// with what the interpreter holds: Lua holds a string or table once however
+// often a table refers to it, the copy holds it at every reference. A copy that
+// would pass the budget fails with "not enough memory", as the interpreter does.
+// An OperationBudget makes one time limit and one budget of copies serve many
+// files. The stack operations below run no Lua code: the table accessors are raw
+// and never call metamethods.
 
 #include "lib/lua/value.h"
 
@@ -214,7 +217,11 @@ class State {
 // outermost protected call to its end), and every table read out of an
 // interpreter (ToTable, Get) stays counted against kMemoryBudget until it ends,
 // whether or not the table still exists. Budgets nest: an inner one joins the
-// outermost, and each interpreter's own memory counts as before.
+// outermost, and each interpreter's own memory counts as before. When the scripts
+// of a file (RunningFile) run out of time after other files of the budget ran, the
+// failure says that the files ran past the limit together: "script took too long
+// (the data files of this open ran for more than 10 s together)", with the file
+// where the time ran out.
 //
 // Once a script of the operation has failed for want of time or memory (or a copy
 // or Take did not fit), the operation is exhausted: whatever it reads after that

@@ -9,6 +9,7 @@
 #include "lib/lua/sandbox.h"
 #include "lib/lua/state.h"
 #include "lua_failure.h"
+#include "stock_outcome.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,11 @@ namespace {
 
 using lua::State;
 using lua_test::FailureMessageOf;
+using lua_test::Outcome;
 
-// outcome(expression): "ok" or "error" and then each value the expression gives,
-// as its type and text. all(iterator): what each call of a gmatch iterator gives,
-// up to the call that gives nothing. bytes: every byte value once.
+// With outcome (stock_outcome.h): all(iterator): what each call of a gmatch
+// iterator gives, up to the call that gives nothing. bytes: every byte value once.
 const char kHelpers[] = R"(
-  local function describe(ok, ...)
-    local parts = { ok and 'ok' or 'error' }
-    for i = 1, select('#', ...) do
-      local v = select(i, ...)
-      parts[#parts + 1] = type(v) .. ' ' .. (type(v) == 'string' and string.format('%q', v) or tostring(v))
-    end
-    return table.concat(parts, ', ')
-  end
-  function outcome(expression)
-    return describe(pcall(assert(load('return ' .. expression))))
-  end
   function all(iterator)
     local steps = {}
     for i = 1, 100 do
@@ -65,29 +55,11 @@ const char kHelpers[] = R"(
   end
 )";
 
-std::string Outcome(State& state, const std::string& expression) {
-  state.GetGlobal("outcome");
-  state.PushString(expression);
-  state.Call(1, 1);
-  const std::string text = state.ToString(-1);
-  state.Pop(1);
-  return text;
-}
-
-class PatternTest : public testing::Test {
+class PatternTest : public lua_test::OursAgainstStock {
  protected:
-  PatternTest() {
-    m_ours.DoString(kHelpers);
-    m_stock.DoString(kHelpers);
-  }
+  PatternTest() : OursAgainstStock(kHelpers) {}
 
-  // Every expression gives in our reader interpreter what it gives with Lua's own
-  // library.
-  void ExpectSameOutcomes(const std::vector<std::string>& expressions) {
-    for (const std::string& expression : expressions) {
-      EXPECT_EQ(Outcome(m_ours, expression), Outcome(m_stock, expression)) << expression;
-    }
-  }
+  using OursAgainstStock::ExpectSameOutcomes;
 
   // Every form of every() gives the same on the subject and the pattern.
   void ExpectSameOutcomes(const std::string& subject, const std::string& pattern) {
@@ -100,8 +72,6 @@ class PatternTest : public testing::Test {
     EXPECT_EQ(Outcome(m_ours, "every()"), Outcome(m_stock, "every()")) << "'" << subject << "' '" << pattern << "'";
   }
 
-  State m_ours{lua::OpenReaderLibraries};
-  State m_stock;
 };
 
 TEST_F(PatternTest, ClassesAndSetsTakeTheSameBytes) {

@@ -483,6 +483,20 @@ TEST(LuaStateTest, ScriptsOfOneFileShareOneTimeLimit) {
   EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), "slow.lua");
 }
 
+// C functions that build long strings spend their time where the interpreter
+// grows: loops of a hundred such calls, far fewer instructions than the count
+// hook waits for, run out of time.
+TEST(LuaStateTest, CallsThatBuildLongStringsRunOutOfTime) {
+  State s;
+  s.DoString("text = ('x'):rep(2^20)");
+  const lua_test::FastScriptClock clock;  // out of time at the 100th look
+  for (const char* loop : {"for i = 1, 100 do local upper = text:upper() end",
+                           "for i = 1, 200 do local joined = text .. i end",
+                           "for i = 1, 100 do local joined = table.concat({ text, text }) end"}) {
+    EXPECT_EQ(FailureMessageOf([&] { s.DoString(loop); }), "script took too long") << loop;
+  }
+}
+
 std::string FileNameOf(const lua::LuaException& e) {
   const std::string* fileName = boost::get_error_info<error_infos::io::FileName>(e);
   return fileName != nullptr ? *fileName : std::string();
@@ -513,12 +527,17 @@ TEST(LuaStateTest, FilesOfOneOperationShareOneTimeLimitOfScriptTime) {
       runFile("b.lua", 3);
     }
     const lua::LuaException e = lua_test::FailureOf([&] { runFile("c.lua", 3); });
-    EXPECT_NE(MessageOf(e).find("script took too long"), std::string::npos) << MessageOf(e);
+    EXPECT_EQ(MessageOf(e), "script took too long (the data files of this open ran for more than 10 s together)");
     EXPECT_EQ(FileNameOf(e), "c.lua");
   }
   {
     const lua::OperationBudget next;
     runFile("a.lua", 6);
+  }
+  {
+    // The first file alone past the limit.
+    const lua::OperationBudget alone;
+    EXPECT_EQ(MessageOf(lua_test::FailureOf([&] { runFile("a.lua", 11); })), "script took too long");
   }
   runFile("a.lua", 6);
   runFile("b.lua", 6);
