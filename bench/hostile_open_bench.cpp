@@ -3,7 +3,11 @@
 // offscreen context of a 1024 by 768 window with 4 samples), then the sample city
 // bus. One case per benchmark:
 // - "shared_range": a 4 MiB blob whose mesh file lists 200 sub-meshes over the
-//   same index range (about 700 bytes of Lua);
+//   same index range (about 700 bytes of Lua), into a vertex of 3 components;
+// - "shared_16": 16 such sub-meshes, which read the blob 16 times, the most a
+//   mesh may, and open;
+// - "drawn_64": 16 such sub-meshes into a vertex of 64 components, which would
+//   expand to 4 GiB for drawing;
 // - "twice_20": 20 one-line group files, each listing the next twice;
 // - "ten_6": 6 group files, each listing the next ten times;
 // - "chain_20000": a chain of 20,000 single groups;
@@ -11,8 +15,8 @@
 //   level: a million nodes, 900,000 of them sub-meshes to draw;
 // - "drawn_at_bound": 2 group files each listing the next 100 times, twice in a
 //   level: 20,000 sub-meshes, the most the levels of a model may draw, which opens;
-// - "triangles_at_bound": the same groups once in a level over a mesh of 100
-//   triangles: 1,000,000 triangles, the most the levels may draw, which opens;
+// - "triangles_at_bound": the same groups once in a level over a mesh of 200
+//   triangles: 2,000,000 triangles, the most the levels may draw, which opens;
 // - "nodes_at_bound": a chain of 50 single groups over the triangle, 19,600 times
 //   in a level: 999,601 nodes (the most a model may expand to is a million) and
 //   19,600 sub-meshes, which opens;
@@ -123,14 +127,17 @@ void WriteSharedGroups(int n, int times, int top, float size = 1, int triangles 
             "function data() return { lods = { { " + Children("GROUP", "hostile/g1.grp", top) + " } } } end\n");
 }
 
-void WriteSharedRange() {
+// subMeshes sub-meshes over one index range of 4 MiB into one vertex of numComp
+// components.
+void WriteSharedRange(int subMeshes, int numComp) {
   constexpr int kBytes = 4 << 20;
-  WriteText("res/models/mesh/hostile/wide.msh.blob", std::string(kBytes + 12, '\0'));
+  WriteText("res/models/mesh/hostile/wide.msh.blob", std::string(kBytes + 4 * numComp, '\0'));
   WriteText("res/models/mesh/hostile/wide.msh",
-            "function data() local s = {} for i = 1, 200 do s[i] = { indices = { position = { offset = 0, count = " +
-                std::to_string(kBytes) + " } }, materials = { '" + kMaterial +
-                "' } } end return { vertexAttr = { position = { numComp = 3, offset = " + std::to_string(kBytes) +
-                ", count = 12 } }, subMeshes = s, matConfigs = {} } end\n");
+            "function data() local s = {} for i = 1, " + std::to_string(subMeshes) +
+                " do s[i] = { indices = { position = { offset = 0, count = " + std::to_string(kBytes) +
+                " } }, materials = { '" + kMaterial + "' } } end return { vertexAttr = { position = { numComp = " +
+                std::to_string(numComp) + ", offset = " + std::to_string(kBytes) + ", count = " +
+                std::to_string(4 * numComp) + " } }, subMeshes = s, matConfigs = {} } end\n");
   WriteText("res/models/model/hostile.mdl",
             "function data() return { lods = { { " + Children("MESH", "hostile/wide.msh", 1) + " } } } end\n");
 }
@@ -237,7 +244,11 @@ void OpenHostile(benchmark::State& state, const std::function<void()>& write) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(OpenHostile, shared_range, WriteSharedRange)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, shared_range, [] { WriteSharedRange(200, 3); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, shared_16, [] { WriteSharedRange(16, 3); })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, drawn_64, [] { WriteSharedRange(16, 64); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, twice_20, [] { WriteSharedGroups(20, 2, 1); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -251,7 +262,7 @@ BENCHMARK_CAPTURE(OpenHostile, million_nodes, [] { WriteSharedGroups(5, 10, 9); 
 BENCHMARK_CAPTURE(OpenHostile, drawn_at_bound, [] { WriteSharedGroups(2, 100, 2); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, triangles_at_bound, [] { WriteSharedGroups(2, 100, 1, 1, 100); })
+BENCHMARK_CAPTURE(OpenHostile, triangles_at_bound, [] { WriteSharedGroups(2, 100, 1, 1, 200); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, nodes_at_bound, [] { WriteSharedGroups(50, 1, 19600); })

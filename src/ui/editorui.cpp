@@ -289,6 +289,7 @@ CComponent* EditorUI::BuildModelBar() {
     ModelInstance fresh;
     fresh.modelId = m_scene->mainInstance.modelId;
     fresh.matConfig = value;
+    fresh.loop = IsLoopShown();
     m_scene->mainInstance = fresh;
   });
   SpinBox* colorSpin = MakeSpinBox();
@@ -355,6 +356,8 @@ EditorUI::ModelBarItems EditorUI::GetModelBarItems() const {
                        ItemAs<ToggleButton>(row, VEHICLE),   ItemAs<ToggleButton>(row, MODEL),
                        ItemAs<ToggleButton>(row, METADATA),  ItemAs<ToggleButton>(row, MATERIALS)};
 }
+
+bool EditorUI::IsLoopShown() const { return GetModelBarItems().loop->IsChecked(); }
 
 EditorUI::~EditorUI() {
   if (m_editor->GetModelId() >= 0) Close();

@@ -165,6 +165,9 @@ class EditorUI : public CComponent {
   void VisitTextures(int modelId, bool add);
   // The instance as AddInstance and AfterOpen place and tint it.
   void PrepareInstance(ModelInstance& instance) const;
+  // Whether "Loop" is lit: the loop flag that a fresh main instance or reference
+  // object takes, as "Loop" gives it to every instance when it is clicked.
+  bool IsLoopShown() const;
   // Every instance of the scene.
   void ForEachInstance(const std::function<void(ModelInstance&)>& fn);
 

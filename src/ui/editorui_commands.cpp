@@ -115,6 +115,7 @@ void EditorUI::AfterOpen() {
   if (id < 0) return;
   ModelInstance instance;
   instance.modelId = id;
+  instance.loop = IsLoopShown();
   PrepareInstance(instance);
   VisitTextures(id, true);
   m_scene->mainInstance = instance;  // holds the model's texture references from here on
@@ -188,6 +189,7 @@ void EditorUI::AddRefObject() {
   if (id < 0) return;
   ModelInstance instance;
   instance.modelId = id;
+  instance.loop = IsLoopShown();
   AddInstance(instance);
 }
 

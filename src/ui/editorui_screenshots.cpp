@@ -53,11 +53,11 @@ void RunSeries(EditorUI& ui, const VehicleScreenshotSettings& s, const std::stri
 
 // What the user chose for the open model in the model bar: the main instance's
 // material configuration and animation, and the animation the selector shows.
+// The loop flag needs no keeping: the reopened model takes it from "Loop".
 struct ModelBarChoice {
   int matConfig = 0;
   std::string selected;  // empty: none
   std::string event;
-  bool loop = false;
   std::int64_t time = 0;
 };
 
@@ -69,7 +69,6 @@ ModelBarChoice ReadModelBarChoice(const EditorUI& ui) {
   choice.matConfig = main.matConfig;
   if (selected >= 0 && selected < static_cast<int>(names.size())) choice.selected = names[selected];
   choice.event = main.event;
-  choice.loop = main.loop;
   choice.time = main.time;
   return choice;
 }
@@ -94,8 +93,6 @@ void RestoreModelBarChoice(EditorUI& ui, const ModelBarChoice& choice) {
     main.event = choice.event;
     main.time = choice.time;
   }
-  main.loop = choice.loop;
-  bar.loop->SetChecked(choice.loop, false);
 }
 
 // What a series changes, for its length: renderer options, texture compression,

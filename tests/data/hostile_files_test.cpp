@@ -278,17 +278,19 @@ void WriteSharedGroups(const GameCopy& game, const std::string& prefix, int n, i
                                                  " } } } end");
 }
 
-// A mesh file of 200 sub-meshes that all index one 1 MiB range of the blob, in
-// 700 bytes or so, and h.mdl of that mesh: read as it says, it would hold 200 MiB
-// of indices and expand to 600 MiB for drawing.
-void WriteSharedRangeMesh(const GameCopy& game) {
+// A mesh file of subMeshes sub-meshes that all index one 1 MiB range of the blob,
+// in 700 bytes or so, into one vertex of numComp components, and h.mdl of that
+// mesh: 200 sub-meshes of three components would hold 200 MiB of indices and
+// expand to 600 MiB for drawing.
+void WriteSharedRangeMesh(const GameCopy& game, int subMeshes, int numComp) {
   constexpr int kIndexBytes = 1 << 20;
-  std::string subMeshes;
-  for (int i = 0; i < 200; ++i) subMeshes += "{ indices = { position = { offset = 0, count = B } }, materials = { 't.mtl' } },";
   WriteFile(game / "res/models/mesh/wide.msh",
-            "function data() local B = " + std::to_string(kIndexBytes) + " return { vertexAttr = { position = { "
-            "numComp = 3, offset = B, count = 12 } }, subMeshes = { " + subMeshes + " }, matConfigs = {} } end");
-  WriteFile(game / "res/models/mesh/wide.msh.blob", std::string(kIndexBytes + 12, '\0'));
+            "function data() local B = " + std::to_string(kIndexBytes) + " local s = {} for i = 1, " +
+                std::to_string(subMeshes) + " do s[i] = { indices = { position = { offset = 0, count = B } }, "
+                "materials = { 't.mtl' } } end return { vertexAttr = { position = { numComp = " +
+                std::to_string(numComp) + ", offset = B, count = " + std::to_string(4 * numComp) +
+                " } }, subMeshes = s, matConfigs = {} } end");
+  WriteFile(game / "res/models/mesh/wide.msh.blob", std::string(kIndexBytes + 4 * numComp, '\0'));
   document_test::WriteOneMeshModel(game.Dir().Path(), "h.mdl", "wide.msh");
 }
 
@@ -306,7 +308,7 @@ void WriteManyUsesOfManySubMeshes(const GameCopy& game) {
 }
 
 // A mesh of one sub-mesh of 1000 triangles (all over one point) and h.mdl listing
-// it 1001 times: a frame would draw a million triangles and a thousand more.
+// it 2001 times: a frame would draw two million triangles and a thousand more.
 void WriteManyUsesOfManyTriangles(const GameCopy& game) {
   WriteFile(game / "res/models/mesh/tris.msh",
             "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 12 } }, "
@@ -314,15 +316,15 @@ void WriteManyUsesOfManyTriangles(const GameCopy& game) {
             "matConfigs = {} } end");
   WriteFile(game / "res/models/mesh/tris.msh.blob", std::string(12 + 12000, '\0'));
   WriteFile(game / "res/models/model/h.mdl",
-            "function data() local c = {} for i = 1, 1001 do c[i] = { type = 'MESH', id = 'tris.msh' } end "
+            "function data() local c = {} for i = 1, 2001 do c[i] = { type = 'MESH', id = 'tris.msh' } end "
             "return { lods = { { children = c, matConfigs = {} } } } end");
 }
 
 // Models whose few small files expand far beyond themselves when walked or drawn,
 // once per path, or read range by range: each is refused at once with the part
 // where its bound was passed, and an ordinary model opens after it (in a child
-// that an alarm ends, as the walks would hang). Groups nested to the bound still
-// open.
+// that an alarm ends, as the walks would hang). Groups nested to the bound, and a
+// mesh that reads its blob as often as it may, still open.
 TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
   const std::string depth = std::to_string(NodeCounter::kMaxGroupDepth);
   const struct {
@@ -347,10 +349,14 @@ TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
        [&] { WriteSharedGroups(m_game, "deep", NodeCounter::kMaxGroupDepth, 1); }, {}},
       {"1000 uses of a mesh of 2000 sub-meshes", [&] { WriteManyUsesOfManySubMeshes(m_game); },
        {"the levels draw more than 20000 sub-meshes"}},
-      {"1001 uses of a mesh of 1000 triangles", [&] { WriteManyUsesOfManyTriangles(m_game); },
-       {"the levels draw more than 1000000 triangles"}},
-      {"200 sub-meshes over one range", [&] { WriteSharedRangeMesh(m_game); },
-       {"the mesh reads more than its blob holds", "res/models/mesh/wide.msh"}},
+      {"2001 uses of a mesh of 1000 triangles", [&] { WriteManyUsesOfManyTriangles(m_game); },
+       {"the levels draw more than 2000000 triangles"}},
+      {"200 sub-meshes over one range", [&] { WriteSharedRangeMesh(m_game, 200, 3); },
+       {"the mesh reads its blob more than 16 times over", "res/models/mesh/wide.msh"}},
+      {"16 sub-meshes over one range, reading it 16 times", [&] { WriteSharedRangeMesh(m_game, 16, 3); }, {}},
+      // 16 times 65 MiB, past the open's 1 GiB.
+      {"16 sub-meshes over one range drawing 64 floats per index", [&] { WriteSharedRangeMesh(m_game, 16, 64); },
+       {"not enough memory for the mesh", "res/models/mesh/wide.msh"}},
   };
   for (const auto& c : cases) {
     c.write();

@@ -17,6 +17,7 @@
 #include "lib/ui/ui_util.h"
 #include "lib/ui/window.h"
 #include "lib/util/message_box.h"
+#include "ui/animationclock.h"
 #include "ui/crew.h"
 #include "ui/viewport.h"
 #include "renderer/scene.h"
@@ -207,6 +208,50 @@ TEST_F(EditorUITest, PlayAndLoopReachEveryInstance) {
   bar.loop->SetChecked(false, true);
   EXPECT_FALSE(scene.mainInstance.loop);
   EXPECT_FALSE(scene.extraInstances.front().loop);
+}
+
+// A fresh main instance (a material chosen, the model opened again) loops while
+// "Loop" is lit, as do the reference object and the crew: "greet" goes round.
+TEST_F(EditorUITest, WhileLoopIsLitFreshInstancesLoop) {
+  m_ui->OpenModelFile(kBus);
+  NextFrame();
+  const UI::EditorUI::ModelBarItems bar = m_ui->GetModelBarItems();
+  ClickOn(bar.loop);
+  ASSERT_TRUE(bar.loop->IsChecked());
+  const struct {
+    const char* what;
+    std::function<void()> renew;
+    int matConfig;
+  } cases[] = {
+      {"after a material change", [&] { ClickOn(bar.material->GetIncrementButton()); }, 1},
+      {"after a reopen",
+       [&] {
+         m_ui->Close();
+         m_ui->OpenModelFile(kBus);
+         NextFrame();
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.renew();
+    const Scene& scene = m_ui->GetScene();
+    ASSERT_EQ(scene.mainInstance.matConfig, c.matConfig);
+    EXPECT_TRUE(bar.loop->IsChecked());
+    EXPECT_TRUE(scene.mainInstance.loop);
+    ASSERT_FALSE(scene.extraInstances.empty());
+    for (const ModelInstance& instance : scene.extraInstances) EXPECT_TRUE(instance.loop);
+
+    for (int i = 0; i < 4 && bar.animationName->GetText() != "greet"; ++i) ClickOn(bar.animation->GetIncrementButton());
+    ASSERT_EQ(bar.animationName->GetText(), "greet");
+    ClickOn(bar.play);
+    const std::int64_t duration =
+        GetEventDuration(editor->GetModelData(), *editor->GetModelData().models.Get(editor->GetModelId()), "greet");
+    ASSERT_GT(duration, 0);
+    for (int i = 0; i < 3; ++i) Frame(m_time += duration / 2);
+    EXPECT_EQ(scene.mainInstance.event, "greet");
+    EXPECT_LT(scene.mainInstance.time, duration) << "stopped at the end";
+  }
 }
 
 // Ctrl + drag turns the bus: the people on its seats ride along, turned before

@@ -23,7 +23,7 @@
 // recursion, so counting takes time in proportion to the groups and children
 // reached, whatever they expand to. Failures raise ConversionException, for the
 // first group counted past a bound: "group <name> draws more than 20000
-// sub-meshes", "... draws more than 1000000 triangles", "... expands to more than
+// sub-meshes", "... draws more than 2000000 triangles", "... expands to more than
 // 1000000 nodes"; when only the levels pass it: "the levels draw more than 20000
 // sub-meshes" (or triangles), "the levels expand to more than 1000000 nodes over
 // their material configurations"; "groups nest more than 256 deep (at group
@@ -50,7 +50,7 @@ class NodeCounter {
   // most 16 sub-meshes and 480 triangles. What the triangles cost by the pixels
   // they cover is not bounded here.
   static constexpr std::int64_t kMaxDrawnSubMeshes = 20000;
-  static constexpr std::int64_t kMaxDrawnTriangles = 1000000;
+  static constexpr std::int64_t kMaxDrawnTriangles = 2000000;
   // Far more than models nest, and little stack: reading takes some 2.5 kB of it per
   // level in a sanitized build, the other walks less.
   static constexpr int kMaxGroupDepth = 256;

@@ -100,6 +100,7 @@ TEST(BoxMeasureTest, WeighsTheLargestSideAndTheDiagonalInItsOwnOrder) {
   } cases[] = {
       {CVec3f(0, 0, 0), CVec3f(0, 3, 4), 890.0f},         // side 4 (z), diagonal 5
       {CVec3f(-2, 1, -1), CVec3f(10, 1, 4), 2570.0f},     // side 12 (x), diagonal 13
+      {CVec3f(1, -3, 2), CVec3f(1, 5, 8), 1780.0f},       // side 8 (y), diagonal 10
       {CVec3f(0, 0, 0), CVec3f(0, 0, 0), 0.0f},
       // Sides 44.625, 68.5, 303: 160 * side + 50 * diagonal rounds to 64171.765625.
       {CVec3f(-1, -2, -3), CVec3f(43.625f, 66.5f, 300), 64171.76953125f},

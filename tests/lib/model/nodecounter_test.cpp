@@ -114,21 +114,21 @@ TEST(NodeCounterTest, RefusesAtTheGroupOrLevelThatPassesTheBounds) {
          const int g1 = AddShared(data, 2, 100);
          return std::vector<Group>{Level({GroupChild(g1), GroupChild(g1, CMat4f::Identity(), 0)})};
        }, "the levels draw more than 20000 sub-meshes"},
-      // g1 of two that list the next 100 times, the last a mesh of 100 triangles:
-      // 1000000 triangles in 10000 sub-meshes.
+      // g1 of two that list the next 100 times, the last a mesh of 200 triangles:
+      // 2000000 triangles in 10000 sub-meshes.
       {"a level drawing triangles at the bound", [](OwnedModelData& data) {
-         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 100)));
+         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 200)));
          return std::vector<Group>{Level({GroupChild(g1)})};
        }, ""},
       {"a group drawing one triangle past it", [](OwnedModelData& data) {
-         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 100)));
+         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 200)));
          const int above = test_model::AddGroup(data, "above.grp", {GroupChild(g1), MeshChild(0)});
          return std::vector<Group>{Level({GroupChild(above)})};
-       }, "group above.grp draws more than 1000000 triangles"},
+       }, "group above.grp draws more than 2000000 triangles"},
       {"two levels drawing one triangle past it together", [](OwnedModelData& data) {
-         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 100)));
+         const int g1 = AddShared(data, 2, 100, MeshChild(AddTriangles(data, "k.msh", 200)));
          return std::vector<Group>{Level({GroupChild(g1)}), Level({MeshChild(0)})};
-       }, "the levels draw more than 1000000 triangles"},
+       }, "the levels draw more than 2000000 triangles"},
       {"groups nested at the depth bound", [](OwnedModelData& data) {
          return std::vector<Group>{Level({GroupChild(AddShared(data, kDepth, 1))})};
        }, ""},

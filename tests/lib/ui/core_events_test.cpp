@@ -176,10 +176,11 @@ TEST_F(CoreEventsTest, TheMouseStateHoldsWhichOfTheThreeMainButtonsAreDown) {
     int button;
     std::vector<bool> down;
   } steps[] = {
-      {true, SDL_BUTTON_LEFT, {true, false, false}},    {true, SDL_BUTTON_MIDDLE, {true, true, false}},
-      {true, SDL_BUTTON_RIGHT, {true, true, true}},     {false, SDL_BUTTON_LEFT, {false, true, true}},
-      {true, 4, {false, true, true}},                   {false, SDL_BUTTON_MIDDLE, {false, false, true}},
-      {false, SDL_BUTTON_RIGHT, {false, false, false}},
+      // Button 4 while no main button is down, and let go while all three are.
+      {true, 4, {false, false, false}},                 {true, SDL_BUTTON_LEFT, {true, false, false}},
+      {true, SDL_BUTTON_MIDDLE, {true, true, false}},   {true, SDL_BUTTON_RIGHT, {true, true, true}},
+      {false, 4, {true, true, true}},                   {false, SDL_BUTTON_LEFT, {false, true, true}},
+      {false, SDL_BUTTON_MIDDLE, {false, false, true}}, {false, SDL_BUTTON_RIGHT, {false, false, false}},
   };
   for (const auto& step : steps) {
     if (step.press) {

@@ -146,8 +146,11 @@ lua::Table WriteModelMetadata(const MetadataMap& metadata);
 
 // The mesh of a mesh table and its blob. The materials its sub-meshes name (with
 // modPrefix in front) and the animation files it refers to must be loaded. The
-// ranges of the attributes and index lists may together read at most the blob's
-// size (as the writer lays them out), else ConversionException, before more is read.
+// ranges of the attributes and index lists may come in any order and overlap; they
+// may together read at most 16 times the blob's size, and what they read with what
+// the index lists expand to for drawing (numComp floats per index) is taken from
+// the open's memory budget (lua::OperationBudget). Past either bound,
+// ConversionException before more is read.
 Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations, const IdRep<Material*>& materials,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix);
 

@@ -4,6 +4,7 @@
 
 #include "lib/core/assert.h"
 #include "lib/core/exception.h"
+#include "lib/lua/state.h"
 #include "lib/model/io/converter_model.h"
 #include "lib/model/io/serialization_util_detail.h"
 #include "lib/model/mesh.h"
@@ -139,26 +140,41 @@ Range ReadRange(const lua::Table& table) {
   return range;
 }
 
-// The bytes of the blob that the mesh's ranges have not read yet. Together they may
-// read at most what the blob holds, as the ranges that WriteMesh lays out back to
-// back do: so a mesh holds no more than its blob, and expands for drawing to at most
-// kMaxNumComp floats per index it holds, however many sub-meshes name one range.
-class BlobBudget {
- public:
-  explicit BlobBudget(const CFileReader& blob) : m_size(blob.GetSize()), m_left(blob.GetSize()) {}
+// How often a mesh may read its blob over: the writer lays each range out once,
+// so a mesh it writes reads its blob exactly once; another exporter may let
+// sub-meshes share an index list or attributes share a range.
+constexpr std::int64_t kMaxReadsPerBlob = 16;
 
-  // Takes a range's bytes before anything is read for it.
-  void Take(const Range& range) {
-    if (range.count > m_left) {
-      Fail("the mesh reads more than its blob holds: its ranges come to more than " + std::to_string(m_size) +
-           " bytes (ranges may not overlap)");
+// What a mesh takes, range by range before anything is read for the range: the
+// bytes it reads, at most kMaxReadsPerBlob times its blob together, and those
+// bytes with the vertices that an index list expands to for drawing (numComp
+// floats per index) from the open's memory budget. So a small file over one
+// range, however many sub-meshes name it, is refused before it holds more than a
+// few blobs, and no mesh holds and draws more than the open may take.
+class MeshBudget {
+ public:
+  explicit MeshBudget(const CFileReader& blob) : m_maxReads(kMaxReadsPerBlob * blob.GetSize()) {}
+
+  // The range of an attribute (numComp 0) or of an index list into an attribute
+  // of numComp components (0 when the mesh has no such attribute).
+  void Take(const Range& range, int numComp) {
+    m_read += range.count;
+    if (m_read > m_maxReads) {
+      Fail("the mesh reads its blob more than " + std::to_string(kMaxReadsPerBlob) +
+           " times over: its ranges come to more than " + std::to_string(m_maxReads) + " bytes");
     }
-    m_left -= range.count;
+    const std::int64_t bytes = range.count + std::int64_t(range.count) * numComp;
+    m_taken += bytes;
+    if (!lua::OperationBudget::Take(static_cast<std::size_t>(bytes))) {
+      Fail("not enough memory for the mesh: its data and its vertices for drawing come to " +
+           std::to_string(m_taken) + " bytes, more than the open has left");
+    }
   }
 
  private:
-  std::int64_t m_size;
-  std::int64_t m_left;
+  std::int64_t m_maxReads;
+  std::int64_t m_read = 0;
+  std::int64_t m_taken = 0;
 };
 
 int GetVertexAttrId(const IdRep<std::string>& names, const lua::Value& key) {
@@ -170,7 +186,7 @@ int GetVertexAttrId(const IdRep<std::string>& names, const lua::Value& key) {
 }
 
 void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, const CFileReader& blob,
-                     BlobBudget& budget, Mesh& mesh) {
+                     MeshBudget& budget, Mesh& mesh) {
   const lua::Table& vertexAttr = GetTableKeyTable(table, "vertexAttr");
   ReadAtKey("vertexAttr", [&] {
     for (const auto& entry : vertexAttr.entries) {
@@ -191,7 +207,7 @@ void ReadVertexAttrs(const lua::Table& table, const IdRep<std::string>& names, c
           });
         }
         CheckInBlob(blob, range.offset, range.count);  // before the buffer is made
-        budget.Take(range);
+        budget.Take(range, 0);
         FloatBuffer::Buffer& buffer = mesh.CreateVertexAttr(id, range.count / (4 * numComp), numComp);
         blob.ReadFloats(range.offset, buffer.data.data(), buffer.data.size());
       });
@@ -214,7 +230,7 @@ void CheckIndices(const std::vector<int>& indices, int vertexCount, const std::s
 }
 
 void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, const IdRep<std::string>& names,
-                 const CFileReader& blob, const std::string& modPrefix, BlobBudget& budget, Mesh& mesh) {
+                 const CFileReader& blob, const std::string& modPrefix, MeshBudget& budget, Mesh& mesh) {
   MeshGroup& group = mesh.AddGroup();
   const lua::Table& indexRanges = GetTableKeyTable(table, "indices");
   ReadAtKey("indices", [&] {
@@ -224,12 +240,12 @@ void ReadSubMesh(const lua::Table& table, const IdRep<Material*>& materials, con
       ReadAtKey(name, [&] {
         const Range range = ReadRange(ToTable(entry.second));
         CheckInBlob(blob, range.offset, range.count);  // before the list is made
-        budget.Take(range);
+        const FloatBuffer::Buffer* attr =
+            id < static_cast<int>(mesh.va2vertexAttr.size()) ? &mesh.va2vertexAttr[id] : nullptr;
+        budget.Take(range, attr != nullptr ? attr->numComp : 0);
         std::vector<int>& indices = group.CreateIndices(id, range.count / 4);
         blob.ReadInts(range.offset, indices.data(), indices.size());
-        const int vertexCount =
-            id < static_cast<int>(mesh.va2vertexAttr.size()) ? mesh.va2vertexAttr[id].GetSize() : 0;
-        CheckIndices(indices, vertexCount, name);
+        CheckIndices(indices, attr != nullptr ? attr->GetSize() : 0, name);
       });
     }
   });
@@ -248,7 +264,7 @@ Mesh* ReadMesh(const lua::Table& table, const IdRep<AnimationFile*>& animations,
                const IdRep<std::string>* vertexAttrNames, const CFileReader& blob, const std::string& modPrefix) {
   s_currentAnimations = &animations;
   std::unique_ptr<Mesh> mesh(new Mesh());
-  BlobBudget budget(blob);
+  MeshBudget budget(blob);
   ReadVertexAttrs(table, *vertexAttrNames, blob, budget, *mesh);
   ForEachElementAt(table, "subMeshes", [&](const lua::Value& value) {
     ReadSubMesh(ToTable(value), materials, *vertexAttrNames, blob, modPrefix, budget, *mesh);

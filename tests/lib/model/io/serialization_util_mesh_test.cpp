@@ -1,33 +1,24 @@
 #include "lib/model/io/serialization_util.h"
 
+#include "lib/lua/state.h"
 #include "lib/model/mesh.h"
 #include "lib/util/io/fileio.h"
 
+#include "mesh_layouts.h"
 #include "model_io_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
+using model_io_test::Bytes;
 using model_io_test::Capture;
 using model_io_test::LuaTable;
-
-// Little-endian 32-bit values, as a blob holds them.
-template <class T>
-std::string Bytes(std::initializer_list<T> values) {
-  std::string bytes;
-  for (T value : values) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-  }
-  return bytes;
-}
 
 // Reads and writes meshes whose sub-meshes may name "m.mtl" and "n.mtl".
 struct MeshFiles {
@@ -36,21 +27,11 @@ struct MeshFiles {
     data.materials.Add("n.mtl", nullptr);
   }
 
+  std::unique_ptr<Mesh> Read(const lua::Table& table, const std::string& blob) {
+    return model_io_test::ReadMeshFile(table, blob, data, names, dir / "x.msh.blob");
+  }
   std::unique_ptr<Mesh> Read(const std::string& literal, const std::string& blob) {
-    const std::string path = dir / "x.msh.blob";
-    test_support::WriteFile(path, blob);
-    std::FILE* file = io::FOpen(path.c_str(), "rb");
-    std::unique_ptr<Mesh> mesh;
-    try {
-      const CFileReader reader(file, path);
-      mesh.reset(serialization_util::ReadMesh(LuaTable(literal), data.animations, data.materials, &names, reader,
-                                              ""));
-    } catch (...) {
-      std::fclose(file);
-      throw;
-    }
-    std::fclose(file);
-    return mesh;
+    return Read(LuaTable(literal), blob);
   }
 
   // The mesh table, with the blob's bytes in *blob.
@@ -165,14 +146,6 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
       {indices("{ offset = 36, count = 12 }"), Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, -1, 1}),
        "ConversionException", "index -1 out of range: position has 3 vertices",
        {"position", "indices", "1", "subMeshes"}},
-      // The writer never lays out one range twice; read twice, a range would count
-      // as often as sub-meshes name it.
-      {"{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } }, subMeshes = {"
-       "  { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } },"
-       "  { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } }, matConfigs = {} }",
-       triangleBlob, "ConversionException",
-       "the mesh reads more than its blob holds: its ranges come to more than 48 bytes (ranges may not overlap)",
-       {"position", "indices", "2", "subMeshes"}},
       {indices("{ offset = 36, count = 12 }", "{}"), triangleBlob, "ConversionException",
        "a sub-mesh without materials", {"materials", "1", "subMeshes"}},
       {indices("{ offset = 36, count = 12 }", "{ 'x.mtl' }"), triangleBlob, "ConversionException",
@@ -194,6 +167,101 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
     if (raised.kind == std::string("IOException")) {
       EXPECT_EQ(raised.fileName, files.dir / "x.msh.blob");
     }
+  }
+}
+
+// The range tables of the written mesh follow each other from offset 0 to the end
+// of the blob: the attributes in ascending id, then each sub-mesh's index lists.
+void ExpectBackToBack(const lua::Table& table, const IdRep<std::string>& names, std::size_t blobSize) {
+  std::int64_t next = 0;
+  const auto follow = [&](const lua::Table& ranges) {
+    for (int va = 0; va < names.Size(); ++va) {
+      const lua::Value* range = ranges.Find(names.GetName(va));
+      if (range == nullptr) continue;
+      const lua::Table& piece = boost::get<lua::Table>(*range);
+      EXPECT_EQ(piece.GetNumber("offset"), next) << names.GetName(va);
+      next += static_cast<std::int64_t>(piece.GetNumber("count"));
+    }
+  };
+  follow(table.GetTable("vertexAttr"));
+  const lua::Table& subMeshes = table.GetTable("subMeshes");
+  for (int j = 1; subMeshes.Find(j) != nullptr; ++j) follow(subMeshes.GetTable(j).GetTable("indices"));
+  EXPECT_EQ(next, static_cast<std::int64_t>(blobSize));
+}
+
+void ExpectSameContent(const Mesh& actual, const Mesh& expected) {
+  ASSERT_EQ(actual.va2vertexAttr.size(), expected.va2vertexAttr.size());
+  for (std::size_t va = 0; va < expected.va2vertexAttr.size(); ++va) {
+    EXPECT_EQ(actual.va2vertexAttr[va].numComp, expected.va2vertexAttr[va].numComp) << va;
+    EXPECT_EQ(actual.va2vertexAttr[va].data, expected.va2vertexAttr[va].data) << va;
+  }
+  ASSERT_EQ(actual.groups.size(), expected.groups.size());
+  for (std::size_t j = 0; j < expected.groups.size(); ++j) {
+    EXPECT_EQ(actual.groups[j].va2indices, expected.groups[j].va2indices) << j;
+    EXPECT_EQ(actual.groups[j].materials, expected.groups[j].materials) << j;
+  }
+  EXPECT_EQ(actual.matConfigs, expected.matConfigs);
+}
+
+TEST(MeshReaderTest, SharedOverlappingAndUnorderedRangesReadAndSaveBackToBack) {
+  for (const model_io_test::MeshLayout& layout : model_io_test::SharedRangeLayouts()) {
+    SCOPED_TRACE(layout.what);
+    MeshFiles files;
+    std::unique_ptr<Mesh> mesh = files.Read(layout.table, layout.blob);
+    ASSERT_EQ(mesh->groups.size(), layout.positionIndices.size());
+    for (std::size_t j = 0; j < mesh->groups.size(); ++j) {
+      EXPECT_EQ(mesh->groups[j].va2indices[0], layout.positionIndices[j]) << j;
+      EXPECT_EQ(mesh->groups[j].materials, std::vector<int>{static_cast<int>(j)}) << j;
+    }
+    EXPECT_EQ(mesh->va2vertexAttr[0].data, (std::vector<float>{-1, -1, 0, 0, -1, 0, 1, -1, 0, -1, 1, 0, 0, 1, 0, 1, 1, 0}));
+
+    std::string blob;
+    const lua::Table written = files.Write(*mesh, &blob);
+    ExpectBackToBack(written, files.names, blob.size());
+    std::unique_ptr<Mesh> reopened = files.Read(written, blob);
+    ExpectSameContent(*reopened, *mesh);
+  }
+}
+
+// The triangle's 36 bytes of positions and subMeshes sub-meshes, each of them over
+// the same 12 bytes of indices.
+std::string SubMeshesOverOneRange(int subMeshes) {
+  return "(function() local s = {} for i = 1, " + std::to_string(subMeshes) +
+         " do s[i] = { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } end "
+         "return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } }, subMeshes = s, "
+         "matConfigs = {} } end)()";
+}
+
+TEST(MeshReaderTest, SubMeshesOverOneRangeReadTheBlobAtMostSixteenTimesOver) {
+  // 16 x 48 bytes: the positions and 61 index lists.
+  MeshFiles files;
+  EXPECT_EQ(files.Read(SubMeshesOverOneRange(61), TriangleBlob())->groups.size(), 61u);
+  const auto raised = Capture([&] { files.Read(SubMeshesOverOneRange(62), TriangleBlob()); });
+  EXPECT_EQ(raised.kind, std::string("ConversionException"));
+  EXPECT_EQ(raised.message, "the mesh reads its blob more than 16 times over: its ranges come to more than 768 bytes");
+  EXPECT_EQ(raised.keyPath, (std::vector<std::string>{"position", "indices", "62", "subMeshes"}));
+}
+
+// The triangle holds 36 + 12 bytes and draws its three indices with three floats
+// each: 84 bytes of the operation's budget.
+TEST(MeshReaderTest, WhatAMeshHoldsAndDrawsIsTakenFromTheOperationsBudget) {
+  const lua::Table triangle = LuaTable(kTriangle);
+  MeshFiles files;
+  {
+    const lua::OperationBudget budget;
+    ASSERT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget - 84));
+    files.Read(triangle, TriangleBlob());
+    EXPECT_FALSE(lua::OperationBudget::Take(1));
+  }
+  {
+    const lua::OperationBudget budget;
+    ASSERT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget - 83));
+    const auto raised = Capture([&] { files.Read(triangle, TriangleBlob()); });
+    EXPECT_EQ(raised.kind, std::string("ConversionException"));
+    EXPECT_EQ(raised.message,
+              "not enough memory for the mesh: its data and its vertices for drawing come to 84 bytes, more than the "
+              "open has left");
+    EXPECT_EQ(raised.keyPath, (std::vector<std::string>{"position", "indices", "1", "subMeshes"}));
   }
 }
 

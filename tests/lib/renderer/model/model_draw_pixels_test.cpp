@@ -2,6 +2,8 @@
 // also writes its picture as model_draw_<name>.png into the working directory.
 #include "lib/renderer/model/dynamicmodelrenderer.h"
 
+#include "../../model/io/mesh_layouts.h"
+#include "lib/model/model_util.h"
 #include "model_draw_support.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,31 @@ TEST_F(ModelDrawPixelsTest, AModelOpenedAfterAnotherDrawsItsOwnMeshesUnderTheReu
   EXPECT_EQ(At(target, 0, 0), kGreen);
   EXPECT_EQ(At(target, 2.5f, 0), kGreen);
   EXPECT_EQ(At(target, 0, 0.75f), kBlack);
+}
+
+// Meshes from files whose sub-meshes and attributes share ranges of the blob, or
+// whose ranges overlap: each sub-mesh draws its own triangles in its material.
+TEST_F(ModelDrawPixelsTest, MeshesOverSharedRangesDrawEachSubMeshInItsMaterial) {
+  m_technique.materialColors[m_data.materials.Get(AddMaterial(m_data, "m.mtl"))] = CVec4f(0, 1, 0, 1);
+  m_technique.materialColors[m_data.materials.Get(AddMaterial(m_data, "n.mtl"))] = CVec4f(0, 0, 1, 1);
+  const IdRep<std::string> names = model_util::MakeDefaultVertexAttrRep();
+  const test_support::TempDir dir;
+  const CMat4f doubled = ScaleMove(2, 2, 1, 0, 0, 0);
+  int row = 0;
+  for (const model_io_test::MeshLayout& layout : model_io_test::SharedRangeLayouts()) {
+    std::unique_ptr<Mesh> mesh =
+        model_io_test::ReadMeshFile(model_io_test::LuaTable(layout.table), layout.blob, m_data, names, dir / "x.msh.blob");
+    const int id = m_data.meshes.Add("shared" + std::to_string(row) + ".msh", mesh.release());
+    m_renderer.Clear();
+    m_renderer.Add(id, 0, &doubled, nullptr, nullptr);
+    m_renderer.Sort();
+    PixelTarget target(kSize, kSize);
+    DrawFrame();
+    test_support::SavePicture(target, "model_draw_shared_ranges_" + std::to_string(row++));
+    EXPECT_EQ(At(target, -0.5f, -1), kGreen) << layout.what << ": the first sub-mesh's own triangle";
+    EXPECT_EQ(At(target, 1.5f, -1), kBlue) << layout.what << ": the second sub-mesh's own triangle";
+    EXPECT_EQ(At(target, -3, 0), kBlack) << layout.what;
+  }
 }
 
 }  // namespace
