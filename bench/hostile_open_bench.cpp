@@ -5,7 +5,7 @@
 // - "shared_range": a 4 MiB blob whose mesh file lists 200 sub-meshes over the
 //   same index range (about 700 bytes of Lua), into a vertex of 3 components;
 // - "shared_16": 16 such sub-meshes, which read the blob 16 times, the most a
-//   mesh may, and open;
+//   mesh may, and would draw 5.6 million triangles, more than a model may;
 // - "drawn_64": 16 such sub-meshes into a vertex of 64 components, which would
 //   expand to 4 GiB for drawing;
 // - "twice_20": 20 one-line group files, each listing the next twice;

@@ -45,7 +45,7 @@ class NodeCounter {
   static constexpr std::int64_t kMaxModelNodes = 1000000;
   // What a frame of the levels may draw. In a window of 1024 by 768 pixels with 4
   // samples on the software rasteriser (Release) a frame at the sub-mesh bound
-  // takes about 0.1 s and one at the triangle bound 1.2 s, and a click is answered
+  // takes about 0.1 s and one at the triangle bound 2 s, and a click is answered
   // within one such frame (bench/hostile_open_bench); the sample models draw at
   // most 16 sub-meshes and 480 triangles. What the triangles cost by the pixels
   // they cover is not bounded here.
