@@ -5,14 +5,23 @@
 // - "shared_range": a 4 MiB blob whose mesh file lists 200 sub-meshes over the
 //   same index range (about 700 bytes of Lua), into a vertex of 3 components;
 // - "shared_16": 16 such sub-meshes, which read the blob 16 times, the most a
-//   mesh may, and open;
+//   mesh may, and would draw 5.6 million triangles, more than a model may;
 // - "drawn_64": 16 such sub-meshes into a vertex of 64 components, which would
 //   expand to 4 GiB for drawing;
 // - "twice_20": 20 one-line group files, each listing the next twice;
 // - "ten_6": 6 group files, each listing the next ten times;
 // - "chain_20000": a chain of 20,000 single groups;
-// - "at_bound": 5 group files each listing the next ten times, 9 times in a level:
-//   a million nodes, the most a model may expand to, which opens;
+// - "million_nodes": 5 group files each listing the next ten times, 9 times in a
+//   level: a million nodes, 900,000 of them sub-meshes to draw;
+// - "drawn_at_bound": 2 group files each listing the next 100 times, twice in a
+//   level: 20,000 sub-meshes, the most the levels of a model may draw, which opens;
+// - "triangles_at_bound": the same groups once in a level over a mesh of 200
+//   triangles: 2,000,000 triangles, the most the levels may draw, which opens;
+// - "nodes_at_bound": a chain of 50 single groups over the triangle, 19,600 times
+//   in a level: 999,601 nodes (the most a model may expand to is a million) and
+//   19,600 sub-meshes, which opens;
+// - "covering_at_bound": "drawn_at_bound" with a triangle of 200 m a side, which
+//   covers the window: what a frame costs when every sub-mesh fills it.
 // - "busy_people": the sample bus with the reference object and the 17 person
 //   models of its crew and passengers overridden, each busy for 9 s of script time;
 // - "strings_people": the same, each person model's metadata holding 2,000,000
@@ -31,6 +40,10 @@
 // Figures:
 // - "open_s": the time the open takes (until the refusal is printed, or until the
 //   model is shown), and "frame_ms" the mean of the 3 frames after it;
+// - "click_s", for a model that opened: the time from a press on Close, pushed
+//   into the window's queue 20 ms into a frame and released 80 ms later, until
+//   the model is closed (the rest of that frame, and the next one, which handles
+//   the click);
 // - "peak_mb": the largest resident memory above the empty tool's during the open
 //   and those frames (MB, 10^6 bytes); "cache_mb" what the texture cache holds
 //   after them;
@@ -39,7 +52,9 @@
 //   overridden files put back) opened right after it.
 //
 //   build/release/bench/hostile_open_bench
+//   SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/hostile_open_bench
 //
+// (the second in a window of a virtual X server).
 // Runs in a copy of the built game folder in the system's temporary folder.
 
 #include "process_memory.h"
@@ -52,13 +67,18 @@
 #include "lib/util/message_box.h"
 #include "ui/editorui.h"
 #include "ui/startup.h"
+#include "widget_search.h"
+
+#include <SDL_events.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -69,6 +89,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,20 +107,27 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path.string(), std::ios::binary) << text;
 }
 
-// A triangle mesh hostile/t.msh with normals and texture coordinates, and its blob.
-void WriteTriangle() {
-  const float floats[24] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-  const int indices[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
-  std::string blob(132, '\0');
-  std::memcpy(&blob[0], floats, 96);
-  std::memcpy(&blob[96], indices, 36);
+// A mesh hostile/t.msh of one sub-mesh with normals and texture coordinates, and
+// its blob: `triangles` times the triangle of the corners (size, 0, 0), (0, size, 0)
+// and (0, 0, size).
+void WriteTriangles(float size, int triangles) {
+  const float s = size;
+  const float floats[24] = {s, 0, 0, 0, s, 0, 0, 0, s, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  std::vector<int> corners;
+  for (int i = 0; i < triangles; ++i) corners.insert(corners.end(), {0, 1, 2});
+  const std::size_t list = corners.size() * sizeof(int);
+  std::string blob(sizeof floats + 3 * list, '\0');
+  std::memcpy(&blob[0], floats, sizeof floats);
+  for (std::size_t k = 0; k < 3; ++k) std::memcpy(&blob[sizeof floats + k * list], corners.data(), list);
   WriteText("res/models/mesh/hostile/t.msh.blob", blob);
+  const auto range = [&](std::size_t k) {
+    return "{ offset = " + std::to_string(sizeof floats + k * list) + ", count = " + std::to_string(list) + " }";
+  };
   WriteText("res/models/mesh/hostile/t.msh",
-            std::string("function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 }, "
-                        "normal = { numComp = 3, offset = 36, count = 36 }, uv0 = { numComp = 2, offset = 72, count = "
-                        "24 } }, subMeshes = { { indices = { position = { offset = 96, count = 12 }, normal = { "
-                        "offset = 108, count = 12 }, uv0 = { offset = 120, count = 12 } }, materials = { '") +
-                kMaterial + "' } } }, matConfigs = { { 0 } } } end\n");
+            "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 }, normal = { "
+            "numComp = 3, offset = 36, count = 36 }, uv0 = { numComp = 2, offset = 72, count = 24 } }, subMeshes = { "
+            "{ indices = { position = " + range(0) + ", normal = " + range(1) + ", uv0 = " + range(2) +
+                " }, materials = { '" + kMaterial + "' } } }, matConfigs = { { 0 } } } end\n");
 }
 
 // The children table of `times` children of the type and name.
@@ -109,9 +137,10 @@ std::string Children(const std::string& type, const std::string& id, int times) 
 }
 
 // Group files hostile/g1.grp ... g<n>.grp, each listing the next `times` times, the
-// last the triangle; the model hostile.mdl lists g1.grp `top` times.
-void WriteSharedGroups(int n, int times, int top) {
-  WriteTriangle();
+// last the mesh of WriteTriangles(size, triangles); the model hostile.mdl lists
+// g1.grp `top` times.
+void WriteSharedGroups(int n, int times, int top, float size = 1, int triangles = 1) {
+  WriteTriangles(size, triangles);
   for (int i = 1; i <= n; ++i) {
     const bool last = i == n;
     WriteText("res/models/group/hostile/g" + std::to_string(i) + ".grp",
@@ -305,6 +334,22 @@ void WriteQuadraticSort() {
   std::string numbers;
   for (int number : QuadraticOrder(100000)) numbers += std::to_string(number) + ",";
   WriteBusyModel("local t = { " + numbers + " } table.sort(t)");
+// A mouse event at the point, as the window would queue it.
+void PushMouse(Uint32 type, const test_support::Point& at) {
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = at.x;
+    event.motion.y = at.y;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = at.x;
+    event.button.y = at.y;
+  }
+  if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "the event is not queued: %s\n", SDL_GetError());
 }
 
 class HostileWindow {
@@ -337,6 +382,29 @@ class HostileWindow {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / count;
   }
   void Close() { m_ui->Close(); }
+  // The seconds from a press on Close, pushed 20 ms into a frame and released 80 ms
+  // later, until the model is closed.
+  double ClickClose() {
+    const test_support::Point close = test_support::CentreOf(test_support::FindByText(m_ui, "Close"));
+    std::atomic<bool> framing{false};
+    std::chrono::steady_clock::time_point pressed;
+    std::thread hand([&] {
+      while (!framing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      PushMouse(SDL_MOUSEMOTION, close);
+      pressed = std::chrono::steady_clock::now();
+      PushMouse(SDL_MOUSEBUTTONDOWN, close);
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      PushMouse(SDL_MOUSEBUTTONUP, close);
+    });
+    while (m_editor->GetModelId() >= 0) {
+      framing = true;
+      Frames(1);
+    }
+    const auto closed = std::chrono::steady_clock::now();
+    hand.join();
+    return std::chrono::duration<double>(closed - pressed).count();
+  }
   // As the open dialog opens: an error is reported and closes what opened.
   bool Open(const std::string& name, bool* reported = nullptr) {
     try {
@@ -377,7 +445,7 @@ void OpenHostile(benchmark::State& state, const std::function<void()>& write,
     state.counters["cache_mb"] = FolderBytes(tex_load::GetCachePath()) / kMb;
     state.counters["opened"] = opened ? 1 : 0;
     state.counters["reported"] = reported ? 1 : 0;
-    if (opened) window.Close();
+    if (opened) state.counters["click_s"] = window.ClickClose();
     PutBackPeople();
     state.counters["bus_opened"] = window.Open("vehicle/bus/city_bus.mdl") ? 1 : 0;
     window.Frames(1);
@@ -400,7 +468,21 @@ BENCHMARK_CAPTURE(OpenHostile, ten_6, [] { WriteSharedGroups(6, 10, 1); })->Iter
 BENCHMARK_CAPTURE(OpenHostile, chain_20000, [] { WriteSharedGroups(20000, 1, 1); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, at_bound, [] { WriteSharedGroups(5, 10, 9); })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, million_nodes, [] { WriteSharedGroups(5, 10, 9); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, drawn_at_bound, [] { WriteSharedGroups(2, 100, 2); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, triangles_at_bound, [] { WriteSharedGroups(2, 100, 1, 1, 200); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, nodes_at_bound, [] { WriteSharedGroups(50, 1, 19600); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, covering_at_bound, [] { WriteSharedGroups(2, 100, 2, 200); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, busy_people, WriteBusyPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, strings_people, WriteStringPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, linked_blobs, WriteLinkedBlobs)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,8 @@
 #include "lib/renderer/model/genmodeltexturevisitor.h"
 #include "lib/renderer/tex_load.h"
 #include "lib/util/filesystem.h"
+#include "lib/util/io/confined_write.h"
 #include "lib/util/io/file_transaction.h"
-#include "lib/util/io/fileio.h"
 #include "lib/util/modrep.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -416,11 +416,11 @@ Editor::TextureCopies Editor::CopyTextures() {
     std::cout << "  from " << source.generic_string() << std::endl;
     std::cout << "  to   " << target.generic_string() << std::endl;
     if (SameFile(source, target)) continue;
-    try {
-      io::CreateParentDirectories(target.string());
-      fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-    } catch (const fs::filesystem_error& e) {
-      BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(e.what())
+    // Links planted in the texture folder lead no write out of it.
+    std::string reason;
+    if (!io::CreateFoldersInside(textureFolder, "the texture folder", target.parent_path().string(), &reason) ||
+        !io::ReplaceFileByCopy(target.string(), source.string(), &reason)) {
+      BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(reason)
                                               << error_infos::io::FileName(target.generic_string()));
     }
   }

@@ -113,7 +113,11 @@ class Editor {
   // checked first (a regular file with a texture extension the loader reads): when
   // one fails, an Exception names it and nothing is copied or renamed. Two sources
   // with the same file name get distinct names; a source that already is its
-  // target is not copied.
+  // target is not copied. A copy is written to a temporary renamed into place and
+  // its folders are made inside the texture folder (io/confined_write.h), so a link
+  // planted there is replaced or refused, never written through; a copy that fails
+  // leaves no file of its own and raises an Exception with the target's name and
+  // the reason, the copies made before it staying.
   TextureCopies CopyTextures();
 
   // The folder of that kind (assertion when the map lacks it).

@@ -11,6 +11,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +146,98 @@ TEST_F(CopyTest, ASourceThatCannotBeCopiedChangesNothing) {
     EXPECT_FALSE(fs::exists(m_game / "res/textures")) << bad;
     EXPECT_EQ(AlbedoOf("a.mtl"), "/outside/good.tga");
     EXPECT_EQ(AlbedoOf("b.mtl"), bad);
+    m_editor.Close();
+  }
+}
+
+// Every file below dir (links as they are, not followed) with its bytes, or
+// "-> <target>" for a link.
+std::map<std::string, std::string> EntriesBelow(const std::string& dir) {
+  std::map<std::string, std::string> entries;
+  for (fs::recursive_directory_iterator it(dir), end; it != end; ++it) {
+    const fs::path& path = it->path();
+    if (fs::is_symlink(fs::symlink_status(path))) {
+      entries[path.string()] = "-> " + fs::read_symlink(path).string();
+    } else if (fs::is_regular_file(path)) {
+      entries[path.string()] = ReadFile(path.string());
+    }
+  }
+  return entries;
+}
+
+// A link planted in the texture folder, at the target or on the way to it, leads
+// no write outside the game folder: the link at the target is replaced by the
+// copy, a folder link that leads outside refuses the copy by name.
+TEST_F(CopyTest, LinksPlantedInTheTextureFolderLeadNoWriteOutside) {
+  const test_support::TempDir outside;
+  WriteFile(outside / "victim.tga", "keep");
+  WriteFile(m_game / "mine/paint.tga", "paint");
+  const std::string target = m_game / (std::string(kFolder) + "paint.tga");
+  const struct {
+    const char* what;
+    std::string link;
+    std::string to;
+    std::string error;  // "" when the copy is made
+  } cases[] = {
+      {"a link at the target", target, outside / "victim.tga", ""},
+      {"a link at the model's folder", m_game / "res/textures/models/vehicle/bus/xy", outside.Path(),
+       "the folder res/textures/models/vehicle/bus/xy lies outside the texture folder"},
+      {"a link above it", m_game / "res/textures/models", outside.Path(),
+       "the folder res/textures/models lies outside the texture folder"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_game / "res/textures");
+    fs::create_directories(fs::path(c.link).parent_path());
+    fs::create_symlink(c.to, c.link);
+    const auto outsideBefore = EntriesBelow(outside.Path());
+    Open("/mine/paint.tga", "vehicle/b.tga");
+    std::string error;
+    try {
+      Capture([&] { m_editor.CopyTextures(); });
+    } catch (const io::IOException& e) {
+      error = *boost::get_error_info<error_infos::ErrorMessage>(e);
+      EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), std::string(kFolder) + "paint.tga") << c.what;
+    }
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(EntriesBelow(outside.Path()), outsideBefore) << c.what;
+    if (c.error.empty()) {
+      EXPECT_FALSE(fs::is_symlink(fs::symlink_status(target))) << c.what;
+      EXPECT_EQ(ReadFile(target), "paint") << c.what;
+    }
+    m_editor.Close();
+  }
+}
+
+// A copy that cannot be written in full (under a file-size limit, as on a full
+// disk or another file system that fails), or whose source never ends (a link to
+// a file of the system that reports no size), leaves no file at the target and no
+// temporary, and says why, within an alarm (in a child, which takes the limit).
+TEST_F(CopyTest, ACopyThatFailsLeavesNoFileAndSaysWhy) {
+  WriteFile(m_game / "mine/paint.tga", std::string(4096, 'p'));
+  fs::create_symlink("/proc/self/pagemap", m_game / "mine/endless.tga");
+  const struct {
+    const char* source;
+    std::size_t fileSizeLimit;  // 0 for none
+    std::string error;
+  } cases[] = {
+      {"/mine/paint.tga", 1024, "the file cannot be written: File too large"},
+      {"/mine/endless.tga", 0, "mine/endless.tga: the file grows while it is read"},
+  };
+  for (const auto& c : cases) {
+    Open(c.source, "vehicle/b.tga");
+    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
+      if (c.fileSizeLimit > 0) test_support::LimitFileSize(c.fileSizeLimit);
+      std::string error;
+      try {
+        Capture([&] { m_editor.CopyTextures(); });
+      } catch (const io::IOException& e) {
+        error = *boost::get_error_info<error_infos::ErrorMessage>(e);
+      }
+      const auto left = EntriesBelow(m_game / "res/textures");
+      for (const auto& entry : left) std::cerr << "left: " << entry.first << "\n";
+      std::cerr << "error: " << error << "\n";
+      return error == c.error && left.empty();
+    }), testing::ExitedWithCode(0), "") << c.source;
     m_editor.Close();
   }
 }

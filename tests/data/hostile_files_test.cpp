@@ -284,20 +284,21 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
 
 // Writes the group files <prefix>1.grp ... <prefix><n>.grp, each listing the next
 // `times` times, the last listing the triangle mesh t.msh as often; and h.mdl, whose
-// level lists <prefix>1.grp.
-void WriteSharedGroups(const GameCopy& game, const std::string& prefix, int n, int times) {
-  const auto children = [times](const std::string& type, const std::string& id) {
+// level lists <prefix>1.grp as often (top times when given).
+void WriteSharedGroups(const GameCopy& game, const std::string& prefix, int n, int times, int top = -1) {
+  const auto children = [](const std::string& type, const std::string& id, int count) {
     std::string text;
-    for (int i = 0; i < times; ++i) text += "{ type = '" + type + "', id = '" + id + "' }, ";
+    for (int i = 0; i < count; ++i) text += "{ type = '" + type + "', id = '" + id + "' }, ";
     return "children = { " + text + "}, matConfigs = {}";
   };
   for (int i = 1; i <= n; ++i) {
     const std::string below = i < n ? prefix + std::to_string(i + 1) + ".grp" : "t.msh";
     WriteFile(game / ("res/models/group/" + prefix + std::to_string(i) + ".grp"),
-              "function data() return { " + children(i < n ? "GROUP" : "MESH", below) + " } end");
+              "function data() return { " + children(i < n ? "GROUP" : "MESH", below, times) + " } end");
   }
-  WriteFile(game / "res/models/model/h.mdl",
-            "function data() return { lods = { { " + children("GROUP", prefix + "1.grp") + " } } } end");
+  WriteFile(game / "res/models/model/h.mdl", "function data() return { lods = { { " +
+                                                 children("GROUP", prefix + "1.grp", top < 0 ? times : top) +
+                                                 " } } } end");
 }
 
 // A mesh file of subMeshes sub-meshes that all index one 1 MiB range of the blob,
@@ -329,11 +330,24 @@ void WriteManyUsesOfManySubMeshes(const GameCopy& game) {
             "return { lods = { { children = c, matConfigs = {} } } } end");
 }
 
-// Models whose few small files expand far beyond themselves when walked, once per
-// path, or read range by range: each is refused at once with the part where its
-// bound was passed, and an ordinary model opens after it (in a child that an alarm
-// ends, as the walks would hang). Groups nested to the bound, and a mesh that
-// reads its blob as often as it may, still open.
+// A mesh of one sub-mesh of 1000 triangles (all over one point) and h.mdl listing
+// it 2001 times: a frame would draw two million triangles and a thousand more.
+void WriteManyUsesOfManyTriangles(const GameCopy& game) {
+  WriteFile(game / "res/models/mesh/tris.msh",
+            "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 12 } }, "
+            "subMeshes = { { indices = { position = { offset = 12, count = 12000 } }, materials = { 't.mtl' } } }, "
+            "matConfigs = {} } end");
+  WriteFile(game / "res/models/mesh/tris.msh.blob", std::string(12 + 12000, '\0'));
+  WriteFile(game / "res/models/model/h.mdl",
+            "function data() local c = {} for i = 1, 2001 do c[i] = { type = 'MESH', id = 'tris.msh' } end "
+            "return { lods = { { children = c, matConfigs = {} } } } end");
+}
+
+// Models whose few small files expand far beyond themselves when walked or drawn,
+// once per path, or read range by range: each is refused at once with the part
+// where its bound was passed, and an ordinary model opens after it (in a child
+// that an alarm ends, as the walks would hang). Groups nested to the bound, and a
+// mesh that reads its blob as often as it may, still open.
 TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
   const std::string depth = std::to_string(NodeCounter::kMaxGroupDepth);
   const struct {
@@ -342,16 +356,24 @@ TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
     std::vector<std::string> report;  // what the error stream says, nothing when h.mdl opens
   } cases[] = {
       {"20 groups listing the next twice", [&] { WriteSharedGroups(m_game, "two", 20, 2); },
-       {"group two2.grp expands to more than 1000000 nodes"}},
+       {"group two6.grp draws more than 20000 sub-meshes"}},
       {"6 groups listing the next ten times", [&] { WriteSharedGroups(m_game, "ten", 6, 10); },
-       {"group ten1.grp expands to more than 1000000 nodes"}},
+       {"group ten2.grp draws more than 20000 sub-meshes"}},
+      // A million nodes exactly, all but 1000 of them sub-meshes to draw.
+      {"999 uses of a group of 1000 meshes", [&] { WriteSharedGroups(m_game, "mil", 1, 1000, 999); },
+       {"the levels draw more than 20000 sub-meshes"}},
+      // 201 nodes a use, one of them drawn.
+      {"5001 uses of a chain of 200 single groups", [&] { WriteSharedGroups(m_game, "chain", 200, 1, 5001); },
+       {"the levels expand to more than 1000000 nodes over their material configurations"}},
       {"a chain of single groups too deep", [&] { WriteSharedGroups(m_game, "deep", NodeCounter::kMaxGroupDepth + 1, 1); },
        {"groups nest more than " + depth + " deep (at group deep" + std::to_string(NodeCounter::kMaxGroupDepth + 1) +
         ".grp)"}},
       {"a chain of single groups at the depth bound",
        [&] { WriteSharedGroups(m_game, "deep", NodeCounter::kMaxGroupDepth, 1); }, {}},
       {"1000 uses of a mesh of 2000 sub-meshes", [&] { WriteManyUsesOfManySubMeshes(m_game); },
-       {"the levels expand to more than 1000000 nodes over their material configurations"}},
+       {"the levels draw more than 20000 sub-meshes"}},
+      {"2001 uses of a mesh of 1000 triangles", [&] { WriteManyUsesOfManyTriangles(m_game); },
+       {"the levels draw more than 2000000 triangles"}},
       {"200 sub-meshes over one range", [&] { WriteSharedRangeMesh(m_game, 200, 3); },
        {"the mesh reads its blob more than 16 times over", "res/models/mesh/wide.msh"}},
       {"16 sub-meshes over one range, reading it 16 times", [&] { WriteSharedRangeMesh(m_game, 16, 3); }, {}},

@@ -1,6 +1,7 @@
 #include "lib/util/io/confined_write.h"
 
 #include "lib/util/io/file_transaction.h"
+#include "lib/util/io/fileio.h"
 #include "lib/util/utf8_util.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -107,6 +108,22 @@ bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
 
 bool ReplaceFile(const std::string& path, const void* bytes, std::size_t size, std::string* reason) {
   return ReplaceFile(path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, reason);
+}
+
+bool ReplaceFileByCopy(const std::string& path, const std::string& source, std::string* reason) {
+  std::string why;
+  const File in = OpenFile(source, "rb", &why);
+  if (!in) return Refuse(reason, source + ": " + why);
+  SizedReader reader(in.get());
+  const bool replaced = ReplaceFile(path, [&](std::FILE* out) {
+    char buffer[65536];
+    for (std::size_t count; (count = reader.Read(buffer, sizeof buffer)) > 0;) {
+      if (std::fwrite(buffer, 1, count, out) != count) return false;
+    }
+    return reader.Error().empty();
+  }, reason);
+  if (!reader.Error().empty()) return Refuse(reason, source + ": " + reader.Error());
+  return replaced;
 }
 
 }  // namespace io

@@ -1,15 +1,17 @@
 #pragma once
 // Writing files into a folder of the tool's own (the texture cache, the
-// screenshots) that may hold links planted by mod content: nothing is made or
-// written outside the folder through a link, and no file is written through one.
+// screenshots, the texture folder that a save copies textures into) that may hold
+// links planted by mod content: nothing is made or written outside the folder
+// through a link, and no file is written through one.
 //
 // CreateFoldersInside makes the folders on the way to a file and refuses a way
 // that leads out of the root folder, lexically ("..") or through a link, before
 // anything is made there; ReplaceFile writes a file into a temporary of its own
 // beside it, made exclusively and never through a link, and renames it over the
 // name, which replaces whatever lies there (a link too) instead of writing into
-// it. Both report failures as a reason (the system's where it has one), never by
-// throwing; paths are relative to the working directory, "/" as separator.
+// it; ReplaceFileByCopy does so with the bytes of another file. They report
+// failures as a reason (the system's where it has one), never by throwing; paths
+// are relative to the working directory, "/" as separator.
 //
 // ReplaceFile is for one file that the tool can make again (a cache entry, a
 // screenshot): a kill leaves at the name the old file or the whole new one, but
@@ -49,5 +51,8 @@ bool CreateFoldersInside(const std::string& root, const std::string& rootName, c
 bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string* reason);
 // The same with the file's bytes.
 bool ReplaceFile(const std::string& path, const void* bytes, std::size_t size, std::string* reason);
+// The same with the bytes of the file source, read through OpenFile and a
+// SizedReader. A source that does not open or read gives "<source>: <reason>".
+bool ReplaceFileByCopy(const std::string& path, const std::string& source, std::string* reason);
 
 }  // namespace io

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -26,13 +27,11 @@ const int MAX_LITERAL_LENGTH = 128;
 // Flat pixels are read and written in blocks of this many.
 const std::size_t PIXEL_BLOCK = 1024;
 
-enum ErrorKind { READ_ERROR, WRITE_ERROR, FORMAT_ERROR, MEMORY_ERROR };
+enum ErrorKind { WRITE_ERROR, FORMAT_ERROR, MEMORY_ERROR };
 
+// The line of an error other than a read that comes short (ReadError).
 int Error(ErrorKind kind, const char* reason) {
   switch (kind) {
-    case READ_ERROR:
-      std::perror("RGBE read error");
-      break;
     case WRITE_ERROR:
       std::perror("RGBE write error");
       break;
@@ -50,57 +49,59 @@ int Error(ErrorKind kind, const char* reason) {
 class Input {
  public:
   virtual ~Input() = default;
-  // As fgets: at most size - 1 bytes, up to and including a line end; null at the end.
-  virtual char* GetLine(char* line, int size) = 0;
+  // Up to count bytes; fewer only at the end of the input or when reading stops.
   virtual std::size_t Read(void* destination, std::size_t count) = 0;
-  // Whether a read failed with a system error rather than at the end of the input.
-  virtual bool Failed() const = 0;
+  // Empty while reading goes well, else the reason it stopped (the system's
+  // error, or io::kFileGrows); empty too at the end of the input.
+  virtual const std::string& Error() const = 0;
+
+  // As fgets: at most size - 1 bytes, up to and including a line end, and a NUL
+  // after them. Returns the number of bytes read (NULs among them count), 0 at
+  // the end.
+  int GetLine(char* line, int size) {
+    int length = 0;
+    while (length < size - 1 && Read(line + length, 1) == 1) {
+      if (line[length++] == '\n') break;
+    }
+    line[length] = '\0';
+    return length;
+  }
 };
 
+// An open file, read no further than its size says (io::SizedReader), so a file
+// of the system that reports no size and never ends is not read without end.
 class FileInput : public Input {
  public:
-  explicit FileInput(std::FILE* file) : m_file(file) {}
-  char* GetLine(char* line, int size) override { return std::fgets(line, size, m_file); }
-  std::size_t Read(void* destination, std::size_t count) override { return std::fread(destination, 1, count, m_file); }
-  bool Failed() const override { return std::ferror(m_file) != 0; }
+  explicit FileInput(std::FILE* file) : m_reader(file) {}
+  std::size_t Read(void* destination, std::size_t count) override { return m_reader.Read(destination, count); }
+  const std::string& Error() const override { return m_reader.Error(); }
 
  private:
-  std::FILE* m_file;
+  io::SizedReader m_reader;
 };
 
 class MemoryInput : public Input {
  public:
   MemoryInput(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
-  char* GetLine(char* line, int size) override {
-    if (m_position == m_size || size < 1) return nullptr;
-    int length = 0;
-    while (length < size - 1 && m_position < m_size) {
-      char c = static_cast<char>(m_data[m_position++]);
-      line[length++] = c;
-      if (c == '\n') break;
-    }
-    line[length] = '\0';
-    return line;
-  }
   std::size_t Read(void* destination, std::size_t count) override {
     count = std::min(count, m_size - m_position);
     if (count > 0) std::memcpy(destination, m_data + m_position, count);
     m_position += count;
     return count;
   }
-  bool Failed() const override { return false; }
+  const std::string& Error() const override { return m_noError; }
 
  private:
   const unsigned char* m_data;
   std::size_t m_size;
   std::size_t m_position = 0;
+  const std::string m_noError;
 };
 
 // A read that came short: the system's error when there was one, else the end
 // of the input (where the system's error would only say "Success").
 int ReadError(const Input& in) {
-  if (in.Failed()) return Error(READ_ERROR, nullptr);
-  std::fprintf(stderr, "RGBE read error: the file ends early\n");
+  std::fprintf(stderr, "RGBE read error: %s\n", in.Error().empty() ? "the file ends early" : in.Error().c_str());
   return -1;
 }
 
@@ -197,10 +198,30 @@ int ParseResolution(const char* text, int* width, int* height) {
   return 0;
 }
 
+// The header's lines, counted against kMaxHeaderBytes.
+class HeaderLines {
+ public:
+  explicit HeaderLines(Input& in) : m_in(in) {}
+  // The next line into line (LINE_LIMIT bytes), or -1 after the line of the error.
+  int Next(char* line) {
+    const int length = m_in.GetLine(line, LINE_LIMIT);
+    if (length == 0) return ReadError(m_in);
+    m_bytes += static_cast<std::size_t>(length);
+    if (m_bytes <= Rgbe::kMaxHeaderBytes) return 0;
+    const std::string reason = "the header is longer than " + std::to_string(Rgbe::kMaxHeaderBytes) + " bytes";
+    return Error(FORMAT_ERROR, reason.c_str());
+  }
+
+ private:
+  Input& m_in;
+  std::size_t m_bytes = 0;
+};
+
 int ReadHeader(Input& in, int* width, int* height, RGBE_HeaderInfo* info) {
   char line[LINE_LIMIT];
+  HeaderLines lines(in);
   if (info != nullptr) *info = RGBE_HeaderInfo();
-  if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
+  if (lines.Next(line) != 0) return -1;
   if (info != nullptr && line[0] == '#' && line[1] == '?') {
     info->valid |= RGBE_VALID_PROGRAMTYPE;
     int i = 0;
@@ -210,12 +231,12 @@ int ReadHeader(Input& in, int* width, int* height, RGBE_HeaderInfo* info) {
       info->programType[i] = c;
     }
     info->programType[i] = '\0';
-    if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
+    if (lines.Next(line) != 0) return -1;
   }
   while (std::strcmp(line, "\n") != 0) {
-    if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
+    if (lines.Next(line) != 0) return -1;
   }
-  if (in.GetLine(line, LINE_LIMIT) == nullptr) return ReadError(in);
+  if (lines.Next(line) != 0) return -1;
   return ParseResolution(line, width, height);
 }
 

@@ -5,11 +5,18 @@
 // encoding. Only the top-to-bottom, left-to-right orientation is read; the older
 // run-length form is not recognised (such files read as flat pixels).
 //
+// A file is read no further than the size the system reports for it
+// (io::SizedReader), and its header, the lines up to and including the resolution
+// line, may take at most Rgbe::kMaxHeaderBytes: a file of the system that never
+// ends, or a long run of bytes without the empty line, is refused at once.
+//
 // The RGBE_ functions return 0 on success and -1 on failure, after printing on
-// the error stream: a read or write error as perror ("RGBE read error: ...",
-// "RGBE write error: ..."), input that ends too soon as "RGBE read error: the
-// file ends early", a format error as "RGBE bad file format: <reason>", anything
-// else as "RGBE error: <reason>". Pixels are RGB float triples.
+// the error stream: a read error as "RGBE read error: <the system's reason>" (or
+// "the file grows while it is read"), input that ends too soon as "RGBE read
+// error: the file ends early", a write error as perror ("RGBE write error: ..."),
+// a format error as "RGBE bad file format: <reason>" ("the header is longer than
+// 65536 bytes" among them), anything else as "RGBE error: <reason>". Pixels are
+// RGB float triples.
 
 #include "lib/core/mat.h"
 
@@ -45,6 +52,9 @@ int RGBE_PutPixelsRle(std::FILE* file, const float* pixels, int scanlineWidth, i
 int RGBE_PutChannelRle(std::FILE* file, const unsigned char* bytes, int count);
 
 namespace Rgbe {
+
+// Far more than any header holds (a few short lines).
+constexpr std::size_t kMaxHeaderBytes = 65536;
 
 // width x height pixels, row after row, the bottom row of the picture first.
 struct CImage {

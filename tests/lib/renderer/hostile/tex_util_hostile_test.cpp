@@ -10,10 +10,12 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,6 +108,33 @@ class HostileTextureTest : public texture_test::TextureTest {
     const std::vector<unsigned char> level = ReadLevel(texture, 0);
     return std::vector<unsigned char>(level.begin(), level.begin() + 4);
   }
+
+  // For a child: loads the texture file (below the texture folder), which must not
+  // read, under the ceiling, and then a plain texture. True when the load gave the
+  // fallback with "res/textures/<file>: <reason>" on standard output and errLine
+  // (if any) on the error stream, took next to no memory, and the plain texture
+  // loaded after it; what went wrong is on the error stream otherwise.
+  static bool FallsBackAndLoadsTheNext(const std::string& file, const std::string& reason,
+                                       const std::string& errLine = "") {
+    test_support::AllocationCeiling ceiling(kCeiling);
+    Texture texture;
+    testing::internal::CaptureStderr();
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string out = texture_test::CaptureOutput(
+        [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(file, true)); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
+    texture.Release();
+    const bool reported = out.find("res/textures/" + file + ": " + reason) != std::string::npos &&
+                          err.find(errLine) != std::string::npos;
+    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
+    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
+    plain.Release();
+    std::fprintf(stderr, "%s: %zu bytes at most, %.3f s\n", file.c_str(), ceiling.Peak(), seconds);
+    if (!fallback || !reported || !next) std::fprintf(stderr, "%s%s", out.c_str(), err.c_str());
+    return fallback && reported && next && ceiling.Peak() <= kRefusedAtMost;
+  }
 };
 
 // Files that declare more than they hold, or more than GL takes.
@@ -144,20 +173,8 @@ TEST_F(HostileTextureTest, FilesThatLieAboutTheirSizeGiveTheFallbackWithinTheLim
 TEST_F(HostileTextureTest, ADdsLinkedToAFileThatNeverEndsGivesTheFallback) {
   boost::filesystem::create_symlink("/proc/self/pagemap", "res/textures/endless.dds");
   WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
-  EXPECT_EXIT(test_support::ExitAfterCheck(60, [this] {
-    test_support::AllocationCeiling ceiling(kCeiling);
-    Texture texture;
-    const std::string out = texture_test::CaptureOutput(
-        [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc("endless.dds", true)); });
-    const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
-    texture.Release();
-    const bool reported = out.find("res/textures/endless.dds: the file grows while it is read") != std::string::npos;
-    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
-    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
-    plain.Release();
-    std::fprintf(stderr, "endless.dds: %zu bytes at most\n", ceiling.Peak());
-    if (!fallback || !reported || !next) std::fprintf(stderr, "%s", out.c_str());
-    return fallback && reported && next && ceiling.Peak() <= kRefusedAtMost;
+  EXPECT_EXIT(test_support::ExitAfterCheck(60, [] {
+    return FallsBackAndLoadsTheNext("endless.dds", "the file grows while it is read");
   }), testing::ExitedWithCode(0), "");
 }
 
@@ -197,6 +214,31 @@ TEST_F(HostileTextureTest, AnOpenDecodesNoMoreThanItsTexelsHoweverOftenItNamesOn
                  cached);
     return held && next && !cached && ceiling.Peak() <= kRefusedAtMost;
   }), testing::ExitedWithCode(0), "");
+}
+
+// A Radiance file whose header has no end in sight (a file of the system that
+// never ends, a sparse terabyte without a line end, a header of a hundred
+// thousand lines before its resolution line) is refused within its first 64 KiB:
+// the fallback at once, in a child that an alarm ends.
+TEST_F(HostileTextureTest, AnHdrWhoseHeaderNeverEndsGivesTheFallbackAtOnce) {
+  const std::string tooLong = "RGBE bad file format: the header is longer than 65536 bytes";
+  std::string lines = "#?RADIANCE\n";
+  for (int i = 0; i < 100000; ++i) lines += "GAMMA=1\n";
+  WriteTexture("lines.hdr", lines + "\n-Y 1 +X 1\n" + std::string{2, 2, 2, static_cast<char>(129)});
+  WriteTexture("sparse.hdr", "");
+  boost::filesystem::resize_file("res/textures/sparse.hdr", std::uintmax_t(1) << 40);
+  boost::filesystem::create_symlink("/proc/self/pagemap", "res/textures/endless.hdr");
+  WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
+  const std::pair<const char*, std::string> cases[] = {
+      {"endless.hdr", "RGBE read error: the file grows while it is read"},
+      {"sparse.hdr", tooLong},
+      {"lines.hdr", tooLong},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
+      return FallsBackAndLoadsTheNext(c.first, "the header does not read", c.second);
+    }), testing::ExitedWithCode(0), "") << c.first;
+  }
 }
 
 }  // namespace

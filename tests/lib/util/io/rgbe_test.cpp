@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -142,6 +144,39 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
     EXPECT_THAT(output.err, EndsWith(c.end)) << c.what;
     EXPECT_EQ(output.out, "") << c.what;
     ExpectEmpty(image);
+  }
+}
+
+// The header, up to and including the resolution line, may fill kMaxHeaderBytes
+// and no more; bytes without a line end (NULs of a sparse file too) count alike.
+TEST(RgbeTest, AHeaderIsReadUpToItsBound) {
+  const std::string resolution = "-Y 2 +X 3\n";
+  // Lines of 100 bytes, and one shorter, so that the header is exactly `bytes` long.
+  const auto header = [&](std::size_t bytes) {
+    std::string lines = "#?RADIANCE\n";
+    const std::size_t filler = bytes - lines.size() - 1 - resolution.size();
+    for (std::size_t left = filler; left > 0; left -= std::min<std::size_t>(left, 100)) {
+      lines += std::string(std::min<std::size_t>(left, 100) - 1, 'x') + "\n";
+    }
+    return lines + "\n" + resolution;
+  };
+  const std::string refused =
+      "RGBE bad file format: the header is longer than " + std::to_string(Rgbe::kMaxHeaderBytes) + " bytes\n"
+      "RGBE_ReadHeader error\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string err;
+  } cases[] = {
+      {"a header at the bound", header(Rgbe::kMaxHeaderBytes) + FlatPixels(0, 6), ""},
+      {"one byte more", header(Rgbe::kMaxHeaderBytes + 1) + FlatPixels(0, 6), refused},
+      {"NULs without a line end", std::string(4 * Rgbe::kMaxHeaderBytes, '\0'), refused},
+  };
+  for (const auto& c : cases) {
+    Rgbe::CImage image;
+    const Output output = Capture([&] { image = Load(c.bytes); });
+    EXPECT_EQ(output.err, c.err) << c.what;
+    EXPECT_EQ(image.pixels.size(), c.err.empty() ? 6u : 0u) << c.what;
   }
 }
 
