@@ -67,6 +67,7 @@
 #include "lib/util/message_box.h"
 #include "ui/editorui.h"
 #include "ui/startup.h"
+#include "sdl_input.h"
 #include "widget_search.h"
 
 #include <SDL_events.h>
@@ -213,7 +214,7 @@ void WriteLinkedBlobs() {
 // Four triangles, each with a material whose albedo map is one of four names of
 // one sparse TGA.
 void WriteFourNames() {
-  WriteTriangle();
+  WriteTriangles(1, 1);
   std::string tga(18, '\0');
   tga[2] = 2;
   tga[13] = tga[15] = 0x40;  // 16384 by 16384
@@ -266,7 +267,7 @@ void WriteSharedRange(int subMeshes, int numComp) {
 void WriteBusyModel(const std::string& script) {
   WriteText("res/models/model/hostile.mdl",
             script + "\nfunction data() return { lods = { { " + Children("MESH", "hostile/t.msh", 1) + " } } } end\n");
-  WriteTriangle();
+  WriteTriangles(1, 1);
 }
 
 // Lua 5.2's own table.sort (ltablib.c's auxsort) of a[l..u], with the order less.
@@ -334,22 +335,6 @@ void WriteQuadraticSort() {
   std::string numbers;
   for (int number : QuadraticOrder(100000)) numbers += std::to_string(number) + ",";
   WriteBusyModel("local t = { " + numbers + " } table.sort(t)");
-// A mouse event at the point, as the window would queue it.
-void PushMouse(Uint32 type, const test_support::Point& at) {
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.x = at.x;
-    event.motion.y = at.y;
-  } else {
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = at.x;
-    event.button.y = at.y;
-  }
-  if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "the event is not queued: %s\n", SDL_GetError());
 }
 
 class HostileWindow {
@@ -391,11 +376,12 @@ class HostileWindow {
     std::thread hand([&] {
       while (!framing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      PushMouse(SDL_MOUSEMOTION, close);
+      test_support::SdlInput input;
+      input.MoveMouse(close.x, close.y);
       pressed = std::chrono::steady_clock::now();
-      PushMouse(SDL_MOUSEBUTTONDOWN, close);
+      input.PressButton(close.x, close.y);
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
-      PushMouse(SDL_MOUSEBUTTONUP, close);
+      input.ReleaseButton(close.x, close.y);
     });
     while (m_editor->GetModelId() >= 0) {
       framing = true;
