@@ -70,8 +70,6 @@
 #include "sdl_input.h"
 #include "widget_search.h"
 
-#include <SDL_events.h>
-
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
