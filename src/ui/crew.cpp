@@ -8,11 +8,13 @@
 #include "lib/model/modeldata.h"
 #include "lib/model/modelinstance.h"
 #include "lib/model/modelvisitor.h"
+#include "lib/model/nodecounter.h"
 #include "lib/util/random.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -68,6 +70,52 @@ Candidates FindCandidates(Editor& editor, int year, Person::DrivingLicense licen
   }
   return candidates;
 }
+
+// What a frame draws of the vehicle and the people placed so far, kept within
+// what a frame of one model may draw (NodeCounter's bounds): so a vehicle that
+// lists many seats does not multiply its people's draws past them.
+class DrawnLimit {
+ public:
+  DrawnLimit(const ModelData& modelData, int vehicleId) : m_modelData(modelData), m_drawn(DrawnBy(vehicleId)) {}
+
+  // Whether a person of the model fits; it is counted when it does, else its seat
+  // is left empty.
+  bool Take(int modelId) {
+    auto it = m_persons.find(modelId);
+    if (it == m_persons.end()) it = m_persons.emplace(modelId, DrawnBy(modelId)).first;
+    const NodeCounter::Counts& person = it->second;
+    if (m_drawn.subMeshes + person.subMeshes > NodeCounter::kMaxDrawnSubMeshes ||
+        m_drawn.triangles + person.triangles > NodeCounter::kMaxDrawnTriangles) {
+      LeaveEmpty(1);
+      return false;
+    }
+    m_drawn += person;
+    return true;
+  }
+
+  void LeaveEmpty(int seats) { m_leftEmpty += seats; }
+
+  // Says how many seats stayed empty for the bounds, if any did.
+  void Report() const {
+    if (m_leftEmpty == 0) return;
+    std::cout << "crew and passengers: " << m_leftEmpty << " seats left empty: the people would draw more than "
+              << NodeCounter::kMaxDrawnSubMeshes << " sub-meshes or " << NodeCounter::kMaxDrawnTriangles
+              << " triangles with the vehicle" << std::endl;
+  }
+
+ private:
+  // The model was read within the bounds, so counting it again passes them.
+  NodeCounter::Counts DrawnBy(int modelId) const {
+    NodeCounter counter(&m_modelData.groups, &m_modelData.meshes);
+    for (const ModelLod& lod : m_modelData.models.Get(modelId)->lods) counter.AddLevel(lod);
+    return counter.GetCounts();
+  }
+
+  const ModelData& m_modelData;
+  NodeCounter::Counts m_drawn;
+  std::map<int, NodeCounter::Counts> m_persons;
+  int m_leftEmpty = 0;
+};
 
 // Where the seats of one vehicle are: the world transform of each seat's node in
 // the nearest level at the start of its animation, computed once per node.
@@ -143,6 +191,7 @@ std::vector<ModelInstance> GetCrewAndPassengers(Editor* editor, const ModelInsta
     (transport.seats[i].crew ? crewSeats : passengerSeats).push_back(i);
   }
   SeatPlacer placer(modelData, vehicle, lod);
+  DrawnLimit limit(modelData, vehicle.modelId);
 
   const int free = static_cast<int>(passengerSeats.size());
   const float wanted = std::ceil(static_cast<float>(free) * passengerShare);
@@ -151,14 +200,22 @@ std::vector<ModelInstance> GetCrewAndPassengers(Editor* editor, const ModelInsta
     const int s = Random(random, 0, static_cast<int>(passengerSeats.size()));
     const int m = Random(random, 0, static_cast<int>(candidates.passengers.size()));
     const TransportVehicle::Seat& seat = transport.seats[passengerSeats[s]];
+    if (!limit.Take(candidates.passengers[m])) {
+      limit.LeaveEmpty(count - n - 1);  // and the passengers' seats after it
+      break;
+    }
     people.push_back(MakePerson(modelData, candidates.passengers[m], seat, placer.Place(seat), random));
     passengerSeats.erase(passengerSeats.begin() + s);
   }
-  if (candidates.drivers.empty()) return people;
-  for (int i : crewSeats) {
-    const int m = Random(random, 0, static_cast<int>(candidates.drivers.size()));
-    const TransportVehicle::Seat& seat = transport.seats[i];
-    people.push_back(MakePerson(modelData, candidates.drivers[m], seat, placer.Place(seat), random));
+  if (!candidates.drivers.empty()) {
+    for (int i : crewSeats) {
+      const int m = Random(random, 0, static_cast<int>(candidates.drivers.size()));
+      const TransportVehicle::Seat& seat = transport.seats[i];
+      if (limit.Take(candidates.drivers[m])) {
+        people.push_back(MakePerson(modelData, candidates.drivers[m], seat, placer.Place(seat), random));
+      }
+    }
   }
+  limit.Report();
   return people;
 }

@@ -20,7 +20,10 @@ class Editor;
 // "transportVehicle" entry gets none. Person models are loaded through the editor
 // on the first call; one that does not load or lacks "availability" or "person" is
 // left out. Without a passenger for the vehicle's year there are no people;
-// without a driver holding the licence the crew seats stay empty. Times are
+// without a driver holding the licence the crew seats stay empty. The people and
+// the vehicle together draw no more than a frame of one model may (NodeCounter's
+// bounds): the seats after a person who would pass them stay empty, and how many
+// is said on standard output. Times are
 // microseconds on the UI clock; an animation shorter than 1000 starts at 0.
 std::vector<ModelInstance> GetCrewAndPassengers(Editor* editor, const ModelInstance& vehicle, float passengerShare);
 

@@ -4,6 +4,7 @@
 #include "lib/model/model.h"
 #include "lib/model/modeldata.h"
 #include "lib/model/modelinstance.h"
+#include "lib/model/nodecounter.h"
 #include "lib/util/random.h"
 
 #include "../data/document_fixture.h"
@@ -284,6 +285,25 @@ TEST_F(CrewTest, WithoutADriverTheCrewSeatsStayEmptyAndWithoutAPassengerTheVehic
   NewDocument();
   boost::filesystem::remove(m_game / "res/models/model/cman0016.mdl");
   EXPECT_TRUE(People("plane.mdl", 1.0f).empty());
+}
+
+// A vehicle whose people would draw more than a frame of one model may: the seats
+// after the bound stay empty, and the open says how many.
+TEST_F(CrewTest, SeatsWhosePeopleWouldDrawPastTheBoundsOfAFrameStayEmpty) {
+  WriteVehicle("train.mdl", "RAIL", Availability(1950, 0), Seats(10, 20000));
+  WritePerson({"cman0016.mdl", PersonMetadata(1850, 0, "\"RAIL\"")});
+  ModelInstance vehicle;
+  vehicle.modelId = m_editor->Load("train.mdl");
+  ASSERT_GE(vehicle.modelId, 0);
+  testing::internal::CaptureStdout();
+  const std::vector<ModelInstance> people = GetCrewAndPassengers(m_editor.get(), vehicle, 1.0f);
+  const std::string out = testing::internal::GetCapturedStdout();
+  // The vehicle draws its mesh in each of its two levels, a person in its one.
+  ASSERT_EQ(people.size(), static_cast<std::size_t>(NodeCounter::kMaxDrawnSubMeshes - 2));
+  for (int i = 0; i < 10; ++i) EXPECT_LT(people[i].transf.m[12], 100.0f) << i;
+  EXPECT_NE(out.find("crew and passengers: 12 seats left empty: the people would draw more than 20000 sub-meshes"),
+            std::string::npos)
+      << out;
 }
 
 // The sample vehicles with the game's own persons.
