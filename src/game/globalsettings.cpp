@@ -50,6 +50,7 @@ KeyAction Unbound(int group, const char* id, const char* description) {
 }
 
 const std::vector<KeyAction>& KeyActions() {
+  // clang-format off
   static const std::vector<KeyAction> s_actions = {
       AtPosition(1, "uiHelp", "Help", SDL_SCANCODE_H),
       Fixed(1, "uiCloseAll", "Close all", SDLK_DELETE),
@@ -142,6 +143,7 @@ const std::vector<KeyAction>& KeyActions() {
       Unbound(19, "camToolLoad", "Load"),
       Unbound(19, "camToolSave", "Save"),
   };
+  // clang-format on
   return s_actions;
 }
 
@@ -234,6 +236,7 @@ template struct RecordConverter<NewGameMenuState>;
 template <>
 struct Fields<AppConfig> {
   typedef AppConfig R;
+  // clang-format off
   static constexpr auto kList = std::make_tuple(
       Optional("newGameMenuState", &R::newGameMenuState),
       Optional("activeMods", &R::activeMods),
@@ -298,6 +301,7 @@ struct Fields<AppConfig> {
       ReadOnly("trafficDensity", &R::trafficDensity),
       Optional("uiAutoScaling", &R::uiAutoScaling),
       Optional("uiscaling", &R::uiscaling));
+  // clang-format on
 };
 template struct RecordConverter<AppConfig>;
 

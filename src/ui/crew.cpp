@@ -162,6 +162,7 @@ ModelInstance MakePerson(const ModelData& modelData, int modelId, const Transpor
 }  // namespace
 
 model_metadata::Person::DrivingLicense GetRequiredDrivingLicense(const model_metadata::Carrier& carrier) {
+  // clang-format off
   switch (carrier) {
     case model_metadata::Carrier::ROAD: return Person::DrivingLicense::BUS;
     case model_metadata::Carrier::RAIL: return Person::DrivingLicense::RAIL;
@@ -169,6 +170,7 @@ model_metadata::Person::DrivingLicense GetRequiredDrivingLicense(const model_met
     case model_metadata::Carrier::AIR: return Person::DrivingLicense::AIR;
     case model_metadata::Carrier::WATER: return Person::DrivingLicense::WATER;
   }
+  // clang-format on
   return Person::DrivingLicense::BUS;
 }
 

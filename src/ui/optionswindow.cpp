@@ -68,6 +68,7 @@ CTextInputField* CreateDigitField(const std::string& hint, std::function<void(co
 }
 
 std::vector<CVec3f> GetDefaultPalette() {
+  // clang-format off
   static const int kRows[50][3] = {
       {0, 0, 0},       {62, 41, 35},    {94, 47, 0},     {84, 0, 0},      {84, 0, 84},
       {0, 0, 84},      {0, 84, 84},     {0, 84, 0},      {0, 51, 18},     {84, 84, 0},
@@ -80,6 +81,7 @@ std::vector<CVec3f> GetDefaultPalette() {
       {204, 204, 204}, {212, 197, 174}, {255, 208, 161}, {255, 171, 171}, {255, 171, 255},
       {171, 171, 255}, {184, 255, 255}, {171, 255, 171}, {143, 199, 148}, {255, 255, 171},
   };
+  // clang-format on
   std::vector<CVec3f> palette;
   for (const auto& c : kRows) {
     palette.emplace_back(static_cast<float>(c[0]) / 255.0f, static_cast<float>(c[1]) / 255.0f,

@@ -80,6 +80,7 @@ void FromHsv(double hue, double saturation, double value, double& r, double& g, 
   const double p = value * (1.0 - saturation);
   const double q = value * (1.0 - saturation * f);
   const double t = value * (1.0 - saturation * (1.0 - f));
+  // clang-format off
   switch (static_cast<int>(sector)) {
     case 0: r = value, g = t, b = p; break;
     case 1: r = q, g = value, b = p; break;
@@ -88,6 +89,7 @@ void FromHsv(double hue, double saturation, double value, double& r, double& g, 
     case 4: r = t, g = p, b = value; break;
     default: r = value, g = p, b = q; break;
   }
+  // clang-format on
 }
 
 unsigned char ToByte(double channel) {

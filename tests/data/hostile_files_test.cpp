@@ -350,6 +350,7 @@ void WriteManyUsesOfManyTriangles(const GameCopy& game) {
 // mesh that reads its blob as often as it may, still open.
 TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
   const std::string depth = std::to_string(NodeCounter::kMaxGroupDepth);
+  // clang-format off
   const struct {
     const char* what;
     std::function<void()> write;
@@ -381,6 +382,7 @@ TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
       {"16 sub-meshes over one range drawing 64 floats per index", [&] { WriteSharedRangeMesh(m_game, 16, 64); },
        {"not enough memory for the mesh", "res/models/mesh/wide.msh"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     c.write();
     EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {

@@ -38,6 +38,7 @@ struct Case {
 };
 
 TEST(ModelValidation, NamesTheFirstProblem) {
+  // clang-format off
   const Case cases[] = {
       {"one mesh", false, [] { return std::vector<ModelLod>{Lod({MeshChild(1)})}; }, ""},
       {"a group twice side by side and a mesh in several groups", false,
@@ -61,6 +62,7 @@ TEST(ModelValidation, NamesTheFirstProblem) {
        "empty node detected: group 6"},
       {"no level at all", false, [] { return std::vector<ModelLod>{}; }, "model x.mdl has no lods"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     test_model::OwnedModelData data;
     data.meshes.Add("m.msh", 1, new Mesh);

@@ -30,11 +30,13 @@ namespace fs = boost::filesystem;
 using metadata_util::MetaMap;
 using metadata_util::MetaValueType;
 
+// clang-format off
 const std::vector<std::string> kMetadataKinds = {
     "description", "availability", "cost", "maintenance", "particleSystem", "person", "tree", "rock",
     "transportNetworkProvider", "terrainAlignmentProvider", "signal", "vehicleDepot", "transportVehicle", "car",
     "streetTerminal", "roadVehicle", "railVehicle", "airVehicle", "soundConfig", "waterVehicle", "autoGroundTex",
     "colorConfig", "category", "cameraConfig"};
+// clang-format on
 
 // The schema table under key of the game file, read as the editors read it; the
 // map built from it must take every entry.

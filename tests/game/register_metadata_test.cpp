@@ -20,12 +20,14 @@
 namespace {
 
 // In the order of registration.
+// clang-format off
 const std::vector<std::string> kKinds = {
     "description",      "availability", "cost",           "maintenance", "particleSystem", "person",
     "tree",             "rock",         "transportNetworkProvider",      "terrainAlignmentProvider",
     "signal",           "vehicleDepot", "transportVehicle", "car",       "streetTerminal", "roadVehicle",
     "railVehicle",      "airVehicle",   "soundConfig",    "waterVehicle", "autoGroundTex", "colorConfig",
     "category",         "cameraConfig"};
+// clang-format on
 
 // The registry lives for the whole process and takes every key once.
 void EnsureRegistered() {
@@ -209,6 +211,7 @@ TEST(RegisterMetadataTest, TheRegistryAddsNoKeyToAReadersError) {
 
 TEST(RegisterMetadataTest, AKindsErrorEndsItsKeyPathWithTheKindAndMetadataOnce) {
   EnsureRegistered();
+  // clang-format off
   const struct {
     const char* section;
     const char* kind;
@@ -227,6 +230,7 @@ TEST(RegisterMetadataTest, AKindsErrorEndsItsKeyPathWithTheKindAndMetadataOnce) 
        "ConversionException", "Required key not found: id",
        {"id", "params", "loadIndicator", "capacities", "transportVehicle", "metadata"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.section);
     const lua::Table section = LuaTable(c.section);

@@ -27,6 +27,7 @@ namespace test_support {
 
 // X(Kind, entry point, parameters, logged arguments, forwarded arguments); the
 // first six are the draw entry points.
+// clang-format off
 #define VANDRELLE_RECORDED_GL_CALLS(X)                                                                             \
   X(DRAW_ARRAYS, glDrawArrays, (GLenum mode, GLint first, GLsizei count), ({mode, first, count}),                 \
     (mode, first, count))                                                                                          \
@@ -52,6 +53,7 @@ namespace test_support {
   X(DEPTH_MASK, glDepthMask, (GLboolean flag), ({flag}), (flag))                                                   \
   X(POLYGON_OFFSET, glPolygonOffset, (GLfloat factor, GLfloat units),                                              \
     ({Cut(factor), Cut(units)}), (factor, units))
+// clang-format on
 
 class GLCallRecorder {
  public:

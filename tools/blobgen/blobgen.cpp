@@ -97,6 +97,7 @@ struct AttributeKind {
   AttributeValues values;
 };
 
+// clang-format off
 const AttributeKind kAttributes[] = {
     {"position", 0, [](const Vertex& v, float) { return Floats{v.position.x, v.position.y, v.position.z}; }},
     {"uv0", 1, [](const Vertex& v, float) { return Floats{v.u, v.v}; }},
@@ -111,6 +112,7 @@ const AttributeKind kAttributes[] = {
     {"offset", 11, [](const Vertex& v, float) { return Floats{v.offset.x, v.offset.y, v.offset.z}; }},
     {"uv1", 12, [](const Vertex& v, float) { return Floats{v.u, v.v}; }},
 };
+// clang-format on
 
 struct Part {
   std::vector<Vertex> vertices;

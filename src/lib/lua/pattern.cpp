@@ -39,6 +39,7 @@ unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 bool IsOfClass(unsigned char c, unsigned char letter) {
   const unsigned char lowerCaseBit = 0x20;
   int is = 0;
+  // clang-format off
   switch (letter | lowerCaseBit) {
     case 'a': is = std::isalpha(c); break;
     case 'c': is = std::iscntrl(c); break;
@@ -53,6 +54,7 @@ bool IsOfClass(unsigned char c, unsigned char letter) {
     case 'z': is = c == 0; break;  // the zero byte, kept from Lua 5.1
     default: return letter == c;
   }
+  // clang-format on
   return (letter & lowerCaseBit) == 0 ? is == 0 : is != 0;
 }
 

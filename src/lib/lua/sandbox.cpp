@@ -96,6 +96,7 @@ void SetStringFunctions(lua_State* L) {
   lua_setfield(L, -2, "rep");
 }
 
+// clang-format off
 const Library kLibraries[] = {
     {"string", luaopen_string, {"byte", "char", "format", "len", "lower", "rep", "reverse", "sub", "upper"},
      SetStringFunctions, true},
@@ -109,6 +110,7 @@ const Library kLibraries[] = {
     {"coroutine", luaopen_coroutine, {"create", "resume", "running", "status", "wrap", "yield"}, nullptr, false},
     {"os", luaopen_os, {"clock", "date", "time"}, nullptr, false},
 };
+// clang-format on
 
 // Copies the names from the table at index from into the table on top; a name
 // the table lacks stays absent.

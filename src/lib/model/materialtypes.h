@@ -56,6 +56,7 @@ constexpr va::Set kLeafCard = va::MakeSet({va::POSITION_AMBIENT, va::OFFSET, va:
 constexpr va::Set kBillboard = va::MakeSet({va::POSITION_IDX, va::NORMAL});
 
 // type, name, made as, vertex attributes, red-green normal maps, editor template, properties
+// clang-format off
 inline constexpr MaterialTypeInfo kRows[] = {
     {T::REFLECTIVE, "REFLECTIVE", T::REFLECTIVE, kSurface, false, true,
      {"props", "two_sided", "fade_out_range", "map_color_reflect", "map_env", "polygon_offset"}},
@@ -155,6 +156,7 @@ inline constexpr MaterialTypeInfo kRows[] = {
      {"props", "alpha_scales", "alpha_test", "fade_out_ranges", "map_color_alpha", "map_normal", "billboards",
       "polygon_offset"}},
 };
+// clang-format on
 
 constexpr bool IsWellFormed() {
   int i = 0;

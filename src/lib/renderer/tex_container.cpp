@@ -117,6 +117,7 @@ Container ReadDds(const Reader& in) {
       if ((misc & 0x4u) != 0) return in.Fail("DDS cube maps are not read; give each face its own file");
       if (arraySize > 1) return in.Fail("DDS arrays are not read; give each layer its own file");
       offset += 20;
+      // clang-format off
       switch (dxgi) {
         case 71: format = kDxt1; break;
         case 74: format = kDxt3; break;
@@ -128,6 +129,7 @@ Container ReadDds(const Reader& in) {
         case 87: format = kBgra8; break;
         default: return in.Fail("DXGI format " + std::to_string(dxgi) + " is not read");
       }
+      // clang-format on
     } else if (fourCC == FourCC("DXT1")) {
       format = kDxt1;
     } else if (fourCC == FourCC("DXT3")) {

@@ -48,6 +48,7 @@ bool AbstractSlider::HandleKey(const KeyEvent& event) {
   const long long d = m_inverted ? -1 : 1;
   const long long value = m_value;
   long long target = 0;
+  // clang-format off
   switch (event.key) {
     case SDLK_RIGHT: target = value + m_singleStep; break;
     case SDLK_LEFT: target = value - m_singleStep; break;
@@ -59,6 +60,7 @@ bool AbstractSlider::HandleKey(const KeyEvent& event) {
     case SDLK_END: target = m_inverted ? m_maximum : m_minimum; break;
     default: return false;
   }
+  // clang-format on
   SetValueClamped(target);
   return true;
 }

@@ -82,6 +82,7 @@ CVec3f Hsv2rgb(const CVec3f& hsv) {
   const float p = (1.0f - s) * v;
   const float q = (1.0f - s * f) * v;
   const float t = (1.0f - (1.0f - f) * s) * v;
+  // clang-format off
   switch (i) {
     case 0:
     case 6: return CVec3f(v, t, p);
@@ -92,6 +93,7 @@ CVec3f Hsv2rgb(const CVec3f& hsv) {
     case 5: return CVec3f(v, p, q);
     default: VANDRELLE_ASSERT(false);
   }
+  // clang-format on
 }
 
 CVec3f Rgb2hsv(const CVec3f& rgb) {

@@ -148,6 +148,7 @@ bool CComponent::ShowTooltip(int x, int y) {
   const int cx = (m_rect.width + 2 * m_rect.x) / 2;
   const int cy = (m_rect.height + 2 * m_rect.y) / 2;
   CVec2i anchor(x, y);
+  // clang-format off
   switch (GetTooltipPosition()) {
     case 0: anchor = CVec2i(x + 16, y + 16); break;
     case 1: anchor = CVec2i(m_rect.x - 3, cy); break;
@@ -156,6 +157,7 @@ bool CComponent::ShowTooltip(int x, int y) {
     case 4: anchor = CVec2i(cx, m_rect.y - 3); break;
     default: break;
   }
+  // clang-format on
   m_pCore->GetTooltip().Show(anchor.x, anchor.y, GetTooltipText(), GetTooltipPosition());
   return true;
 }

@@ -95,6 +95,7 @@ void CCore::ProcessEvents() {
 
 void CCore::ProcessEvent(const SDL_Event& event) {
   switch (event.type) {
+    // clang-format off
     case SDL_QUIT: m_delegate->OnQuitRequested(this); break;
     case SDL_WINDOWEVENT: ProcessWindowEvent(event); break;
     case SDL_KEYDOWN:
@@ -104,6 +105,7 @@ void CCore::ProcessEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: ProcessMouseButtonEvent(event.button); break;
     case SDL_MOUSEWHEEL: ProcessMouseWheelEvent(event.wheel); break;
+    // clang-format on
     case SDL_DROPFILE:
       if (m_pHoverComp != nullptr) {
         DropEvent drop(m_pHoverComp, event.drop);

@@ -23,6 +23,7 @@ const std::int64_t kQuickWindow = 500000;
 
 // The popup's top-left corner for a popup of that size shown at the point.
 CVec2i PopupCorner(int x, int y, const CVec2i& size, int placement) {
+  // clang-format off
   switch (placement) {
     case 1: return CVec2i(x - size.x, y - size.y / 2);
     case 2: return CVec2i(x, y - size.y / 2);
@@ -30,6 +31,7 @@ CVec2i PopupCorner(int x, int y, const CVec2i& size, int placement) {
     case 4: return CVec2i(x - size.x / 2, y - size.y);
     default: return CVec2i(x, y);
   }
+  // clang-format on
 }
 
 }  // namespace

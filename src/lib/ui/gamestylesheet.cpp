@@ -189,6 +189,7 @@ constexpr Slots kMainMenuOptionButtonDisabled = {backgroundColor(kClear)};
 // specific ones). A row reads as its rule: widget class, class names, state, slots;
 // {W::CheckBox, {"check-box"}, kHover, {secondaryColor(kAccent)}} limits the rule to
 // check boxes with the class "check-box" while hovered and sets one slot.
+// clang-format off
 constexpr Rule kRules[] = {
     // Legends.
     {W::GradientLegend, {}, kNoState, {tertiaryColor({0, 0, 0, 255})}},
@@ -700,6 +701,7 @@ constexpr Rule kRules[] = {
     {W::TextView, {"credits-header-2"}, kNoState, {color(kAccent), font(kBoldFont), fontSize(16)}},
     {W::TextView, {"credits-name"}, kNoState, {color(kLightGrey), fontSize(14)}},
 };
+// clang-format on
 
 constexpr bool SameName(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;

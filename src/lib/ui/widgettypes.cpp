@@ -43,6 +43,7 @@ const std::type_info& Placeholder(WidgetClass widget, std::index_sequence<I...>)
 //     case WidgetClass::Button: return typeid(Button);
 // after including its header.
 const std::type_info& GetWidgetType(WidgetClass widget) {
+  // clang-format off
   switch (widget) {
     case WidgetClass::CComponent: return typeid(CComponent);
     case WidgetClass::TextView: return typeid(TextView);
@@ -63,6 +64,7 @@ const std::type_info& GetWidgetType(WidgetClass widget) {
     case WidgetClass::Table: return typeid(Table);
     case WidgetClass::Window: return typeid(Window);
   }
+  // clang-format on
   VANDRELLE_ASSERT(false);
 }
 

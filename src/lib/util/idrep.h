@@ -53,7 +53,10 @@ class IdRep {
     VANDRELLE_ASSERT(id >= 0);
     VANDRELLE_ASSERT(m_name2id.find(name) == m_name2id.end());
     VANDRELLE_ASSERT(m_values.size() == m_names.size());
+    // The message of this assertion is the expression as it stands here.
+    // clang-format off
     VANDRELLE_ASSERT(std::find_if(m_name2id.begin(), m_name2id.end(), [id] (const std::pair<const std::string, int> &pr) { return pr.second == id; }) == m_name2id.end());
+    // clang-format on
     const size_t slots = static_cast<size_t>(id) + 1;
     if (slots > m_values.size()) {
       m_values.resize(slots);

@@ -140,6 +140,7 @@ std::string FormatDate(const boost::gregorian::date& day, int style, const std::
   namespace as = boost::locale::as;
   std::ostringstream stream = StreamIn(locale);
   stream << as::gmt;
+  // clang-format off
   switch (style) {
     case 0: stream << as::date << as::date_short; break;
     case 1: stream << as::date << as::date_medium; break;
@@ -148,6 +149,7 @@ std::string FormatDate(const boost::gregorian::date& day, int style, const std::
     case 4: stream << as::ftime("%Y-%m-%d"); break;
     default: stream << as::date; break;
   }
+  // clang-format on
   stream << UtcMidnight(day);
   return stream.str();
 }

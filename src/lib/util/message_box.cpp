@@ -6,12 +6,14 @@ namespace message_box {
 namespace {
 
 Uint32 SdlFlags(int kind) {
+  // clang-format off
   switch (kind) {
     case KIND_ERROR: return SDL_MESSAGEBOX_ERROR;
     case KIND_WARNING: return SDL_MESSAGEBOX_WARNING;
     case KIND_INFORMATION: return SDL_MESSAGEBOX_INFORMATION;
     default: return 0;
   }
+  // clang-format on
 }
 
 Answer ShowWithSdl(const Request& request) {

@@ -483,6 +483,7 @@ TEST(IntersectionTest, SegmentCases) {
     float t, u;
     CVec2f point;
   };
+  // clang-format off
   const Case cases[] = {
       {"crossing", {0, 0}, {2, 0}, {1, -1}, {1, 1}, SegmentIntersection::CROSSING, 0.5f, 0.5f, {1, 0}},
       {"lines cross beyond the first", {0, 0}, {1, 0}, {2, -1}, {2, 1}, SegmentIntersection::OUTSIDE, 2, 0.5f, {2, 0}},
@@ -492,6 +493,7 @@ TEST(IntersectionTest, SegmentCases) {
       {"touch at the start of the second", {0, 0}, {2, 0}, {1, 0}, {1, 1}, SegmentIntersection::CROSSING, 0.5f, 0,
        {1, 0}},
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const SegmentIntersection s = IntersectSegments(k.p1, k.p2, k.p3, k.p4);

@@ -240,11 +240,13 @@ TEST(DepthToRawTest, FarPlaneIsTheTopValueAndTheNearPlaneAFraction) {
     float d, zNear, zFar;
     int value;
   };
+  // clang-format off
   const Case cases[] = {
       {1.0f, 1.0f, 5000.0f, 65535}, {1.0f, 0.1f, 7.3f, 65535}, {1.0f, 3.0f, 3000.0f, 65535},
       {0.0f, 1.0f, 1000.0f, 65},  // 65535 * 1 / 1001, truncated
       {0.0f, 1.0f, 3.0f, 16383},  // 65535 / 4
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(screenshot_util::DepthToRaw(c.d, c.zNear, c.zFar), c.value) << c.d << " " << c.zNear << " " << c.zFar;
   }

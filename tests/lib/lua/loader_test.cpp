@@ -95,6 +95,7 @@ TEST_F(LuaLoaderTest, RequireRefusesAModuleThatIsNotARegularFileAtOnce) {
 }
 
 TEST_F(LuaLoaderTest, ReaderInterpretersHaveOnlyTheAllowedLibraries) {
+  // clang-format off
   const char* const absent[] = {"dofile",     "loadfile",    "module",    "debug",         "io",
                                 "os.execute", "os.exit",     "os.remove", "os.rename",     "os.getenv",
                                 "os.tmpname", "os.setlocale", "string.dump", "(\"\").dump", "package.loadlib",
@@ -102,6 +103,7 @@ TEST_F(LuaLoaderTest, ReaderInterpretersHaveOnlyTheAllowedLibraries) {
   const char* const present[] = {"load",        "loadstring", "require",    "setmetatable", "pcall",
                                  "string.format", "(\"\").rep", "table.concat", "math.floor", "bit32.band",
                                  "coroutine.wrap", "os.time",  "os.clock",   "os.date",      "print"};
+  // clang-format on
   std::string probe = "function data() return {";
   Table expected;
   for (const char* name : absent) {
@@ -458,8 +460,10 @@ std::string Utf8OfCodePoint(unsigned cp) {
 Table AwkwardTable() {
   Table t;
   Table& numbers = t.Put("numbers", Table());
+  // clang-format off
   const double values[] = {0, 42, -7, 0.1, 1.0 / 3, -2.5e-8, 1e300, 5e-324, 9007199254740992.0, 9007199254740993.0 * 4,
                            -9007199254740991.0, 123456789.125, 1e15, 1e16 + 2};
+  // clang-format on
   int i = 0;
   for (double v : values) numbers.Put(++i, v);
   Table& strings = t.Put("strings", Table());

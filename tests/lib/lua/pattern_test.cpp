@@ -77,11 +77,13 @@ class PatternTest : public lua_test::OursAgainstStock {
 TEST_F(PatternTest, ClassesAndSetsTakeTheSameBytes) {
   std::vector<std::string> expressions;
   // Each class and each set over all 256 bytes: what is left and how many went.
+  // clang-format off
   for (const char* item :
        {"%a", "%c", "%d", "%g", "%l", "%p", "%s", "%u", "%w", "%x", "%z", "%A", "%C", "%D", "%G", "%L", "%P", "%S",
         "%U", "%W", "%X", "%Z", "%q", "%Q", "%.", "%%", "%]", "%[", "%-", ".", "[abc]", "[^abc]", "[a-f]", "[%a_]",
         "[]]", "[^]]", "[a-]", "[-a]", "[%]]", "[%-x]", "[a-c-e]", "[z-a]", "[^%d%s]", "[%w%p]", "[%A]", "[\\0-\\31]",
         "[\\200-\\255]", "[%z]", "[]-a]", "[^-]", "[%^]", "[a%-z]", "[.]", "[%.]"}) {
+    // clang-format on
     expressions.push_back(std::string("bytes:gsub('") + item + "', '')");
   }
   // Bytes above 127 and zero bytes in subjects and patterns.
@@ -95,6 +97,7 @@ TEST_F(PatternTest, ClassesAndSetsTakeTheSameBytes) {
 }
 
 TEST_F(PatternTest, QuantifiersAnchorsAndFindsStart) {
+  // clang-format off
   ExpectSameOutcomes({
       "('aaab'):match('a*')", "('aaab'):match('a-b')", "('aaab'):match('a+')", "('aaab'):match('a+?')",
       "('baaa'):match('a*')", "('baaa'):match('a+')", "('<a><b>'):match('<(.-)>')", "('<a><b>'):match('<(.*)>')",
@@ -118,9 +121,11 @@ TEST_F(PatternTest, QuantifiersAnchorsAndFindsStart) {
       "string.find(12345, 3)", "string.match(3.5, '%.')", "string.find('a')", "string.find()",
       "string.match(nil, 'a')", "string.find({}, 'a')", "string.find('a', 'a', {})",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, CapturesAndBackReferences) {
+  // clang-format off
   ExpectSameOutcomes({
       "('abcd'):match('((a)(b))(c)')", "('abcd'):find('((a)(b))(c)')", "('abcd'):match('(a(b(c)))')",
       "('hello'):match('()ll()')", "('hello'):find('()ll()')", "('abc'):match('()')", "('abc'):match('(%w-)')",
@@ -134,9 +139,11 @@ TEST_F(PatternTest, CapturesAndBackReferences) {
       "('\"hi\" and \\'x\\''):match('([\"\\'])(.-)%1')", "('aaaa'):match('(a*)%1')", "('abcab'):match('(.+)%1')",
       "('aXa'):match('(a)(.)%1')", "('a'):find('%9')",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, BalancesFrontiersAndMalformedPatterns) {
+  // clang-format off
   ExpectSameOutcomes({
       "('f(a(b)c) d'):match('%b()')", "('(('):match('%b()')", "('[x]'):find('%b[]')", "(\"'a'b'\"):match(\"%b''\")",
       "('(a)(b)'):gsub('%b()', '')", "('x(y'):find('%b()')", "('))(('):find('%b)(')", "('{a{b}}'):match('{(%b{})}')",
@@ -149,9 +156,11 @@ TEST_F(PatternTest, BalancesFrontiersAndMalformedPatterns) {
       "('x'):find('%fx')", "('x'):find('%f')", "('x'):find('%f[x')", "('x'):match('(')", "('y'):find('x%')",
       "('y'):find('x[')", "('x'):gsub('[', '')", "all(('x'):gmatch('%'))", "('x'):match('%b()%')",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, NestingIsBoundedAsInLua) {
+  // clang-format off
   ExpectSameOutcomes({
       "('a'):rep(150):find(('a?'):rep(150))", "('a'):rep(199):find(('a?'):rep(199))",
       "('a'):rep(200):find(('a?'):rep(200))", "('a'):rep(201):find(('a?'):rep(201))",
@@ -161,9 +170,11 @@ TEST_F(PatternTest, NestingIsBoundedAsInLua) {
       "('ab'):rep(150):find(('a?b'):rep(150))", "(('a'):rep(1000) .. 'b'):find('a-b')",
       "('x'):rep(10000):gsub('x', 'yy')", "('x'):rep(10000):find('.-$')",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, GmatchIteratesOverEveryMatch) {
+  // clang-format off
   ExpectSameOutcomes({
       "all(('hello world from Lua'):gmatch('%a+'))", "all(('k=v, a=b'):gmatch('(%w+)=(%w+)'))",
       "all(('abc'):gmatch(''))", "all(('abc'):gmatch('x*'))", "all(('baaac'):gmatch('a*'))",
@@ -173,9 +184,11 @@ TEST_F(PatternTest, GmatchIteratesOverEveryMatch) {
       "all(('ab'):gmatch('.-'))", "string.gmatch(nil, 'x')", "string.gmatch('x')",
       "(function() local f = ('ab'):gmatch('.') f() f() return f(), f() end)()",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, GsubReplacesWithStringsTablesAndFunctions) {
+  // clang-format off
   ExpectSameOutcomes({
       // strings, with the number of replacements and their limit
       "('hello world'):gsub('o', '0')", "('hello world'):gsub('(o)', '[%1]')", "('hello'):gsub('', '-')",
@@ -205,9 +218,11 @@ TEST_F(PatternTest, GsubReplacesWithStringsTablesAndFunctions) {
       "('abc'):gsub('b')", "('abc'):gsub('b', true)", "('abc'):gsub('b', 'x', 'y')", "('abc'):gsub('b', true, 'y')", "string.gsub()",
       "string.gsub(123, 2, 0)", "('abc'):gsub('[', true)",
   });
+  // clang-format on
 }
 
 TEST_F(PatternTest, CommonPatternsOnSubjectsOfEveryKind) {
+  // clang-format off
   const char* const patterns[] = {
       "",          "a",          "a*",        "a-",        "a+",         "a?",       "^a",        "a$",
       "^$",        ".",          ".-",        "(.)",       "()",         "(a*(.)%w(%s*))", "%s*(%S+)%s*", "(%w+)=(%w+)",
@@ -218,6 +233,7 @@ TEST_F(PatternTest, CommonPatternsOnSubjectsOfEveryKind) {
       "",     "a",        "aaa",     "b",        "banana",        "  two words  ", "x=1, y=22", "f(a(b)c) [d]",
       "aXa",  "the the",  "3.14 15", "-]-",      "\t\n\0\255", "THE (quick) fox", "ab",      "a=b=c",
   };
+  // clang-format on
   for (const char* subject : subjects) {
     for (const char* pattern : patterns) ExpectSameOutcomes(subject, pattern);
   }

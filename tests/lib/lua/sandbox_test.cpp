@@ -36,6 +36,7 @@ TEST(SandboxLimitsTest, LoopsOfLongLibraryCallsRunOutOfTime) {
   state.DoString("text, same, comment = ('x'):rep(2^20), ('x'):rep(2^20), '--' .. (' '):rep(2^20) "
                  "list, empties = {}, {} for i = 1, 10000 do list[i], empties[i] = i, '' end");
   const lua_test::FastScriptClock clock;  // out of time at the 100th look
+  // clang-format off
   for (const char* loop : {"for i = 1, 300 do local at = text:find('y', 1, true) end",
                            "for i = 1, 300 do local equal = rawequal(text, same) end",
                            "for i = 1, 300 do local n = select('#', table.unpack(list)) end",
@@ -43,6 +44,7 @@ TEST(SandboxLimitsTest, LoopsOfLongLibraryCallsRunOutOfTime) {
                            "for i = 1, 300 do local n = table.maxn(list) end",
                            "for i = 1, 300 do load(comment, '=comment') end",
                            "for i = 1, 300 do print() end"}) {
+    // clang-format on
     EXPECT_EQ(FailureMessageOf([&] { state.DoString(loop); }), "script took too long") << loop;
   }
 }

@@ -184,6 +184,7 @@ TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
     std::function<void()> get;
     std::string message;
   };
+  // clang-format off
   const Case cases[] = {
       {[&] { s.ToString(1); }, "value is not a string"},
       {[&] { s.ToBool(1); }, "value is not a boolean"},
@@ -191,6 +192,7 @@ TEST(LuaStateTest, CheckedGettersFailWithTheirMessageAndTrace) {
       {[&] { s.ToTable(2); }, "value is not a table"},
       {[&] { s.GetField(1, "x"); }, "value is not a table"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(FailureMessageOf(c.get), "error: " + c.message + "\nstack traceback:\n");
   }
@@ -490,9 +492,11 @@ TEST(LuaStateTest, CallsThatBuildLongStringsRunOutOfTime) {
   State s;
   s.DoString("text = ('x'):rep(2^20)");
   const lua_test::FastScriptClock clock;  // out of time at the 100th look
+  // clang-format off
   for (const char* loop : {"for i = 1, 100 do local upper = text:upper() end",
                            "for i = 1, 200 do local joined = text .. i end",
                            "for i = 1, 100 do local joined = table.concat({ text, text }) end"}) {
+    // clang-format on
     EXPECT_EQ(FailureMessageOf([&] { s.DoString(loop); }), "script took too long") << loop;
   }
 }
@@ -610,6 +614,7 @@ TEST(LuaStateTest, AnOperationIsExhaustedByWhatItsBudgetRefused) {
   State s;
   s.DoString("local s = string.rep('x', 2^20) "
              "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  // clang-format off
   const struct {
     const char* what;
     std::function<void()> run;
@@ -623,6 +628,7 @@ TEST(LuaStateTest, AnOperationIsExhaustedByWhatItsBudgetRefused) {
       {"a memory error the script catches", [&] { s.DoString("pcall(string.rep, 'x', 2^30)"); }, false},
       {"an allowance past its bound", [] { lua::OperationAllowance(10).Take(11); }, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     {
       const lua::OperationBudget budget;

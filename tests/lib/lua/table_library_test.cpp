@@ -122,6 +122,7 @@ TEST_F(TableFunctionsTest, SortGivesLuasOrderAndErrors) {
       expressions.push_back(sort);
     }
   }
+  // clang-format off
   for (const char* sort : {"sorted({ 'b', 'a', 'B', '', 'ab', '\\0', 'a\\0' })",
                            "sorted({ 3, 1, 2 }, nil)",
                            "table.sort()",
@@ -132,6 +133,7 @@ TEST_F(TableFunctionsTest, SortGivesLuasOrderAndErrors) {
                            "table.sort({ 3, 1, 2 }, function(a, b) error('no order') end)",
                            "table.sort({ 3, 1, 2 }, function(a, b) error(42) end)",
                            "table.sort(setmetatable({}, { __len = function() return 'three' end }))"}) {
+    // clang-format on
     expressions.push_back(sort);
   }
   // Orders that are no order: the same error at the same point, with the same

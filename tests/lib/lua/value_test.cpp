@@ -178,6 +178,7 @@ TEST(LuaValueTest, AnArrayHeldAsItsNumbersBehavesAsItsEntries) {
     const char* what;
     std::function<std::string(Table&)> run;
   };
+  // clang-format off
   const Use uses[] = {
       {"walk", [](Table& t) { return Print(t); }},
       {"size", [](Table& t) { return std::to_string(t.entries.size()) + (t.entries.empty() ? " empty" : ""); }},
@@ -206,6 +207,7 @@ TEST(LuaValueTest, AnArrayHeldAsItsNumbersBehavesAsItsEntries) {
        }},
       {"copy", [](Table& t) { const Table copy = t; t.Put(9, 9); return Print(copy) + Print(Value(copy) == Value(t)); }},
   };
+  // clang-format on
   for (const Use& use : uses) {
     Table a = numbers(), b = nodes();
     EXPECT_EQ(use.run(a), use.run(b)) << use.what;

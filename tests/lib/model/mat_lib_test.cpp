@@ -20,6 +20,7 @@ struct DefaultSet {
 };
 
 // The default set of every type, with the type it is made as.
+// clang-format off
 const DefaultSet kDefaultSets[] = {
       {T::REFLECTIVE, T::REFLECTIVE, "props two_sided fade_out_range map_color_reflect map_env polygon_offset"},
       {T::REFLECTIVE_NRML_MAP, T::REFLECTIVE_NRML_MAP, "props two_sided fade_out_range map_color_reflect map_env map_normal polygon_offset"},
@@ -55,6 +56,7 @@ const DefaultSet kDefaultSets[] = {
       {T::BILLBOARD, T::BILLBOARD, "props alpha_scale alpha_test fade_out_range map_color_alpha map_normal billboard polygon_offset"},
       {T::BILLBOARD_MULTI, T::BILLBOARD_MULTI, "props alpha_scales alpha_test fade_out_ranges map_color_alpha map_normal billboards polygon_offset"},
 };
+// clang-format on
 
 // The variant index of the kind that every property name holds.
 int KindOf(const std::string& name) {

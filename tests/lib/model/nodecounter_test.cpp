@@ -72,6 +72,7 @@ TEST(NodeCounterTest, CountsEveryPathSubMeshAndRow) {
 TEST(NodeCounterTest, RefusesAtTheGroupOrLevelThatPassesTheBounds) {
   constexpr int kDepth = NodeCounter::kMaxGroupDepth;
   const std::string depthMessage = "groups nest more than " + std::to_string(kDepth) + " deep (at group ";
+  // clang-format off
   const struct {
     const char* what;
     std::function<std::vector<Group>(OwnedModelData&)> levels;
@@ -147,6 +148,7 @@ TEST(NodeCounterTest, RefusesAtTheGroupOrLevelThatPassesTheBounds) {
          return std::vector<Group>{Level({GroupChild(g1)})};
        }, "cycle detected: g1.grp"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     OwnedModelData data;
     AddTriangles(data, "m.msh", 1);

@@ -337,11 +337,13 @@ TEST_F(CompressedCacheTest, ACacheEntryThatIsNotARegularFileIsPassedOver) {
 TEST_F(CompressedCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
   WriteTexture("q.tga", QuadrantTga());
   const std::string cacheName = "cache/res/textures/q.tga.compressed.mm";
+  // clang-format off
   const std::vector<std::string> damaged = {
       std::string("\x01\x02", 2),
       CacheBytes({0x83F3, 64, 64, 4}, {{100, 100}}),  // the GL refuses the level's size
       CacheBytes({0x1234, 64, 64, 4}, {{4096, 4096}}),  // not a compressed format
   };
+  // clang-format on
   for (const std::string& bytes : damaged) {
     Write(cacheName, bytes);
     const Texture texture = Load("q.tga");

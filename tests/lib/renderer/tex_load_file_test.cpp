@@ -275,6 +275,7 @@ TEST_F(TexLoadFileTest, UnusableContentLoadsTheFallbackAndNamesTheFile) {
   };
   std::string rle = SolidTga(4, 4, {1, 2, 3});
   rle[2] = 10;
+  // clang-format off
   const Case cases[] = {
       {"level file of the wrong size", both(tga("a.tga", 4, 4, {1, 2, 3}), tga("a_mm_1.tga", 3, 3, {1, 2, 3})),
        [](D&) {}, "res/textures/a_mm_1.tga"},
@@ -319,6 +320,7 @@ TEST_F(TexLoadFileTest, UnusableContentLoadsTheFallbackAndNamesTheFile) {
       {"array layers of two sizes", both(tga("l_0.tga", 4, 4, {1, 2, 3}), tga("l_1.tga", 8, 8, {1, 2, 3})),
        [](D& d) { d.fileName = "l.tga"; d.type = engine::TexType::TWOD_ARRAY; }, "res/textures/l_1.tga"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     boost::filesystem::remove_all(m_dir / "res/textures");
     WriteFallback();

@@ -30,6 +30,7 @@ TEST(ColorConversion, HsvAndRgbConvertBothWays) {
     CVec3f rgb;
     CVec3f hsv;
   };
+  // clang-format off
   const Case cases[] = {
       {{1, 0, 0}, {0, 1, 1}},
       {{0.2f, 0.4f, 0.6f}, {210.0f / 360.0f, 0.4f / 0.6f, 0.6f}},
@@ -39,6 +40,7 @@ TEST(ColorConversion, HsvAndRgbConvertBothWays) {
       {{0.5f, 0.5f, 0.5f}, {0, 0, 0.5f}},  // greys have no hue and no saturation
       {{0, 0, 0}, {0, 0, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ExpectNear(UI::Rgb2hsv(c.rgb), c.hsv, "rgb2hsv");
     ExpectNear(UI::Hsv2rgb(c.hsv), c.rgb, "hsv2rgb");

@@ -156,6 +156,7 @@ struct GivenRule {
 };
 
 // The rules whose values are fixed, with every slot they set.
+// clang-format off
 const GivenRule kGivenRules[] = {
     {1, "GradientLegend", {}, "tertiaryColor (0, 0, 0, 255)"},
     {2, "Button", {"debug-special-button"}, "backgroundColor (0, 0, 0, 10); borderWidths (0, 0, 0, 0); "
@@ -336,6 +337,7 @@ const GivenRule kGivenRules[] = {
      "borderColor (63, 77, 86, 150); borderWidths (0, 0, 2, 0); color (255, 255, 255, 255)"},
     {332, "any", {"main-menu", "tab-widget-content"}, "backgroundColor (58, 58, 58, 0); padding (15, 3, 3, 3)"},
 };
+// clang-format on
 
 TEST(GameStyleSheet, RulesGivenInFullCarryExactlyTheirValues) {
   const GameSheet sheet;

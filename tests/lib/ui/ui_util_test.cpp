@@ -40,6 +40,7 @@ TEST(UiUtilTest, MapRangeMapsLinearlyClampsBetweenTheTargetsAndRoundsHalfUp) {
   struct Case {
     int a, from0, from1, to0, to1, result;
   };
+  // clang-format off
   const Case cases[] = {
       {50, 0, 100, 10, 109, 60},     // 59.5 rounds up
       {0, 0, 100, 10, 109, 10},      {100, 0, 100, 10, 109, 109},
@@ -50,6 +51,7 @@ TEST(UiUtilTest, MapRangeMapsLinearlyClampsBetweenTheTargetsAndRoundsHalfUp) {
       {INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX},
       {0, INT_MIN, INT_MAX, 0, 2, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(UI::MapRange(c.a, c.from0, c.from1, c.to0, c.to1), c.result)
         << c.a << " in " << c.from0 << ".." << c.from1 << " onto " << c.to0 << ".." << c.to1;

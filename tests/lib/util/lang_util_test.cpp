@@ -53,17 +53,21 @@ TEST(LangUtil, GetNumberReadsTheTrailingDigits) {
     int number;
     int lengthOfCharPart;
   };
+  // clang-format off
   const Case cases[] = {
       {"Lok 12", 12, 4}, {"12", 12, 0},   {"abc", 0, 3},
       {"", 0, 0},        {"x007", 7, 1},  {"\xC3\xA9" "5", 5, 2},
       {"n99999999999", 2147483647, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     int length = -1;
     EXPECT_EQ(lang_util::GetNumber(c.text, length), c.number) << c.text;
     EXPECT_EQ(length, c.lengthOfCharPart) << c.text;
   }
+  // clang-format off
   for (const char* invalid : {"ab\x80", "\x80" "1", "a\xC3"}) {
+    // clang-format on
     int length = 0;
     try {
       lang_util::GetNumber(invalid, length);

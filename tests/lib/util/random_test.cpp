@@ -13,10 +13,12 @@
 // (A name generator does not help there: the test discovery of CMake 3.25 puts
 // the whole listing line of a named typed suite into the name.)
 namespace random_test {
+// clang-format off
 struct BoostMt19937 { using Engine = boost::random::mt19937; };
 struct StdMt19937 { using Engine = std::mt19937; };
 struct BoostTaus88 { using Engine = boost::random::taus88; };
 struct BoostRand48 { using Engine = boost::random::rand48; };
+// clang-format on
 }  // namespace random_test
 
 namespace {

@@ -81,6 +81,7 @@ TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {
     std::string text;
     std::string utf8;
   };
+  // clang-format off
   const Case cases[] = {
       {"caf\xE9", "caf\xC3\xA9"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
@@ -88,6 +89,7 @@ TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {
       {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},
       {"a\x81z", "az"},  // no mapping: dropped
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(EnsureUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
 }
 

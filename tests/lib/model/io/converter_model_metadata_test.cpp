@@ -136,11 +136,13 @@ TEST(MetadataRecordTest, TransportVehicleFoldsTheOlderCapacityLayoutsIntoCompart
 }
 
 TEST(MetadataRecordTest, CargoCapacityIsHeldInQuartersHalvesUpAtLeastOne) {
+  // clang-format off
   const struct {
     const char* fileCapacity;  // nil: absent
     int stored;
   } cases[] = {{"nil", 1}, {"0", 1}, {"1", 1}, {"2", 1}, {"5", 1}, {"6", 2},
                {"10", 3},  {"14", 4}, {"-8", 1}, {"10.7", 3}, {"2147483647", 536870912}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileCapacity);
     const lua::Value entry = LuaValue(std::string("{type = 'GOODS', capacity = ") + c.fileCapacity + "}");
@@ -299,6 +301,7 @@ TEST(MetadataRecordTest, TemplateModeWritesOneDefaultElementIntoEveryEmptyList) 
 // --- failures -----------------------------------------------------------------------
 
 TEST(MetadataRecordTest, FailuresCarryTheirTextAndKeyPathInnermostFirst) {
+  // clang-format off
   const struct {
     const char* what;
     std::function<void()> read;
@@ -352,6 +355,7 @@ TEST(MetadataRecordTest, FailuresCarryTheirTextAndKeyPathInnermostFirst) {
       {"year out of int range", Reading<Availability>("{yearFrom = 1/0}"), "ConversionException",
        "Number out of range (int expected): inf", {"yearFrom"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectFailure(Capture(c.read), c.kind, c.message, c.keyPath);

@@ -98,6 +98,7 @@ using conversion_failure::TemplateMode;
 // --- the failure kinds --------------------------------------------------------
 
 TEST(ConverterTest, WrongLuaTypeNamesTheTypeExpected) {
+  // clang-format off
   const struct {
     const char* what;
     std::function<void()> read;
@@ -116,6 +117,7 @@ TEST(ConverterTest, WrongLuaTypeNamesTheTypeExpected) {
        "Wrong data type (number expected)"},
       {"record expected", [] { Read<Keyframe>(lua::Value(true)); }, "Wrong data type (table expected)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectFailure(Capture(c.read), "ConversionException", c.message);

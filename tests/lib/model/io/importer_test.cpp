@@ -163,6 +163,7 @@ TEST(ImporterTest, NamesLeadingOutOfTheGameFolderAndGroupCyclesAreRejected) {
   WriteDataFile("res/models/group/g.grp", "{ " + Children("{ type = 'MESH', id = 't.msh' }") + " }");
   WriteDataFile("res/models/mesh/badmat.msh",
                 "{ vertexAttr = {}, subMeshes = { { indices = {}, materials = { '../m.mtl' } } }, matConfigs = {} }");
+  // clang-format off
   const struct {
     std::string children;
     std::string message;
@@ -184,6 +185,7 @@ TEST(ImporterTest, NamesLeadingOutOfTheGameFolderAndGroupCyclesAreRejected) {
       {"{ type = 'GROUP', id = 'a.grp' }", "cycle detected: a.grp", {"id", "1", "children", "1", "children", "1",
        "children", "1", "lods"}, "res/models/group/b.grp"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     WriteModel("bad.mdl", c.children);
     ModelIo io;

@@ -135,6 +135,7 @@ TEST(MaterialFileTest, EveryTypeWrittenReadsBackEqual) {
 }
 
 TEST(MaterialFileTest, BrokenMaterialsRaise) {
+  // clang-format off
   const struct {
     const char* table;
     const char* kind;
@@ -162,6 +163,7 @@ TEST(MaterialFileTest, BrokenMaterialsRaise) {
       {"{ type = 'BILLBOARD', params = { billboard = { texCoords = 5 } } }", "ConversionException",
        "Wrong data type (table expected)", {"billboard", "params"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const auto raised = Capture([&] { ReadMaterial(c.table); });
     EXPECT_EQ(raised.kind, c.kind) << c.table;

@@ -110,6 +110,7 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
                        "  subMeshes = { { indices = { position = ") +
            range + " }, materials = " + materials + " } }, matConfigs = {} }";
   };
+  // clang-format off
   const struct {
     std::string table;
     std::string blob;
@@ -158,6 +159,7 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
       {"{ subMeshes = {}, matConfigs = {} }", triangleBlob, "LuaException", "key not found: vertexAttr",
        {"vertexAttr"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     MeshFiles files;
     const auto raised = Capture([&] { files.Read(c.table, c.blob); });

@@ -198,6 +198,7 @@ TEST(ModelReaderTest, MetadataKeepsUnregisteredKeysRawAndDropsOthers) {
 
 TEST(ModelReaderTest, BrokenTablesRaiseWithTheirKeyPath) {
   const std::string child = "children = { {type='MESH', id='b.msh'} }, matConfigs = {}";
+  // clang-format off
   const struct {
     std::string model;
     const char* kind;
@@ -229,6 +230,7 @@ TEST(ModelReaderTest, BrokenTablesRaiseWithTheirKeyPath) {
       {OneLod(child, "collider = { type = 'MESH' }"), "ConversionException", "Required key not found: params",
        {"params", "collider"}},
   };
+  // clang-format on
   Parts parts;
   for (const auto& c : cases) {
     const auto raised = Capture([&] { parts.ReadModel(c.model); });

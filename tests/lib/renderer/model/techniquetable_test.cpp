@@ -127,6 +127,7 @@ TEST_F(TechniqueTableTest, EveryMaterialTypeHasItsFamilyVariantAndPasses) {
 // The table's programs in the order the build first asks for them (the order
 // of their GL names): types 0 to 14, 18 to 32, then 15, passes ascending.
 TEST_F(TechniqueTableTest, ProgramsAreFirstCompiledInTheRegistrationOrder) {
+  // clang-format off
   const std::vector<std::string> expected = {
       "refl", "reflDepth", "reflSsao", "reflColor", "reflNrmlMap", "reflOp", "reflNrmlMapOp", "phys", "physOp",
       "physNrmlMap", "physNrmlMapCblend", "cblend", "physNrmlMapCblendDirt", "physNrmlMapOp",
@@ -136,6 +137,7 @@ TEST_F(TechniqueTableTest, ProgramsAreFirstCompiledInTheRegistrationOrder) {
       "transpOp", "transpNrmlMapOp", "emissive", "leafCard", "leafCardDepth", "bbTree", "bbTreeDepth",
       "bbTreeColor", "bbTreeMulti", "bbTreeMultiDepth", "bbTreeMultiColor", "skinning", "skinningDepth",
       "skinningSsao", "skinningColor"};
+  // clang-format on
   ASSERT_EQ(expected.size(), 45u);
   const std::set<std::string> names(expected.begin(), expected.end());
   const std::unique_ptr<TechniqueProvider> table = render_util::CreateTechniqueProvider(&m_textures);

@@ -101,6 +101,7 @@ TEST_F(VaoManagerTest, AGroupWithoutWhatTheTechniqueReadsGetsNoVertexArrayAndOne
     void (*breakMesh)(Mesh& mesh);
     const char* problem;
   };
+  // clang-format off
   const Case cases[] = {
       {"no normals at all", [](Mesh& m) { m.va2vertexAttr.resize(2); m.groups[0].va2indices.resize(2); },
        "vertex attribute normal has 0 components, 3 expected"},
@@ -113,6 +114,7 @@ TEST_F(VaoManagerTest, AGroupWithoutWhatTheTechniqueReadsGetsNoVertexArrayAndOne
       {"no positions", [](Mesh& m) { m.groups[0].va2indices[0].clear(); },
        "vertex attribute position has no indices"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const int mesh = AddQuadMesh(m_data, c.name, {Quad{0, 0, 1, 1, 0, {0}}});
     c.breakMesh(*m_data.meshes.Get(mesh));

@@ -36,12 +36,14 @@ TEST_F(TextureFontTest, MalformedUtf8ReadsAsReplacementCharacters) {
     std::string text;
     std::string same;
   };
+  // clang-format off
   const Case cases[] = {
       {"a\xFF" "b", "a" + replacement + "b"},
       {"\xE2\x82", replacement + replacement},  // a cut-off sequence, byte by byte
       {"\xED\xA0\x80", replacement + replacement + replacement},  // an encoded surrogate
       {"\xC3\xA9", "\xC3\xA9"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(m_font.Advance(c.text), m_font.Advance(c.same)) << c.same;
   EXPECT_GT(m_font.Advance(replacement), 0.0f);
 }

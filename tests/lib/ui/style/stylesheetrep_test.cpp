@@ -163,6 +163,7 @@ struct LookupCase {
 TEST(StyleSheetRep, BestClassRuleHasTheMostNamesThenTheMostTypesThenComesLast) {
   const std::type_info* any = nullptr;
   const std::type_info* button = &typeid(Button);
+  // clang-format off
   const LookupCase cases[] = {
       {"typed plain rule in state 0", {{button, {"text-button"}}, {button, {"text-button", ":hover"}}},
        {"text-button", ":enabled"}, typeid(Button), 0},
@@ -187,6 +188,7 @@ TEST(StyleSheetRep, BestClassRuleHasTheMostNamesThenTheMostTypesThenComesLast) {
       {"a typed rule without names matches its class", {{button, {}}}, {"any", ":active"}, typeid(Button), 0},
       {"a typed rule without names matches no other", {{button, {}}}, {"any"}, typeid(ToggleButton), -1},
   };
+  // clang-format on
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.name);
     StyleSheetRep rep(UI::FONT_REGION_LATIN);

@@ -44,7 +44,7 @@ constexpr bool kInstantiated = false;
 
 template <class F, int V, int... P>
 constexpr bool InstantiatesThePassesOf(std::integer_sequence<int, P...>) {
-  return ((F::Has(static_cast<RenderPass>(P), V) == kInstantiated<F, static_cast<RenderPass>(P), V>) && ...);
+  return ((F::Has(static_cast<RenderPass>(P), V) == (kInstantiated<F, static_cast<RenderPass>(P), V>)) && ...);
 }
 
 template <class F, int... V>

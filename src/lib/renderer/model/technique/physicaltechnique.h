@@ -70,6 +70,7 @@ constexpr PhysicalVariant PhysicalRow(MaterialType type, const char* mainProgram
 }
 
 // The variants, in variant order.
+// clang-format off
 inline constexpr PhysicalVariant kPhysicalVariants[] = {
     PhysicalRow(MaterialType::PHYSICAL, "phys"),
     PhysicalRow(MaterialType::PHYSICAL_OP, "physOp"),
@@ -84,6 +85,7 @@ inline constexpr PhysicalVariant kPhysicalVariants[] = {
     PhysicalRow(MaterialType::PHYSICAL_GLOSS_ONLY, "physGlossOnly"),
     PhysicalRow(MaterialType::PHYSICAL_OP_GLOSS_ONLY, "physOpGlossOnly"),
 };
+// clang-format on
 
 // Every property of a variant's type has its step, two-sidedness and the
 // polygon offset among them (UnbindMaterial undoes them), and a type made as
@@ -126,12 +128,12 @@ struct PhysicalFamily : VariantTableTraits<kPhysicalVariants> {
                                                                 : SharedPassSpec(P);
 
   template <RenderPass P, int V>
-  static constexpr InstAttrColumns kInstAttrs{true, P == RenderPass::MAIN && kPhysicalVariants[V].cblendColor,
-                                              P == RenderPass::MAIN && kPhysicalVariants[V].age,
-                                              P == RenderPass::MAIN && kPhysicalVariants[V].logoLayer, false};
+  static constexpr InstAttrColumns kInstAttrs{true, (P == RenderPass::MAIN) && kPhysicalVariants[V].cblendColor,
+                                              (P == RenderPass::MAIN) && kPhysicalVariants[V].age,
+                                              (P == RenderPass::MAIN) && kPhysicalVariants[V].logoLayer, false};
   template <RenderPass P, int V>
   static constexpr Blend kBlend =
-      P == RenderPass::MAIN && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
+      (P == RenderPass::MAIN) && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
 };
 
 constexpr int kNumPhysicalVariants = PhysicalFamily::kNumVariants;

@@ -85,6 +85,7 @@ using S = PhysStep;
 
 // step, key, and for a map its sampler, the unit of the opaque family and that of
 // the transparent family, for a property its binder
+// clang-format off
 inline constexpr PhysStepBinding kRows[] = {
     {S::FADE_OUT_RANGE, "fade_out_range", BindRecord<prop::FadeOutRange, BindFadeOutRange>},
     {S::MAP_LOGO, "map_logo", "logoTex", 12, 12},
@@ -109,6 +110,7 @@ inline constexpr PhysStepBinding kRows[] = {
     {S::TWO_SIDED, "two_sided", BindRecord<prop::TwoSidedNess, BindTwoSidedness>},
     {S::POLYGON_OFFSET, "polygon_offset", BindRecord<prop::PolygonOffset, BindPolygonOffset>},
 };
+// clang-format on
 
 constexpr bool IsWellFormed() {
   int i = 0;

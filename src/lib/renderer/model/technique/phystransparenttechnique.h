@@ -27,6 +27,7 @@
 #include <utility>
 
 // The variants, in variant order.
+// clang-format off
 inline constexpr FamilyVariant kPhysTransparentVariants[] = {
     {MaterialType::PHYS_TRANSPARENT, "physTransp"},
     {MaterialType::PHYS_TRANSPARENT_NRML_MAP, "physTranspNrmlMap"},
@@ -34,6 +35,7 @@ inline constexpr FamilyVariant kPhysTransparentVariants[] = {
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP, "physAlphaNrmlMap"},
     {MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP, "physAlphaNrmlMapOp"},
 };
+// clang-format on
 
 // The main pass's steps before the cut-out (the fade-out range, two-sidedness,
 // the alpha, the albedo on unit 0 and the polygon offset): the surface steps of
@@ -69,10 +71,10 @@ struct PhysTransparentFamily : VariantTableTraits<kPhysTransparentVariants> {
                                 : CutOutPassSpec(P);
 
   template <RenderPass P, int V>
-  static constexpr InstAttrColumns kInstAttrs{true, P == RenderPass::MAIN && HasDirt(V),
-                                              P == RenderPass::MAIN && HasDirt(V), false, false};
+  static constexpr InstAttrColumns kInstAttrs{true, (P == RenderPass::MAIN) && HasDirt(V),
+                                              (P == RenderPass::MAIN) && HasDirt(V), false, false};
   template <RenderPass P, int V>
-  static constexpr Blend kBlend = P == RenderPass::MAIN && IsPremultiplied(V) ? Blend::PREMULTIPLIED : Blend::NONE;
+  static constexpr Blend kBlend = (P == RenderPass::MAIN) && IsPremultiplied(V) ? Blend::PREMULTIPLIED : Blend::NONE;
 };
 
 constexpr int kNumPhysTransparentVariants = PhysTransparentFamily::kNumVariants;

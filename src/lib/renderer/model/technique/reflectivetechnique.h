@@ -17,12 +17,14 @@
 
 #include <utility>
 
+// clang-format off
 inline constexpr FamilyVariant kReflectiveVariants[] = {
     {MaterialType::REFLECTIVE, "refl"},
     {MaterialType::REFLECTIVE_NRML_MAP, "reflNrmlMap"},
     {MaterialType::REFLECTIVE_OP, "reflOp"},
     {MaterialType::REFLECTIVE_NRML_MAP_OP, "reflNrmlMapOp"},
 };
+// clang-format on
 
 struct ReflectiveFamily : VariantTableTraits<kReflectiveVariants> {
   static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }

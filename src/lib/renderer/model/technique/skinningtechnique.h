@@ -24,11 +24,13 @@
 
 // The physically based variants (1, 2) are those of the types with a colour
 // blend: its layers, metalness and albedo.
+// clang-format off
 inline constexpr FamilyVariant kSkinningVariants[] = {
     {MaterialType::SKINNING_TEXTURED, "skinning"},
     {MaterialType::SKINNING_PHYS_CBLEND4, "skinningPhysCblend4"},
     {MaterialType::SKINNING_PHYS_NRML_MAP_CBLEND4, "skinningPhysNrmlMapCblend4"},
 };
+// clang-format on
 
 struct SkinningFamily : VariantTableTraits<kSkinningVariants> {
   static constexpr bool InTable(int v) { return v == 0; }
@@ -56,7 +58,7 @@ struct SkinningFamily : VariantTableTraits<kSkinningVariants> {
   // No model matrix: the joints place the instance.
   template <RenderPass P, int V>
   static constexpr InstAttrColumns kInstAttrs{false, false, false, false,
-                                              P == RenderPass::MAIN && HasProperty(TypeOf(V), "color_blend")};
+                                              (P == RenderPass::MAIN) && HasProperty(TypeOf(V), "color_blend")};
   static constexpr const char* kPaletteUniform = "joints";
 };
 

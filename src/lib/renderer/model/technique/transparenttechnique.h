@@ -18,6 +18,7 @@
 
 #include <utility>
 
+// clang-format off
 inline constexpr FamilyVariant kTransparentVariants[] = {
     {MaterialType::TRANSPARENT, "transp"},
     {MaterialType::TRANSPARENT_DETAIL, "transpDetail"},
@@ -25,6 +26,7 @@ inline constexpr FamilyVariant kTransparentVariants[] = {
     {MaterialType::TRANSPARENT_OP, "transpOp"},
     {MaterialType::TRANSPARENT_NRML_MAP_OP, "transpNrmlMapOp"},
 };
+// clang-format on
 
 struct TransparentFamily : VariantTableTraits<kTransparentVariants> {
   static constexpr bool Has(RenderPass pass, int v) { return pass != RenderPass::CBLEND && IsRow(v); }
