@@ -43,8 +43,9 @@ void WriteAnimationFile(const std::string& path, int keys) {
   text += "\t},\n\ttransfs = {\n";
   char translation[64];
   for (int i = 0; i < keys; ++i) {
-    text += "\t\t{\n\t\t\t1,\n\t\t\t0,\n\t\t\t0,\n\t\t\t0,\n\t\t\t0,\n\t\t\t1,\n\t\t\t0,\n\t\t\t0,\n"
-            "\t\t\t0,\n\t\t\t0,\n\t\t\t1,\n\t\t\t0,\n";
+    text +=
+        "\t\t{\n\t\t\t1,\n\t\t\t0,\n\t\t\t0,\n\t\t\t0,\n\t\t\t0,\n\t\t\t1,\n\t\t\t0,\n\t\t\t0,\n"
+        "\t\t\t0,\n\t\t\t0,\n\t\t\t1,\n\t\t\t0,\n";
     std::snprintf(translation, sizeof translation, "\t\t\t%g,\n\t\t\t%g,\n\t\t\t%g,\n", i * 0.25, (i % 100) * 0.5,
                   (i % 7) * 0.125);
     text += translation;

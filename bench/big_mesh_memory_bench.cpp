@@ -66,7 +66,8 @@ double WriteBigModel() {
   }
   const fs::path blob = "res/models/mesh/big/cylinders.msh.blob";
   fs::create_directories(blob.parent_path());
-  const std::string command = std::string(VANDRELLE_BLOBGEN) + " " + blob.string() + " position,uv0,normal " + part.str();
+  const std::string command =
+      std::string(VANDRELLE_BLOBGEN) + " " + blob.string() + " position,uv0,normal " + part.str();
   if (std::system(command.c_str()) != 0) throw std::runtime_error("blobgen failed: " + command);
 
   const long positions = 0, uvs = kVertices * 12, normals = kVertices * 20, indices = kVertices * 32;
@@ -89,7 +90,8 @@ double WriteBigModel() {
             "function data() return { lods = { { children = { { type = 'MESH', id = 'big/cylinders.msh' } },"
             " matConfigs = { { 0 } }, visibleFrom = 0, visibleTo = 1000 } } } end\n");
   const double size = static_cast<double>(fs::file_size(blob));
-  if (size != kVertices * 32 + kIndices * 12) throw std::runtime_error("the blob is not laid out as its mesh file says");
+  if (size != kVertices * 32 + kIndices * 12)
+    throw std::runtime_error("the blob is not laid out as its mesh file says");
   return size;
 }
 

@@ -64,15 +64,14 @@ class Window {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();
     context.Init();
-    context.SetVideoMode("editor_renderer_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false,
-                         4, false);
+    context.SetVideoMode("editor_renderer_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4,
+                         false);
     RegisterMetadata();
     m_game = std::make_unique<test_support::TempDir>();
     test_support::CopyFromGame(*m_game, {"res"});
     m_cwd = std::make_unique<test_support::ScopedWorkingDir>(m_game->Path());
     engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
-    m_editor = std::make_unique<Editor>(MakeModelFolders(),
-                                        Editor::ImportPlugins());
+    m_editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
     m_editor->Open("vehicle/bus/city_bus.mdl");
     ModelData& data = m_editor->GetModelData();
     m_scene.mainInstance.modelId = m_editor->GetModelId();
@@ -80,14 +79,15 @@ class Window {
     m_people = GetCrewAndPassengers(m_editor.get(), m_scene.mainInstance, 1.0f);
     m_models = {m_scene.mainInstance.modelId};
     for (const ModelInstance& person : m_people) m_models.push_back(person.modelId);
-    for (int model : m_models) render_util::CreateTextureRefVisitor(&data, &m_textures, true, nullptr).VisitModel(model);
+    for (int model : m_models)
+      render_util::CreateTextureRefVisitor(&data, &m_textures, true, nullptr).VisitModel(model);
 
     m_meshBuffers = std::make_unique<MeshBufferManager>(&data.meshes);
     m_vbos = std::make_unique<MeshVBOManager>(m_meshBuffers.get());
     m_vaos = std::make_unique<VaoManager>(&data.meshes, m_vbos.get());
     m_techniques = render_util::CreateTechniqueProvider(&m_textures);
-    m_renderer = std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_meshBuffers.get(),
-                                            m_vaos.get());
+    m_renderer =
+        std::make_unique<Renderer>(&m_scene, &data, &m_textures, m_techniques.get(), m_meshBuffers.get(), m_vaos.get());
     m_renderer->Resize(1024, 768);
     SetPose(m_camera.eye, m_camera.target);
   }

@@ -50,8 +50,7 @@ class ReloadBench {
       bench_support::CopyTree(fs::path(VANDRELLE_GAME_DIR) / part, part);
       bench_support::CopyTree(fs::path(VANDRELLE_GENERATED_GAME_DIR) / part, part);
     }
-    m_editor = std::make_unique<Editor>(MakeModelFolders(),
-                                        Editor::ImportPlugins());
+    m_editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
     m_ui = new UI::EditorUI(m_editor.get(), "userdata/import/");
     m_app.SetRoot(m_ui);
     Frame();
@@ -69,8 +68,8 @@ class ReloadBench {
   // is drawn; the reopening replaces the marked main instance by a fresh one.
   void Reload(double& total, double& reopenFrame) {
     const std::vector<std::string>& names = m_ui->GetFileChangeTracker()->GetFileNames();
-    const std::string texture =
-        *std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("res/textures/", 0) == 0; });
+    const std::string texture = *std::find_if(names.begin(), names.end(),
+                                              [](const std::string& n) { return n.rfind("res/textures/", 0) == 0; });
     m_ui->GetScene().mainInstance.loop = true;
     const Clock::time_point changed = Clock::now();
     fs::last_write_time(texture, std::time(nullptr) + ++m_ahead);

@@ -156,7 +156,8 @@ class StartUp {
                                   {ModelType::MESH, "res/models/mesh/"},
                                   {ModelType::ANIMATION, "res/models/animation/"},
                                   {ModelType::MATERIAL, "res/models/material/"}};
-    m_bus = Importer(&fileSystem, &loader, &m_data, &vertexAttrNames, &folders).Import("vehicle/bus/city_bus.mdl", "", -1);
+    m_bus =
+        Importer(&fileSystem, &loader, &m_data, &vertexAttrNames, &folders).Import("vehicle/bus/city_bus.mdl", "", -1);
     render_util::CreateTextureRefVisitor(&m_data, m_textures.get(), true, nullptr).VisitModel(m_bus);
     m_light.lightDir = CVec3f(0.3213938f, 0.5566704f, 0.7660444f);
     m_light.lightTex0 = "env/shadow.hdr";

@@ -61,8 +61,7 @@ class BenchGL {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();
     context.Init();
-    context.SetVideoMode("gl_core_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4,
-                         false);
+    context.SetVideoMode("gl_core_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4, false);
     GL::ShaderPtr vertex = GL::CreateShader(GL_VERTEX_SHADER);
     GL::CompileShader(*vertex, kVertexSource);
     GL::ShaderPtr fragment = GL::CreateShader(GL_FRAGMENT_SHADER);

@@ -125,8 +125,9 @@ void WriteTriangles(float size, int triangles) {
   WriteText("res/models/mesh/hostile/t.msh",
             "function data() return { vertexAttr = { position = { numComp = 3, offset = 0, count = 36 }, normal = { "
             "numComp = 3, offset = 36, count = 36 }, uv0 = { numComp = 2, offset = 72, count = 24 } }, subMeshes = { "
-            "{ indices = { position = " + range(0) + ", normal = " + range(1) + ", uv0 = " + range(2) +
-                " }, materials = { '" + kMaterial + "' } } }, matConfigs = { { 0 } } } end\n");
+            "{ indices = { position = " +
+                range(0) + ", normal = " + range(1) + ", uv0 = " + range(2) + " }, materials = { '" + kMaterial +
+                "' } } }, matConfigs = { { 0 } } } end\n");
 }
 
 // The children table of `times` children of the type and name.
@@ -144,8 +145,8 @@ void WriteSharedGroups(int n, int times, int top, float size = 1, int triangles 
     const bool last = i == n;
     WriteText("res/models/group/hostile/g" + std::to_string(i) + ".grp",
               "function data() return { " +
-                  Children(last ? "MESH" : "GROUP", last ? "hostile/t.msh" : "hostile/g" + std::to_string(i + 1) + ".grp",
-                           times) +
+                  Children(last ? "MESH" : "GROUP",
+                           last ? "hostile/t.msh" : "hostile/g" + std::to_string(i + 1) + ".grp", times) +
                   " } end\n");
   }
   WriteText("res/models/model/hostile.mdl",
@@ -153,11 +154,11 @@ void WriteSharedGroups(int n, int times, int top, float size = 1, int triangles 
 }
 
 // The person models of the crew and passengers, and the reference object.
-const char* const kPeople[] = {"_ref_obj.mdl",     "cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",
-                               "cman0022.mdl",     "cwom0018.mdl",     "cwom0019.mdl",          "cwom0023.mdl",
-                               "cwom0024.mdl",     "kvman0001.mdl",    "kvman0001_02.mdl",      "kvwom0001.mdl",
-                               "kvwom0002.mdl",    "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
-                               "wman0001_02.mdl",  "wman0002.mdl"};
+const char* const kPeople[] = {"_ref_obj.mdl",    "cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",
+                               "cman0022.mdl",    "cwom0018.mdl",     "cwom0019.mdl",          "cwom0023.mdl",
+                               "cwom0024.mdl",    "kvman0001.mdl",    "kvman0001_02.mdl",      "kvwom0001.mdl",
+                               "kvwom0002.mdl",   "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
+                               "wman0001_02.mdl", "wman0002.mdl"};
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path.string(), std::ios::binary);
@@ -255,8 +256,8 @@ void WriteSharedRange(int subMeshes, int numComp) {
             "function data() local s = {} for i = 1, " + std::to_string(subMeshes) +
                 " do s[i] = { indices = { position = { offset = 0, count = " + std::to_string(kBytes) +
                 " } }, materials = { '" + kMaterial + "' } } end return { vertexAttr = { position = { numComp = " +
-                std::to_string(numComp) + ", offset = " + std::to_string(kBytes) + ", count = " +
-                std::to_string(4 * numComp) + " } }, subMeshes = s, matConfigs = {} } end\n");
+                std::to_string(numComp) + ", offset = " + std::to_string(kBytes) +
+                ", count = " + std::to_string(4 * numComp) + " } }, subMeshes = s, matConfigs = {} } end\n");
   WriteText("res/models/model/hostile.mdl",
             "function data() return { lods = { { " + Children("MESH", "hostile/wide.msh", 1) + " } } } end\n");
 }
@@ -443,12 +444,18 @@ const char kBus[] = "vehicle/bus/city_bus.mdl";
 BENCHMARK_CAPTURE(OpenHostile, shared_range, [] { WriteSharedRange(200, 3); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, shared_16, [] { WriteSharedRange(16, 3); })->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, drawn_64, [] { WriteSharedRange(16, 64); })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, shared_16, [] { WriteSharedRange(16, 3); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, drawn_64, [] { WriteSharedRange(16, 64); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, twice_20, [] { WriteSharedGroups(20, 2, 1); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, ten_6, [] { WriteSharedGroups(6, 10, 1); })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, ten_6, [] { WriteSharedGroups(6, 10, 1); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenHostile, chain_20000, [] { WriteSharedGroups(20000, 1, 1); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -480,7 +487,11 @@ BENCHMARK_CAPTURE(OpenHostile, upper_64mib,
                   [] { WriteBusyModel("local s = ('x'):rep(64 * 2^20) while true do local upper = s:upper() end"); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, insert_remove_2p24, [] {
-  WriteBusyModel("local t = {} for i = 1, 2^24 do t[i] = i end "
-                 "while true do table.insert(t, 1, 0) table.remove(t, 1) end");
-})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenHostile, insert_remove_2p24,
+                  [] {
+                    WriteBusyModel(
+                        "local t = {} for i = 1, 2^24 do t[i] = i end "
+                        "while true do table.insert(t, 1, 0) table.remove(t, 1) end");
+                  })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -61,8 +61,7 @@ class BenchUi {
       bench_support::CopyTree(bench_support::fs::path(VANDRELLE_GENERATED_GAME_DIR) / part, part);
     }
     RegisterMetadata();
-    m_editor = std::make_unique<Editor>(MakeModelFolders(),
-                                        Editor::ImportPlugins());
+    m_editor = std::make_unique<Editor>(MakeModelFolders(), Editor::ImportPlugins());
     m_editor->Open("vehicle/bus/city_bus.mdl");
     m_schema = LoadSchema(*m_editor);
     m_app.SetRoot(m_root);

@@ -62,7 +62,9 @@ lua::Table Data() {
 class BenchUi {
  public:
   BenchUi()
-      : m_app("metadata_table_bench"), m_root(new UI::ContentView(nullptr)), m_schema(nullptr, -1, Schema()),
+      : m_app("metadata_table_bench"),
+        m_root(new UI::ContentView(nullptr)),
+        m_schema(nullptr, -1, Schema()),
         m_data(Data()) {
     m_app.SetRoot(m_root);
     m_table = new UI::MetadataTable(&m_schema, &m_data, {}, true);

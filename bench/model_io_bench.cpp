@@ -126,9 +126,8 @@ Setup& TheSetup() {
 
 void Report(benchmark::State& state, std::uintmax_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["s_per_MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["s_per_MB"] = benchmark::Counter(
+      static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Import(benchmark::State& state) {

@@ -350,8 +350,7 @@ class Scene {
       }
     }
     m_renderer->Sort();
-    const engine::RenderHelper helper(m_camera, m_lightHelper.get(), &m_fogColor, m_hdr.get(), m_shadow.get(),
-                                      nullptr);
+    const engine::RenderHelper helper(m_camera, m_lightHelper.get(), &m_fogColor, m_hdr.get(), m_shadow.get(), nullptr);
     test_support::GLCallRecorder recorder;
     recorder.SetSkipDraws(skipDraws);
     const double seconds = Seconds([&] {

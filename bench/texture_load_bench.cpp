@@ -170,8 +170,7 @@ void ReadAndUploadLevels(benchmark::State& state, const char* name, std::size_t 
       const int blocks = (w + 3) / 4;
       const GLsizei size = blocks * blocks * 16;
       if (sizeFields) at += 4;
-      glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, w, w, 0, size,
-                             bytes.data() + at);
+      glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, w, w, 0, size, bytes.data() + at);
       at += static_cast<std::size_t>(size);
     }
     glFinish();

@@ -39,8 +39,7 @@ class BenchUi {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GLContextImpl& context = engine::GLContext::GetInstance();
     context.Init();
-    context.SetVideoMode("ui_text_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4,
-                         false);
+    context.SetVideoMode("ui_text_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, false, 4, false);
     engine::ProgramManager::GetInstance().Init("res/shaders/", "res/shaders/shaders.txt");
     m_renderer = std::make_unique<UIRenderer>();
   }

@@ -26,8 +26,7 @@ const char kSeparator[] = "\n--blob--\n";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterGameCopy();
   RegisterMetadata();
-  fuzz::WriteFile("res/models/model/fuzz_mesh.mdl", reinterpret_cast<const std::uint8_t*>(kModel),
-                  sizeof(kModel) - 1);
+  fuzz::WriteFile("res/models/model/fuzz_mesh.mdl", reinterpret_cast<const std::uint8_t*>(kModel), sizeof(kModel) - 1);
   return 0;
 }
 

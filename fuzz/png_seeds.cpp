@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
       const size_t rowBytes = (width * lodepng_get_bpp(&state.info_raw) + 7) / 8;
       std::vector<unsigned char> pixels(rowBytes * height);
       for (size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = kind.type == LCT_PALETTE ? (depth == 8 ? i % 4 : (depth == 1 ? 0x5A : depth == 2 ? 0x1B : 0x12)) : 37 * i + 11;
+        pixels[i] = kind.type == LCT_PALETTE ? (depth == 8 ? i % 4
+                                                           : (depth == 1   ? 0x5A
+                                                              : depth == 2 ? 0x1B
+                                                                           : 0x12))
+                                             : 37 * i + 11;
       }
       std::vector<unsigned char> png;
       const unsigned error = lodepng::encode(png, pixels, width, height, state);

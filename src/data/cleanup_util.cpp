@@ -192,8 +192,7 @@ void DeleteUnreferencedFiles() {
   for (int id = 0; id < data.materials.Size(); ++id) {
     const std::string& name = data.materials.GetName(id);
     if (name.empty()) continue;
-    ForEachTexture(*data.materials.Get(id),
-                   [&](const engine::TextureDesc& td) { CollectTexture(name, td, textures); });
+    ForEachTexture(*data.materials.Get(id), [&](const engine::TextureDesc& td) { CollectTexture(name, td, textures); });
   }
 
   std::vector<std::string> textureFiles;

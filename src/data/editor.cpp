@@ -83,8 +83,8 @@ void ForEachName(const ModelData& data, F&& fn) {
 }
 
 [[noreturn]] void FailTextureSource(const fs::path& source, const std::string& message) {
-  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message)
-                                          << error_infos::io::FileName(source.generic_string()));
+  BOOST_THROW_EXCEPTION(io::IOException()
+                        << error_infos::ErrorMessage(message) << error_infos::io::FileName(source.generic_string()));
 }
 
 // A texture named outside the texture folder must be a regular file in a format
@@ -420,8 +420,8 @@ Editor::TextureCopies Editor::CopyTextures() {
     std::string reason;
     if (!io::CreateFoldersInside(textureFolder, "the texture folder", target.parent_path().string(), &reason) ||
         !io::ReplaceFileByCopy(target.string(), source.string(), &reason)) {
-      BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(reason)
-                                              << error_infos::io::FileName(target.generic_string()));
+      BOOST_THROW_EXCEPTION(io::IOException()
+                            << error_infos::ErrorMessage(reason) << error_infos::io::FileName(target.generic_string()));
     }
   }
 

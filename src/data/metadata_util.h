@@ -170,8 +170,7 @@ inline constexpr EnumNames<metadata_util::MetaValueType, 14> kMetaValueTypeNames
      {metadata_util::MetaValueType::VECTOR3, "VECTOR3"}}};
 
 template <>
-struct Converter<metadata_util::MetaValueType>
-    : EnumConverter<metadata_util::MetaValueType, kMetaValueTypeNames> {};
+struct Converter<metadata_util::MetaValueType> : EnumConverter<metadata_util::MetaValueType, kMetaValueTypeNames> {};
 
 // A schema entry table: "name" and "type" required, "values", "min", "max" and
 // "step" optional. Reader only.

@@ -14,8 +14,7 @@ std::string ModelValidation::Validate(int modelId) const {
 
   Walk walk;  // its path is empty again after each level
   for (std::size_t i = 0; i < model->lods.size(); ++i) {
-    const std::string text =
-        Check("model " + name + " (lod " + std::to_string(i) + ")", model->lods[i].children, walk);
+    const std::string text = Check("model " + name + " (lod " + std::to_string(i) + ")", model->lods[i].children, walk);
     if (!text.empty()) return text;
   }
   const std::size_t configs = model->lods[0].matConfigs.size();
@@ -33,8 +32,7 @@ std::string ModelValidation::CheckChildren(const std::string& nodeName, const st
   return Check(nodeName, children, walk);
 }
 
-std::string ModelValidation::Check(const std::string& nodeName, const std::vector<Child>& children,
-                                   Walk& walk) const {
+std::string ModelValidation::Check(const std::string& nodeName, const std::vector<Child>& children, Walk& walk) const {
   if (children.empty()) return "empty node detected: " + nodeName;
   for (const Child& child : children) {
     const bool isGroup = child.type == Child::Type::GROUP;

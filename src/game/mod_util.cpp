@@ -62,9 +62,8 @@ struct Converter<mod_util::ModDesc::Category> : RecordReader<mod_util::ModDesc::
 template <>
 struct Fields<mod_util::ModDesc> {
   typedef mod_util::ModDesc R;
-  static constexpr auto kList =
-      std::make_tuple(Optional("info", &R::info), Optional("categories", &R::categories),
-                      Optional("options", &R::options));
+  static constexpr auto kList = std::make_tuple(Optional("info", &R::info), Optional("categories", &R::categories),
+                                                Optional("options", &R::options));
 };
 template <>
 struct Converter<mod_util::ModDesc> : RecordReader<mod_util::ModDesc> {};

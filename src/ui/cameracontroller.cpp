@@ -35,7 +35,8 @@ void CameraController::Rotate(int x, int y, CMat4f* model) {
   const float elevation = std::asin(dir.z / dir.Length());
   // The turn by -dv takes the elevation to elevation - dv: drop it when that
   // reaches a pole while heading for it.
-  if (std::fabs(dv - elevation) >= POLE_LIMIT && ((elevation > 0.0f && dv < 0.0f) || (elevation <= 0.0f && dv > 0.0f))) {
+  if (std::fabs(dv - elevation) >= POLE_LIMIT &&
+      ((elevation > 0.0f && dv < 0.0f) || (elevation <= 0.0f && dv > 0.0f))) {
     dv = 0.0f;
   }
 

@@ -26,10 +26,11 @@ using model_metadata::Person;
 using model_metadata::TransportVehicle;
 
 // The person models, in the order the draws index them.
-const char* const kPersonFiles[] = {
-    "cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",  "cman0022.mdl",     "cwom0018.mdl",  "cwom0019.mdl",
-    "cwom0023.mdl",     "cwom0024.mdl",          "kvman0001.mdl", "kvman0001_02.mdl", "kvwom0001.mdl", "kvwom0002.mdl",
-    "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",  "wman0001_02.mdl",  "wman0002.mdl"};
+const char* const kPersonFiles[] = {"cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",  "cman0022.mdl",
+                                    "cwom0018.mdl",     "cwom0019.mdl",          "cwom0023.mdl",  "cwom0024.mdl",
+                                    "kvman0001.mdl",    "kvman0001_02.mdl",      "kvwom0001.mdl", "kvwom0002.mdl",
+                                    "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",  "wman0001_02.mdl",
+                                    "wman0002.mdl"};
 
 const int kSeed = 123;
 const int kYearWithoutAvailability = 1950;

@@ -73,8 +73,8 @@ void StartVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle, audio:
   preview.fastSound = StartLoop(sounds, "fast", true);
 }
 
-std::vector<std::string> StepVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle,
-                                            audio::BufferCache& sounds, float dt) {
+std::vector<std::string> StepVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle, audio::BufferCache& sounds,
+                                            float dt) {
   preview.tractiveEffort = TractiveEffort(preview);
   const float a0 = preview.tractiveEffort / preview.mass;
   const float u = std::min(std::max((preview.speed / (preview.maxSpeed + kLimiterOffset) - 0.95f) * 20.0f, 0.0f), 1.0f);

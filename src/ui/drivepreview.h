@@ -32,5 +32,5 @@ void StartVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle, audio:
 // Advances the preview by dt seconds and sets the vehicle's animation time from
 // the distance. Returns the effect files played in this step, in order (chuffs
 // numbered from the stretch index, the horn), also when silent.
-std::vector<std::string> StepVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle,
-                                            audio::BufferCache& sounds, float dt);
+std::vector<std::string> StepVehiclePreview(VehiclePreview& preview, ModelInstance& vehicle, audio::BufferCache& sounds,
+                                            float dt);

@@ -141,10 +141,10 @@ EditorUI::EditorUI(Editor* editor, const std::string& importFolder)
 
   // The logos every player-coloured material samples; in place before any
   // model takes its texture references.
-  const Texture logos = tex_util::Load2DArray(&m_editor->GetFileSystem(), *m_logoFiles, engine::MagFilterMode::LINEAR,
-                                              engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
-                                              engine::WrapMode::CLAMP_TO_EDGE, engine::WrapMode::CLAMP_TO_EDGE, true,
-                                              false, false);
+  const Texture logos =
+      tex_util::Load2DArray(&m_editor->GetFileSystem(), *m_logoFiles, engine::MagFilterMode::LINEAR,
+                            engine::MinFilterMode::LINEAR_MIPMAP_LINEAR, engine::WrapMode::CLAMP_TO_EDGE,
+                            engine::WrapMode::CLAMP_TO_EDGE, true, false, false);
   m_textureManager->AddCustom(MakeCustomTextureDesc(kPlayerLogoArray), logos);
 
   m_renderer = std::make_unique<Renderer>(m_scene.get(), &modelData, m_textureManager, m_techniqueProvider.get(),
@@ -183,8 +183,8 @@ EditorUI::EditorUI(Editor* editor, const std::string& importFolder)
   m_metadataWindow->SetVisible(false, true);
   m_materialsWindow = MakeTextWindow("Materials editor", "No materials available!");
   m_materialsWindow->SetVisible(false, true);
-  m_textureDialog = new OpenDialog(m_editor->GetModRep(), tex_load::GetTexturePath(), {".tga", ".hdr", ".dds"}, 1,
-                                   true, false, nullptr);
+  m_textureDialog = new OpenDialog(m_editor->GetModRep(), tex_load::GetTexturePath(), {".tga", ".hdr", ".dds"}, 1, true,
+                                   false, nullptr);
   m_textureDialog->SetMaximumSize(CVec2i(-1, 450));
   m_textureWindow = new Window("Select texture...", m_textureDialog, false);
   m_textureWindow->SetVisible(false, true);
@@ -202,7 +202,8 @@ EditorUI::EditorUI(Editor* editor, const std::string& importFolder)
   upperWindows->AddWindow(m_textureWindow, 400, 150);
   upperWindows->AddWindow(m_colorWindow, 400, 150);
 
-  openDialog->ConnectOpen([this](const std::string& name, const std::pair<std::string, int>& mod) { OnOpen(name, mod); });
+  openDialog->ConnectOpen(
+      [this](const std::string& name, const std::pair<std::string, int>& mod) { OnOpen(name, mod); });
   importDialog->ConnectOpen(
       [this](const std::string& name, const std::pair<std::string, int>& mod) { OnImport(name, mod); });
   openToggle->ConnectToggled([openDialog, importToggle](bool on) {
@@ -350,11 +351,11 @@ CComponent* EditorUI::BuildModelBar() {
 
 EditorUI::ModelBarItems EditorUI::GetModelBarItems() const {
   ILayout* row = m_modelBar->GetLayout();
-  return ModelBarItems{ItemAs<SpinBox>(row, MATERIAL_SPIN),  ItemAs<SpinBox>(row, COLOR_SPIN),
-                       ItemAs<SpinBox>(row, ANIMATION_SPIN), ItemAs<CLabel>(row, ANIMATION_NAME),
-                       ItemAs<Button>(row, PLAY),            ItemAs<ToggleButton>(row, LOOP),
-                       ItemAs<ToggleButton>(row, VEHICLE),   ItemAs<ToggleButton>(row, MODEL),
-                       ItemAs<ToggleButton>(row, METADATA),  ItemAs<ToggleButton>(row, MATERIALS)};
+  return ModelBarItems{
+      ItemAs<SpinBox>(row, MATERIAL_SPIN), ItemAs<SpinBox>(row, COLOR_SPIN), ItemAs<SpinBox>(row, ANIMATION_SPIN),
+      ItemAs<CLabel>(row, ANIMATION_NAME), ItemAs<Button>(row, PLAY),        ItemAs<ToggleButton>(row, LOOP),
+      ItemAs<ToggleButton>(row, VEHICLE),  ItemAs<ToggleButton>(row, MODEL), ItemAs<ToggleButton>(row, METADATA),
+      ItemAs<ToggleButton>(row, MATERIALS)};
 }
 
 bool EditorUI::IsLoopShown() const { return GetModelBarItems().loop->IsChecked(); }

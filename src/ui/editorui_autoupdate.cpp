@@ -28,7 +28,8 @@ void EditorUI::InstallAutoUpdater() {
   VANDRELLE_ASSERT(m_fileChangeTracker == nullptr);
   m_fileChangeTracker = std::make_unique<FileChangeTracker>(&m_editor->GetFileSystem(),
                                                             GetCurrentFileNames2(m_editor, m_scene->mainInstance));
-  GetCore()->AddTimer(this, [this] { CheckModelFiles(); }, kAutoUpdateInterval, true);
+  GetCore()->AddTimer(
+      this, [this] { CheckModelFiles(); }, kAutoUpdateInterval, true);
 }
 
 void EditorUI::ReleaseAutoUpdater() {

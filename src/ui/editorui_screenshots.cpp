@@ -219,7 +219,8 @@ void PhotographModel(EditorUI& ui, const VehicleScreenshotSettings& settings, co
   Renderer& renderer = *ui.GetRenderer();
   Viewport& viewport = *ui.GetViewport();
   for (const SeriesShot& shot : PlanShots(settings, row, base, box)) {
-    if (shot.shadows != SeriesShot::SHADOWS_AS_BEFORE) renderer.SetShadowsEnabled(shot.shadows == SeriesShot::SHADOWS_ON);
+    if (shot.shadows != SeriesShot::SHADOWS_AS_BEFORE)
+      renderer.SetShadowsEnabled(shot.shadows == SeriesShot::SHADOWS_ON);
     try {
       switch (shot.kind) {
         case SeriesShot::ORTHO:
@@ -246,8 +247,8 @@ void EditorUI::MakeVehicleScreenshots(const std::string& modelPath, bool makeSid
                                       bool makeLargeOrtho, bool turnAround, float scale, const std::string& sideDir,
                                       const std::string& dir3D, const std::string& dir3Dspecial,
                                       const std::string& dirLargeOrtho, bool fixedOrthoHeight, float passengerShare,
-                                      float satExp, float valExp, int smallHeight, float smallSatExp,
-                                      float smallValExp, const std::string& smallDir, const std::string& modelName) {
+                                      float satExp, float valExp, int smallHeight, float smallSatExp, float smallValExp,
+                                      const std::string& smallDir, const std::string& modelName) {
   VANDRELLE_ASSERT(makeSide || make3D || make3Dspecial || makeLargeOrtho);
   VehicleScreenshotSettings settings;
   settings.makeSide = makeSide;

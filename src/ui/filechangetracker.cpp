@@ -57,7 +57,8 @@ std::optional<std::int64_t> FileChangeTracker::ReadTime(const std::string& fileN
     if (reportError) std::cerr << "filesystem error: " << error.what() << std::endl;
   } catch (const Exception& error) {
     // A name that does not resolve (a malformed mod marker) names no file.
-    if (reportError) std::cerr << "filesystem error: " << fileName << ": " << DescribeErrorAtKeyPath(error) << std::endl;
+    if (reportError)
+      std::cerr << "filesystem error: " << fileName << ": " << DescribeErrorAtKeyPath(error) << std::endl;
   }
   return std::nullopt;
 }

@@ -82,8 +82,7 @@ struct SliderScale {
 
 }  // namespace
 
-CBoxLayout* CreateNumberInput(double& value, bool isInteger, ChangedFn changed, double min, double max,
-                              double step) {
+CBoxLayout* CreateNumberInput(double& value, bool isInteger, ChangedFn changed, double min, double max, double step) {
   auto* spinBox = new DoubleSpinBox("game-menu", "");
   spinBox->SetMinimumSize(CVec2i(50, 17));
   spinBox->AddStyleClass("game-menu");

@@ -21,8 +21,7 @@ using ChangedFn = std::function<void()>;
 
 // A double spin box in a row. Step: an integer's rounded step, at least 1; else
 // the step, at least 0.05.
-CBoxLayout* CreateNumberInput(double& value, bool isInteger, ChangedFn changed, double min, double max,
-                              double step);
+CBoxLayout* CreateNumberInput(double& value, bool isInteger, ChangedFn changed, double min, double max, double step);
 // The number of steps of a slider over [min, max]: ceil((max - min) / step).
 int SliderSteps(double min, double max, double step);
 // A slider of SliderSteps positions, its edit field (hidden until the value label

@@ -24,7 +24,8 @@ bool NumberFilter::operator()(const std::string& typed) const {
 }
 
 NumberFilter MakeNumberFilter(const metadata_util::MetaMap& metaMap, const MetaKey& key) {
-  return NumberFilter{metaMap.IsType<MetaValueType::FLOAT>(key, true), metaMap.IsType<MetaValueType::MESHID>(key, true)};
+  return NumberFilter{metaMap.IsType<MetaValueType::FLOAT>(key, true),
+                      metaMap.IsType<MetaValueType::MESHID>(key, true)};
 }
 
 ErrorComp::ErrorComp(bool alwaysShow) : CComponent("ErrorComp", ""), m_alwaysShow(alwaysShow) {

@@ -288,8 +288,7 @@ void MetadataTable::AddItemWithKey(const Key& key, ILayoutItem* valueItem, Butto
   } else {
     buttons->AddItem(CreateSpace(kButtonSpace, kIndent));
   }
-  buttons->AddItem(resetButton != nullptr ? static_cast<CComponent*>(resetButton)
-                                          : CreateSpace(kButtonSpace, kIndent));
+  buttons->AddItem(resetButton != nullptr ? static_cast<CComponent*>(resetButton) : CreateSpace(kButtonSpace, kIndent));
   const bool deletable = m_editable && (key.GetDepth() == 0 || HasType(parentMeta, MetaValueType::ARRAY) ||
                                         HasType(parentMeta, MetaValueType::MAP));
   if (deletable) {
@@ -417,8 +416,8 @@ void MetadataTable::AddMetadata(const Key& key, double& value) {
     if (error.empty() && meta->min != -DBL_MAX && meta->max != DBL_MAX)
       editor = CreateSliderInput(meta->min, meta->max, meta->step, value, changed, MakeNumberFilter(*m_metaMap, key));
     else
-      editor = CreateNumberInput(value, meta->type == MetaValueType::INTEGER, changed, meta->min, meta->max,
-                                 meta->step);
+      editor =
+          CreateNumberInput(value, meta->type == MetaValueType::INTEGER, changed, meta->min, meta->max, meta->step);
     AddItemWithKey(key, WithMismatchMarker(editor, error), reset, nullptr);
     return;
   }
@@ -482,7 +481,8 @@ void MetadataTable::AddMetadata(const Key& key, std::string& value) {
 void MetadataTable::AddMetadata(const Key& key, bool& value) {
   m_key2resetValue.emplace_hint(m_key2resetValue.end(), key, value);
   const std::string error = DescribeMismatch(m_metaMap->Find(key), value);
-  ILayoutItem* editor = CreateBoolInput(value, [this] { m_onChanged(); }, &value);
+  ILayoutItem* editor = CreateBoolInput(
+      value, [this] { m_onChanged(); }, &value);
   AddItemWithKey(key, WithMismatchMarker(editor, error), CreateResetButton(this, key, &value), nullptr);
 }
 

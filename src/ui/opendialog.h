@@ -31,8 +31,8 @@ class List;
 class OpenDialog : public CComponent {
  public:
   // extra, when given, is placed under the lists.
-  OpenDialog(const ModRep& modRep, const std::string& subPath, const std::vector<std::string>& extensions,
-             int numLists, bool showFullPath, bool allowModList, CComponent* extra);
+  OpenDialog(const ModRep& modRep, const std::string& subPath, const std::vector<std::string>& extensions, int numLists,
+             bool showFullPath, bool allowModList, CComponent* extra);
   ~OpenDialog() override;
 
   void Refresh();

@@ -51,7 +51,9 @@ void SortBy(std::vector<T>& items, Key key) {
   keyed.reserve(items.size());
   for (T& item : items) keyed.emplace_back(Lowercased(key(item)), std::move(item));
   std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const std::pair<std::string, T>& a, const std::pair<std::string, T>& b) { return a.first < b.first; });
+                   [](const std::pair<std::string, T>& a, const std::pair<std::string, T>& b) {
+                     return a.first < b.first;
+                   });
   for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
 }
 

@@ -41,8 +41,8 @@ class OpenDialogListing {
 
   // Browses the game's own folder until told otherwise. numLists < 1 is an
   // assertion failure ("m_numLists > 0").
-  OpenDialogListing(const ModRep& modRep, const std::string& subPath, std::vector<std::string> extensions,
-                    int numLists, bool showFullPath, bool allowModList);
+  OpenDialogListing(const ModRep& modRep, const std::string& subPath, std::vector<std::string> extensions, int numLists,
+                    bool showFullPath, bool allowModList);
 
   // Rebuilds the entries and the files from the mod and folder browsed.
   void Refresh();

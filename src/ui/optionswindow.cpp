@@ -106,8 +106,7 @@ Window* CreateOptionsWindow(EditorUI* editor, Renderer* renderer) {
   ModelInstance& mainInstance = editor->GetScene().mainInstance;
   auto* box = new CBoxLayout(1);
   // A toggle whose change goes to the renderer.
-  const auto addRendererToggle = [box, renderer](const std::string& label, bool& option,
-                                                 void (Renderer::*set)(bool)) {
+  const auto addRendererToggle = [box, renderer](const std::string& label, bool& option, void (Renderer::*set)(bool)) {
     AddOptionToggle(box, label, option, [renderer, set](bool on) { (renderer->*set)(on); });
   };
 

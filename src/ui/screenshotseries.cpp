@@ -288,8 +288,7 @@ screenshot_util::PixelFilter MakeColorFilter(float satExp, float valExp) {
   };
 }
 
-void ChangeSaturationAndValue(std::vector<unsigned char>& data, int width, int height, float satExp,
-                              float valExp) {
+void ChangeSaturationAndValue(std::vector<unsigned char>& data, int width, int height, float satExp, float valExp) {
   // The colour-blend mask of the same shot: one byte a pixel, no colour.
   if (static_cast<int>(data.size()) == width * height) return;
   VANDRELLE_ASSERT((int)data.size() == 4 * width * height);

@@ -38,10 +38,14 @@ Window* CreateVehicleWindow(EditorUI* editor) {
   });
   auto* column = new CBoxLayout(1);
   column->AddItem(play);
-  column->AddItem(new CLabel("Distance: ", [&preview] { return Fixed(preview.distance) + " m"; }, 0));
-  column->AddItem(new CLabel("Speed: ", [&preview] { return Fixed(preview.speed * 3.6f) + " km/h"; }, 0));
-  column->AddItem(new CLabel("Accel: ", [&preview] { return Fixed(preview.acceleration); }, 0));
-  column->AddItem(new CLabel("Tract. eff.: ", [&preview] { return Fixed(preview.tractiveEffort); }, 0));
+  column->AddItem(new CLabel(
+      "Distance: ", [&preview] { return Fixed(preview.distance) + " m"; }, 0));
+  column->AddItem(new CLabel(
+      "Speed: ", [&preview] { return Fixed(preview.speed * 3.6f) + " km/h"; }, 0));
+  column->AddItem(new CLabel(
+      "Accel: ", [&preview] { return Fixed(preview.acceleration); }, 0));
+  column->AddItem(new CLabel(
+      "Tract. eff.: ", [&preview] { return Fixed(preview.tractiveEffort); }, 0));
   return new Window("Vehicle", column, false);
 }
 

@@ -128,8 +128,8 @@ inline int LiveCount(const IdRep<T>& repository) {
 }
 
 inline bool IsEmpty(const ModelData& data) {
-  return data.models.Size() == 0 && data.groups.Size() == 0 && data.meshes.Size() == 0 &&
-         data.animations.Size() == 0 && data.materials.Size() == 0;
+  return data.models.Size() == 0 && data.groups.Size() == 0 && data.meshes.Size() == 0 && data.animations.Size() == 0 &&
+         data.materials.Size() == 0;
 }
 
 inline const char kPhysical[] = "{ type = \"PHYSICAL\", params = { map_albedo = { fileName = \"a.tga\" } } }";

@@ -84,8 +84,9 @@ TEST_F(MergeTest, WithoutAFileTheMetadataStaysAsImported) {
 }
 
 TEST_F(MergeTest, ImportedSeatsReplaceTheExistingOnes) {
-  WriteExisting("{ transportVehicle = { carrier = \"RAIL\", loadSpeed = 3, seats = { { group = 5 } } },"
-                " editorNotes = { revision = 4 } }");
+  WriteExisting(
+      "{ transportVehicle = { carrier = \"RAIL\", loadSpeed = 3, seats = { { group = 5 } } },"
+      " editorNotes = { revision = 4 } }");
   Metadata().m_key2value["transportVehicle"] = Vehicle(model_metadata::Carrier::ROAD, 2);
   Metadata().m_key2value["description"] = model_metadata::Description();
   EXPECT_EQ(Merge(), std::string(kExistingLine) + kSeatsLine);
@@ -211,8 +212,8 @@ TEST(EditorMaterials, ReplaceReportsTheTexturesOfEveryUse) {
   ModelInstance instance;
   instance.modelId = 0;
 
-  const Material emissive(MaterialType::EMISSIVE,
-                          {{"map_emissive", prop::Map{engine::MakeTextureDesc("e.tga", true)}}}, 0);
+  const Material emissive(MaterialType::EMISSIVE, {{"map_emissive", prop::Map{engine::MakeTextureDesc("e.tga", true)}}},
+                          0);
   const Material* stored = data.materials.Get("t.mtl");
   const auto replaced = editor.ReplaceMaterial(instance, data.materials.GetId("t.mtl"), emissive);
   // PHYSICAL has two maps (albedo and the unnamed metal-gloss map), each dropped once per use.

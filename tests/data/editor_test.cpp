@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = boost::filesystem;
-using document_test::Capture;
 using document_test::AddTriangleModel;
+using document_test::Capture;
 using document_test::Contains;
 using document_test::Fbx;
 using document_test::GameCopy;
@@ -30,9 +30,9 @@ using document_test::IsEmpty;
 using document_test::kPhysical;
 using document_test::LiveCount;
 using document_test::Output;
-using document_test::WriteSmallModel;
 using document_test::WriteMaterial;
 using document_test::WriteOneMeshModel;
+using document_test::WriteSmallModel;
 using document_test::WriteTriangleMesh;
 using test_support::ReadFile;
 using test_support::WriteFile;
@@ -283,8 +283,8 @@ TEST(EditorSave, AModelFromAModIsWrittenIntoTheGameFolder) {
   editor.Open("x.mdl");
   ASSERT_EQ(editor.GetModelId(), 0);
   editor.Save();
-  for (const char* file : {"res/models/model/x.mdl", "res/models/mesh/t.msh", "res/models/mesh/t.msh.blob",
-                           "res/models/material/t.mtl"}) {
+  for (const char* file :
+       {"res/models/model/x.mdl", "res/models/mesh/t.msh", "res/models/mesh/t.msh.blob", "res/models/material/t.mtl"}) {
     EXPECT_TRUE(fs::exists(game / file)) << file;
   }
 }
@@ -329,8 +329,7 @@ TEST(EditorSave, MetadataNestedToTheLimitSavesAndOpensAgainAndDeeperNeverOpens) 
   std::string keyPath = "metadata.chain";
   for (int level = 4; level <= lua::kMaxTableDepth + 1; ++level) keyPath += ".1";  // down to the refused table
   EXPECT_TRUE(Contains(output.out, "error in file res/models/model/deeper.mdl: ")) << output.out;
-  EXPECT_TRUE(Contains(output.out, "tables nested too deeply (more than 150 levels): " + keyPath + "\n"))
-      << output.out;
+  EXPECT_TRUE(Contains(output.out, "tables nested too deeply (more than 150 levels): " + keyPath + "\n")) << output.out;
   EXPECT_EQ(FilesBelow(game / "res"), before);
 }
 

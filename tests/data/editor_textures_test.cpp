@@ -225,19 +225,23 @@ TEST_F(CopyTest, ACopyThatFailsLeavesNoFileAndSaysWhy) {
   };
   for (const auto& c : cases) {
     Open(c.source, "vehicle/b.tga");
-    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
-      if (c.fileSizeLimit > 0) test_support::LimitFileSize(c.fileSizeLimit);
-      std::string error;
-      try {
-        Capture([&] { m_editor.CopyTextures(); });
-      } catch (const io::IOException& e) {
-        error = *boost::get_error_info<error_infos::ErrorMessage>(e);
-      }
-      const auto left = EntriesBelow(m_game / "res/textures");
-      for (const auto& entry : left) std::cerr << "left: " << entry.first << "\n";
-      std::cerr << "error: " << error << "\n";
-      return error == c.error && left.empty();
-    }), testing::ExitedWithCode(0), "") << c.source;
+    EXPECT_EXIT(test_support::ExitAfterCheck(60,
+                                             [&] {
+                                               if (c.fileSizeLimit > 0) test_support::LimitFileSize(c.fileSizeLimit);
+                                               std::string error;
+                                               try {
+                                                 Capture([&] { m_editor.CopyTextures(); });
+                                               } catch (const io::IOException& e) {
+                                                 error = *boost::get_error_info<error_infos::ErrorMessage>(e);
+                                               }
+                                               const auto left = EntriesBelow(m_game / "res/textures");
+                                               for (const auto& entry : left)
+                                                 std::cerr << "left: " << entry.first << "\n";
+                                               std::cerr << "error: " << error << "\n";
+                                               return error == c.error && left.empty();
+                                             }),
+                testing::ExitedWithCode(0), "")
+        << c.source;
     m_editor.Close();
   }
 }

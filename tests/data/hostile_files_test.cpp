@@ -171,13 +171,14 @@ TEST_F(HostileFilesTest, FilesThatReachOutsideFailAndChangeNothing) {
 TEST_F(HostileFilesTest, FilesThatSpendTheirTimeInLibraryCallsRunOutOfTime) {
   const std::string data = kModelData;
   const HostileFile files[] = {
-      {"sort of many numbers",
-       "local t = {} for i = 1, 1e5 do t[i] = (i * 7919) % 1e5 end table.sort(t) " + data, "script took too long"},
+      {"sort of many numbers", "local t = {} for i = 1, 1e5 do t[i] = (i * 7919) % 1e5 end table.sort(t) " + data,
+       "script took too long"},
       {"upper of a long string in a loop", "local s = ('x'):rep(2^20) for i = 1, 1000 do s:upper() end " + data,
        "script took too long"},
       {"insert and remove in a loop over a long table",
        "local t = {} for i = 1, 2^16 do t[i] = i end "
-       "for i = 1, 200 do table.insert(t, 1, i) table.remove(t, 1) end " + data,
+       "for i = 1, 200 do table.insert(t, 1, i) table.remove(t, 1) end " +
+           data,
        "script took too long"},
   };
   for (const HostileFile& file : files) {
@@ -187,14 +188,15 @@ TEST_F(HostileFilesTest, FilesThatSpendTheirTimeInLibraryCallsRunOutOfTime) {
 }
 
 TEST_F(HostileFilesTest, NamesThatReachOutsideAreNil) {
-  const char* const names[] = {"io",        "debug",      "dofile",     "loadfile",   "os.execute",
-                               "os.remove", "os.rename",  "os.exit",    "os.getenv",  "os.tmpname",
+  const char* const names[] = {"io",           "debug",       "dofile",          "loadfile",      "os.execute",
+                               "os.remove",    "os.rename",   "os.exit",         "os.getenv",     "os.tmpname",
                                "os.setlocale", "string.dump", "package.loadlib", "package.cpath", "package.searchers"};
   std::string probe;
   for (const char* name : names) probe += std::string("[ [[") + name + "]] ] = type(" + name + "), ";
   WriteFile(m_game / "res/models/model/probe.mdl",
             "function data() return { lods = { { children = { { type = 'MESH', id = 't.msh' } }, "
-            "matConfigs = { { 0 } } } }, metadata = { probe = { " + probe + "} } } end");
+            "matConfigs = { { 0 } } } }, metadata = { probe = { " +
+                probe + "} } } end");
   Editor editor(document_test::Folders(), {});
   Capture([&] { editor.Open("probe.mdl"); });
   ASSERT_GE(editor.GetModelId(), 0);
@@ -241,15 +243,19 @@ TEST_F(HostileFilesTest, PartsThatAreNotRegularFilesFailTheOpenAtOnce) {
     } else {
       fs::create_directory(path);
     }
-    EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
-      Editor editor(document_test::Folders(), {});
-      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
-      const bool failed = editor.GetModelId() < 0 && document_test::IsEmpty(editor.GetModelData());
-      const bool reported = Contains(output.out + output.err, "not a regular file");
-      Capture([&] { editor.Open("x.mdl"); });
-      if (!failed || !reported || editor.GetModelId() < 0) std::cerr << output.out << output.err;
-      return failed && reported && editor.GetModelId() >= 0;
-    }), testing::ExitedWithCode(0), "") << part;
+    EXPECT_EXIT(test_support::ExitAfterCheck(
+                    30,
+                    [&] {
+                      Editor editor(document_test::Folders(), {});
+                      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
+                      const bool failed = editor.GetModelId() < 0 && document_test::IsEmpty(editor.GetModelData());
+                      const bool reported = Contains(output.out + output.err, "not a regular file");
+                      Capture([&] { editor.Open("x.mdl"); });
+                      if (!failed || !reported || editor.GetModelId() < 0) std::cerr << output.out << output.err;
+                      return failed && reported && editor.GetModelId() >= 0;
+                    }),
+                testing::ExitedWithCode(0), "")
+        << part;
     fs::remove(path);
     WriteFile(path, bytes);
   }
@@ -264,8 +270,10 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
     const std::string child = i < 6 ? "{ type = 'GROUP', id = 'g" + std::to_string(i + 1) + ".grp' }"
                                     : std::string("{ type = 'MESH', id = 't.msh' }");
     WriteFile(m_game / ("res/models/group/g" + std::to_string(i) + ".grp"),
-              "print('running g" + std::to_string(i) + "') for i = 1, 900000 do end "
-              "function data() return { children = { " + child + " }, matConfigs = { { 0 } } } end");
+              "print('running g" + std::to_string(i) +
+                  "') for i = 1, 900000 do end "
+                  "function data() return { children = { " +
+                  child + " }, matConfigs = { { 0 } } } end");
   }
   WriteFile(m_game / "res/models/model/h.mdl",
             "function data() return { lods = { { children = { { type = 'GROUP', id = 'g1.grp' } }, "
@@ -273,8 +281,9 @@ TEST_F(HostileFilesTest, BusyFilesOfOneOpenShareOneTimeLimit) {
   Editor editor(document_test::Folders(), {});
   const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
   EXPECT_EQ(editor.GetModelId(), -1);
-  EXPECT_TRUE(Contains(output.out, "error in file res/models/group/g2.grp: script took too long (the data files of "
-                                   "this open ran for more than 10 s together)"))
+  EXPECT_TRUE(Contains(output.out,
+                       "error in file res/models/group/g2.grp: script took too long (the data files of "
+                       "this open ran for more than 10 s together)"))
       << output.out;
   EXPECT_FALSE(Contains(output.out, "running g3")) << output.out;
   editor.Close();
@@ -309,7 +318,8 @@ void WriteSharedRangeMesh(const GameCopy& game, int subMeshes, int numComp) {
   constexpr int kIndexBytes = 1 << 20;
   WriteFile(game / "res/models/mesh/wide.msh",
             "function data() local B = " + std::to_string(kIndexBytes) + " local s = {} for i = 1, " +
-                std::to_string(subMeshes) + " do s[i] = { indices = { position = { offset = 0, count = B } }, "
+                std::to_string(subMeshes) +
+                " do s[i] = { indices = { position = { offset = 0, count = B } }, "
                 "materials = { 't.mtl' } } end return { vertexAttr = { position = { numComp = " +
                 std::to_string(numComp) + ", offset = B, count = " + std::to_string(4 * numComp) +
                 " } }, subMeshes = s, matConfigs = {} } end");
@@ -385,18 +395,24 @@ TEST_F(HostileFilesTest, ModelsThatExpandFarBeyondTheirFilesAreRefused) {
   // clang-format on
   for (const auto& c : cases) {
     c.write();
-    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
-      Editor editor(document_test::Folders(), {});
-      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
-      const bool opened = editor.GetModelId() >= 0;
-      bool reported = c.report.empty() == output.err.empty();
-      for (const std::string& part : c.report) reported = reported && Contains(output.err, part);
-      editor.Close();
-      Capture([&] { editor.Open("x.mdl"); });
-      const bool asExpected = opened == c.report.empty() && reported && editor.GetModelId() >= 0;
-      if (!asExpected) std::cerr << output.out << output.err;
-      return asExpected;
-    }), testing::ExitedWithCode(0), "") << c.what;
+    EXPECT_EXIT(test_support::ExitAfterCheck(60,
+                                             [&] {
+                                               Editor editor(document_test::Folders(), {});
+                                               const document_test::Output output =
+                                                   Capture([&] { editor.Open("h.mdl"); });
+                                               const bool opened = editor.GetModelId() >= 0;
+                                               bool reported = c.report.empty() == output.err.empty();
+                                               for (const std::string& part : c.report)
+                                                 reported = reported && Contains(output.err, part);
+                                               editor.Close();
+                                               Capture([&] { editor.Open("x.mdl"); });
+                                               const bool asExpected =
+                                                   opened == c.report.empty() && reported && editor.GetModelId() >= 0;
+                                               if (!asExpected) std::cerr << output.out << output.err;
+                                               return asExpected;
+                                             }),
+                testing::ExitedWithCode(0), "")
+        << c.what;
   }
 }
 

@@ -203,8 +203,8 @@ TEST(MetaMapSchema, ListsTheNodesOfEveryLevelInWalkOrder) {
   EXPECT_EQ(walk, expected);
 
   const MetaMap map(&data, modelId, lua::Table());
-  const std::vector<std::vector<std::string>> lists = {
-      {"", "inner.grp", "mesh1.msh", "mesh2.msh", "mesh5.msh"}, {"", "mesh5.msh"}};
+  const std::vector<std::vector<std::string>> lists = {{"", "inner.grp", "mesh1.msh", "mesh2.msh", "mesh5.msh"},
+                                                       {"", "mesh5.msh"}};
   EXPECT_EQ(map.lodsAndMeshes, lists);
   EXPECT_TRUE(MetaMap(&data, -1, lua::Table()).lodsAndMeshes.empty());
 }
@@ -218,13 +218,13 @@ TEST(MetaValueTypes, NameEveryTypeAndStartTheScalarKindsWithTheirDefault) {
     const char* name;
     lua::Value value;
   } cases[] = {
-      {MetaValueType::ARRAY, "ARRAY", none},      {MetaValueType::BOOLEAN, "BOOLEAN", false},
-      {MetaValueType::COLOR, "COLOR", none},      {MetaValueType::FLOAT, "FLOAT", 0.0},
-      {MetaValueType::INTEGER, "INTEGER", 0.0},   {MetaValueType::MAP, "MAP", none},
-      {MetaValueType::MESH, "MESH", ""},          {MetaValueType::MESHID, "MESHID", 0.0},
-      {MetaValueType::STRING, "STRING", ""},      {MetaValueType::TABLE, "TABLE", none},
-      {MetaValueType::TEXTURE, "TEXTURE", ""},    {MetaValueType::TRANSF, "TRANSF", none},
-      {MetaValueType::VECTOR2, "VECTOR2", none},  {MetaValueType::VECTOR3, "VECTOR3", none},
+      {MetaValueType::ARRAY, "ARRAY", none},     {MetaValueType::BOOLEAN, "BOOLEAN", false},
+      {MetaValueType::COLOR, "COLOR", none},     {MetaValueType::FLOAT, "FLOAT", 0.0},
+      {MetaValueType::INTEGER, "INTEGER", 0.0},  {MetaValueType::MAP, "MAP", none},
+      {MetaValueType::MESH, "MESH", ""},         {MetaValueType::MESHID, "MESHID", 0.0},
+      {MetaValueType::STRING, "STRING", ""},     {MetaValueType::TABLE, "TABLE", none},
+      {MetaValueType::TEXTURE, "TEXTURE", ""},   {MetaValueType::TRANSF, "TRANSF", none},
+      {MetaValueType::VECTOR2, "VECTOR2", none}, {MetaValueType::VECTOR3, "VECTOR3", none},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(metadata_util::GetType(c.type), c.name);

@@ -80,16 +80,22 @@ TEST(ModelValidation, NamesTheFirstProblem) {
 // checked once (in a child that an alarm ends, as a walk of every path would hang).
 TEST(ModelValidation, ChecksEachGroupOnceHoweverManyPathsLeadToIt) {
   for (const bool empty : {false, true}) {
-    EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
-      test_model::OwnedModelData data;
-      data.meshes.Add("m.msh", new Mesh);
-      int below = data.groups.Add("last.grp", NewGroup(empty ? std::vector<Child>{} : std::vector<Child>{MeshChild(0)}));
-      for (int i = 0; i < 30; ++i) below = data.groups.Add("g" + std::to_string(i) + ".grp",
-                                                            NewGroup({GroupChild(below), GroupChild(below)}));
-      const int id = data.models.Add("x.mdl", new Model({Lod({GroupChild(below)})}, new MetadataMap,
-                                                        new BoundingInfo(), Collider()));
-      return ModelValidation(&data).Validate(id) == (empty ? "empty node detected: group 0" : "");
-    }), testing::ExitedWithCode(0), "") << empty;
+    EXPECT_EXIT(test_support::ExitAfterCheck(
+                    30,
+                    [&] {
+                      test_model::OwnedModelData data;
+                      data.meshes.Add("m.msh", new Mesh);
+                      int below = data.groups.Add("last.grp", NewGroup(empty ? std::vector<Child>{}
+                                                                             : std::vector<Child>{MeshChild(0)}));
+                      for (int i = 0; i < 30; ++i)
+                        below = data.groups.Add("g" + std::to_string(i) + ".grp",
+                                                NewGroup({GroupChild(below), GroupChild(below)}));
+                      const int id = data.models.Add("x.mdl", new Model({Lod({GroupChild(below)})}, new MetadataMap,
+                                                                        new BoundingInfo(), Collider()));
+                      return ModelValidation(&data).Validate(id) == (empty ? "empty node detected: group 0" : "");
+                    }),
+                testing::ExitedWithCode(0), "")
+        << empty;
   }
 }
 

@@ -173,17 +173,15 @@ TEST(SchemaFiles, MetadataSchemaFitsEveryWrittenRecord) {
   // The forms that no default record shows: load indicators with parameters, and
   // the sample bus's metadata.
   lua::Table section;
-  section.Put("transportVehicle",
-              WriteKind("transportVehicle", LuaTable(R"({ compartments = { { {
+  section.Put("transportVehicle", WriteKind("transportVehicle", LuaTable(R"({ compartments = { { {
                   { type = "PASSENGERS", capacity = 40, loadIndicators = {
                       { type = "LEVEL", params = { id = 3, maxHeight = 0.5 } },
                       { type = "DISCRETE", params = { levels = { { 1, 2 }, { 3 } } } },
                       { type = "DISCRETE", params = { items = { 4, 5 } } } } } } } },
                   seats = { { group = 2 } } })"),
-                        false));
+                                            false));
   const lua::Table bus = lua::Loader().Deserialize("res/models/model/vehicle/bus/city_bus.mdl", "", false);
-  const std::unique_ptr<MetadataMap> busMetadata(
-      serialization_util::ReadModelMetadata(&bus.GetTable("metadata"), ""));
+  const std::unique_ptr<MetadataMap> busMetadata(serialization_util::ReadModelMetadata(&bus.GetTable("metadata"), ""));
   busMetadata->m_key2rawValue.clear();  // keys of no kind have no schema
   WalkSection(map, section, coverage);
   WalkSection(map, serialization_util::WriteModelMetadata(*busMetadata), coverage);

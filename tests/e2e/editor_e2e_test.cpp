@@ -177,9 +177,7 @@ TEST_F(EditorSessionTest, OpenLookPlayCloseReloadAndOpenFromTheStagingArea) {
   session.Step([](EditorFrame& f) { f.Click("(staging) work_in_progress_1"); });
   session.WaitUntil("the staging model", [](EditorFrame& f) { return f.Shows("park_bench"); });
   session.Step([](EditorFrame& f) { f.DoubleClick("park_bench"); });
-  session.WaitUntil("the staging model is open", [](EditorFrame& f) {
-    return f.Ui().GetEditor()->GetModelId() >= 0;
-  });
+  session.WaitUntil("the staging model is open", [](EditorFrame& f) { return f.Ui().GetEditor()->GetModelId() >= 0; });
   session.Run();
   // Figures for the log, not checked: this runs in whatever build the test has.
   std::cout << "time to the first frame: " << session.SecondsToFirstFrame() << " s; from the double click on "

@@ -254,9 +254,8 @@ TEST_F(ScreenshotSeriesE2ETest, ScreenshotWritesTheFourteenPicturesOfTheBusAndSh
     EXPECT_LE(image.GetWidth(), 3200);
     EXPECT_LE(image.GetHeight(), 1800);
     const bool mask = file.size() > 7 && file.compare(file.size() - 7, 7, "_cblend") == 0;
-    const auto picture = std::find_if(ortho.begin(), ortho.end(), [&](const Picture& p) {
-      return file == p.file || file == p.file + "_cblend";
-    });
+    const auto picture = std::find_if(ortho.begin(), ortho.end(),
+                                      [&](const Picture& p) { return file == p.file || file == p.file + "_cblend"; });
     if (picture != ortho.end()) {
       EXPECT_EQ(image.GetWidth() % 4, 0);
       if (picture->height > 0) {
@@ -390,7 +389,8 @@ TEST_F(ScreenshotSeriesE2ETest, WithoutTheStageModTheWarningComesOnceAndTheFolde
   const message_box::Request& warning = session.Dialogs()[0];
   EXPECT_EQ(warning.kind, 1);
   EXPECT_EQ(warning.title, "Vehicle stage missing");
-  EXPECT_EQ(warning.text, "For best results, please install the vehicle stage mod ('zentravo_vandrelle_vehicle_stage').");
+  EXPECT_EQ(warning.text,
+            "For best results, please install the vehicle stage mod ('zentravo_vandrelle_vehicle_stage').");
   // "Screenshot" takes the truck's two rows in each of its two series; the
   // folder series take the bus folder's two rows as well.
   const std::string truck = "SKIP delivery_truck.mdl: missing metadata";
@@ -445,9 +445,9 @@ TEST_F(ScreenshotSeriesE2ETest, LinksInTheScreenshotFolderLeadNoPictureOutsideIt
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(side)));
   EXPECT_NE(session.Err().find("screenshot failed: website/3d/vehicle/bus/city_bus\n"), std::string::npos)
       << session.Err();
-  EXPECT_NE(session.Err().find("the folder " + std::string(kShots) + "website/3d" +
-                               " lies outside the screenshot folder"),
-            std::string::npos)
+  EXPECT_NE(
+      session.Err().find("the folder " + std::string(kShots) + "website/3d" + " lies outside the screenshot folder"),
+      std::string::npos)
       << session.Err();
   // The other thirteen pictures are written.
   EXPECT_EQ(Lines(session.Out(), "wrote ").size(), 13u) << session.Out();

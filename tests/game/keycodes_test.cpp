@@ -111,9 +111,9 @@ TEST_F(KeycodesTest, ConflictLeavesOneActionOnTheKey) {
   const bool upKeeps = keycodes["cameraMoveUp"] == SDLK_e;
   const int kept = keycodes["cameraMoveUp"] + keycodes["cameraZoomIn"];
   EXPECT_EQ(kept, SDLK_e) << "exactly one of the two keeps the key";
-  ExpectDefaultsExcept(
-      keycodes,
-      {{"cameraMoveUp", upKeeps ? SDLK_e : 0}, {"cameraZoomIn", upKeeps ? 0 : SDLK_e}, {"cameraRotateRight", 0}});
+  ExpectDefaultsExcept(keycodes, {{"cameraMoveUp", upKeeps ? SDLK_e : 0},
+                                  {"cameraZoomIn", upKeeps ? 0 : SDLK_e},
+                                  {"cameraRotateRight", 0}});
   // Defaults may share a key among themselves, never with a loaded binding.
   EXPECT_EQ(keycodes["camToolStartRecording"], SDLK_RETURN);
   EXPECT_EQ(keycodes["camToolCapture"], SDLK_RETURN);

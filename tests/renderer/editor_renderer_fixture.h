@@ -41,8 +41,8 @@ class EditorRendererTest : public GLTest {
     // By absolute path: the sample models' test works in a folder of its own.
     engine::ProgramManager::GetInstance().Init(m_game / "res/shaders/", m_game / "res/shaders/shaders.txt");
     m_techniques = render_util::CreateTechniqueProvider(&m_textures);
-    m_renderer = std::make_unique<Renderer>(&m_scene, &m_data, &m_textures, m_techniques.get(), &m_meshBuffers,
-                                            &m_vaos);
+    m_renderer =
+        std::make_unique<Renderer>(&m_scene, &m_data, &m_textures, m_techniques.get(), &m_meshBuffers, &m_vaos);
     m_renderer->Resize(kSize, kSize);
     m_renderer->SetManualExposure(1.0f);
     m_renderer->SetHdrEnabled(false);
@@ -113,7 +113,10 @@ class EditorRendererTest : public GLTest {
   }
 
   // The main instance shows the model at the identity.
-  void Open(int model) { m_scene.mainInstance = ModelInstance(); m_scene.mainInstance.modelId = model; }
+  void Open(int model) {
+    m_scene.mainInstance = ModelInstance();
+    m_scene.mainInstance.modelId = model;
+  }
 
   test_support::TempDir m_game;
   test_support::ScopedWorkingDir m_inGame;

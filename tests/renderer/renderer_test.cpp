@@ -47,8 +47,8 @@ TEST_F(EditorRendererTest, WithoutAModelTheRoomAndTheAxesAreDrawnAndThereIsNoDeb
     EXPECT_GT(y[1], y[0] + 80) << "green y axis";
   }
   // Looking along +y at the far wall (colour A) above the floor.
-  m_camera = engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(0, 0, 20), CVec3f(0, 100, 20),
-                          CVec3f(0, 0, 1));
+  m_camera =
+      engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(0, 0, 20), CVec3f(0, 100, 20), CVec3f(0, 0, 1));
   PixelTarget target(kSize, kSize, true);
   Draw(target);
   test_support::SavePicture(target, "editor_room_wall");
@@ -70,8 +70,8 @@ std::array<float, 4> SsaoInputAt(const engine::SsaoHelper& ssao, int x, int y) {
 
 TEST_F(EditorRendererTest, OnlyTheFloorWritesSsaoInputFacingUp) {
   // Looking along +y at the far wall above the floor.
-  m_camera = engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(0, 0, 20), CVec3f(0, 100, 20),
-                          CVec3f(0, 0, 1));
+  m_camera =
+      engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(0, 0, 20), CVec3f(0, 100, 20), CVec3f(0, 0, 1));
   PixelTarget target(kSize, kSize, true);
   Draw(target);
   const engine::SsaoHelper& ssao = *m_renderer->GetSsaoHelper();
@@ -210,8 +210,8 @@ TEST_F(EditorRendererTest, TheSampleBusDrawsAtItsNearLevel) {
   render_util::CreateTextureRefVisitor(&m_data, &m_textures, true, nullptr).VisitModel(bus);
   Open(bus);
   model_util::ApplyColorConfig(m_data.models, m_scene.mainInstance, 0);
-  m_camera = engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(-12, -12, 8), CVec3f(0, 0, 1.5f),
-                          CVec3f(0, 0, 1));
+  m_camera =
+      engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(-12, -12, 8), CVec3f(0, 0, 1.5f), CVec3f(0, 0, 1));
   {
     PixelTarget target(kSize, kSize, true);
     Draw(target);
@@ -242,9 +242,8 @@ TEST_F(EditorRendererDebugTextTest, LinesGiveTheDistancesAndTheVisibleLevelsCoun
   lods[1].visibleFrom = 200;
   lods[1].visibleTo = 500;
   lods[2].visibleTo = 100;
-  m_scene.mainInstance.modelId =
-      m_data.models.Add("lods.mdl", new Model(lods, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(0, 0, 0)},
-                                              Collider()));
+  m_scene.mainInstance.modelId = m_data.models.Add(
+      "lods.mdl", new Model(lods, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(0, 0, 0)}, Collider()));
   m_scene.mainInstance.transf.m[12] = 3.0f;
   m_scene.mainInstance.transf.m[13] = 4.0f;
   const struct {

@@ -34,8 +34,8 @@ class SkeletonOverlayTest : public EditorRendererTest {
 
   // A camera straight above (x, 0) at the height, looking down.
   void LookDownAt(float x, float height) {
-    m_camera = engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(x, 0, height), CVec3f(x, 0, 0),
-                            CVec3f(0, 1, 0));
+    m_camera =
+        engine::View(kSize, kSize, 0.5235988f, 1.0f, 5000.0f, CVec3f(x, 0, height), CVec3f(x, 0, 0), CVec3f(0, 1, 0));
   }
 
   // Whether the 3 x 3 pixels around the world point hold the colour.
@@ -81,10 +81,10 @@ TEST_F(SkeletonOverlayTest, AMeshUnderTheRootShowsBothPointsTheirCrossesAndTheLi
     CVec3f beyond;  // past its end
     Pixel color;
   } axes[] = {
-      {CVec3f(0.35f, 0, 0), CVec3f(0.65f, 0, 0), kRed},          // the root's x, over the line
-      {CVec3f(0, 0.35f, 0), CVec3f(0, 0.65f, 0), kGreen},        // the root's y
-      {CVec3f(4, 0.35f, 0), CVec3f(4, 0.65f, 0), kRed},          // the mesh's x
-      {CVec3f(3.65f, 0, 0), CVec3f(3.35f, 0, 0), kGreen},        // the mesh's y, over the line
+      {CVec3f(0.35f, 0, 0), CVec3f(0.65f, 0, 0), kRed},    // the root's x, over the line
+      {CVec3f(0, 0.35f, 0), CVec3f(0, 0.65f, 0), kGreen},  // the root's y
+      {CVec3f(4, 0.35f, 0), CVec3f(4, 0.65f, 0), kRed},    // the mesh's x
+      {CVec3f(3.65f, 0, 0), CVec3f(3.35f, 0, 0), kGreen},  // the mesh's y, over the line
   };
   for (const auto& axis : axes) {
     EXPECT_TRUE(Shows(target, axis.inside, axis.color)) << axis.inside.x << ", " << axis.inside.y;
@@ -117,7 +117,8 @@ TEST_F(SkeletonOverlayTest, OnlyTheVisibleLevelOfDetailIsShown) {
   // one at (3, 0, 0) (distances at the viewport's scale); the box's top is 1 unit
   // above the floor.
   const float scale = CalcLodDistanceScale(kSize, kSize);
-  const int quad = test_support::AddQuadMesh(m_data, "dot.msh", {{-0.1f, -0.1f, 0.1f, 0.1f, 0, {AddMaterial("m.mtl")}}});
+  const int quad =
+      test_support::AddQuadMesh(m_data, "dot.msh", {{-0.1f, -0.1f, 0.1f, 0.1f, 0, {AddMaterial("m.mtl")}}});
   ModelLod coarse = MeshLod(quad, ScaleMove(1, 1, 1, -3, 0, 0));
   coarse.visibleFrom = 20 / scale;
   ModelLod fine = MeshLod(quad, ScaleMove(1, 1, 1, 3, 0, 0));

@@ -63,10 +63,10 @@ class GLCallRecorder {
 
   GLCallRecorder() {
     VANDRELLE_ASSERT(s_current == nullptr);
-#define VANDRELLE_GL_INSTALL(kind, name, params, logged, forwarded) \
-  s_saved.p_##kind = epoxy_##name;                                                           \
+#define VANDRELLE_GL_INSTALL(kind, name, params, logged, forwarded)                            \
+  s_saved.p_##kind = epoxy_##name;                                                             \
   s_real.p_##kind = reinterpret_cast<decltype(s_real.p_##kind)>(SDL_GL_GetProcAddress(#name)); \
-  VANDRELLE_ASSERT(s_real.p_##kind != nullptr);                                              \
+  VANDRELLE_ASSERT(s_real.p_##kind != nullptr);                                                \
   epoxy_##name = &Wrapper_##kind;
     VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_INSTALL)
 #undef VANDRELLE_GL_INSTALL
@@ -109,7 +109,9 @@ class GLCallRecorder {
 
  private:
   static long long Cut(float value) { return std::isfinite(value) ? static_cast<long long>(value) : kNotFinite; }
-  static long long Address(const void* pointer) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer)); }
+  static long long Address(const void* pointer) {
+    return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer));
+  }
 
   // Whether the call goes on to GL.
   bool Record(Kind kind, const char* name, std::initializer_list<long long> args) {
@@ -118,10 +120,10 @@ class GLCallRecorder {
     return !m_skipDraws || kind > DRAW_ELEMENTS_INSTANCED_BASE_INSTANCE;
   }
 
-#define VANDRELLE_GL_WRAPPER(kind, name, params, logged, forwarded)                     \
-  static void GLAPIENTRY Wrapper_##kind params {                                                     \
+#define VANDRELLE_GL_WRAPPER(kind, name, params, logged, forwarded)                                               \
+  static void GLAPIENTRY Wrapper_##kind params {                                                                  \
     if (s_current != nullptr && !s_current->Record(kind, #name, std::initializer_list<long long> logged)) return; \
-    s_real.p_##kind forwarded;                                                                                  \
+    s_real.p_##kind forwarded;                                                                                    \
   }
   VANDRELLE_RECORDED_GL_CALLS(VANDRELLE_GL_WRAPPER)
 #undef VANDRELLE_GL_WRAPPER

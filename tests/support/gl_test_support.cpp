@@ -139,7 +139,8 @@ void PixelTarget::SavePng(const std::string& fileName) const {
   const std::vector<std::uint8_t> pixels = ReadPixels();
   std::vector<unsigned char> flipped(pixels.size());
   for (int y = 0; y < m_height; ++y) {
-    std::copy_n(&pixels[static_cast<std::size_t>(m_height - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);
+    std::copy_n(&pixels[static_cast<std::size_t>(m_height - 1 - y) * row], row,
+                &flipped[static_cast<std::size_t>(y) * row]);
   }
   png_util::SaveFile(fileName, flipped, png_util::ColorType::RGBA, 8, m_width, m_height);
 }

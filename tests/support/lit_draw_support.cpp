@@ -133,14 +133,17 @@ Material* LitDrawTest::FactoryMaterial(MaterialType type) {
 }
 
 engine::RenderHelper LitDrawTest::PassHelper(bool withSsao) {
-  return engine::RenderHelper(m_view, m_lightHelper.get(), &m_fogColor, &m_hdr, &m_shadow, withSsao ? &m_ssao : nullptr);
+  return engine::RenderHelper(m_view, m_lightHelper.get(), &m_fogColor, &m_hdr, &m_shadow,
+                              withSsao ? &m_ssao : nullptr);
 }
 
 engine::RenderHelper LitDrawTest::FlatHelper() const {
   return engine::RenderHelper(m_view, nullptr, &m_fogColor, nullptr, nullptr, nullptr);
 }
 
-CVec2f LitDrawTest::PixelOf(const CVec3f& world) const { return Project(world, m_view.width, m_view.height, m_view.viewProj); }
+CVec2f LitDrawTest::PixelOf(const CVec3f& world) const {
+  return Project(world, m_view.width, m_view.height, m_view.viewProj);
+}
 
 Pixel LitDrawTest::At(const PixelTarget& target, const CVec3f& world) const {
   const CVec2f p = PixelOf(world);

@@ -124,7 +124,8 @@ SampleModels::SampleModels(ModelData* data) : m_impl(new Impl(data)) {
 SampleModels::~SampleModels() = default;
 
 int SampleModels::Import(const std::string& name) {
-  Importer importer(&m_impl->fileSystem, m_impl->loader.get(), m_impl->data, &m_impl->vertexAttrNames, &m_impl->folders);
+  Importer importer(&m_impl->fileSystem, m_impl->loader.get(), m_impl->data, &m_impl->vertexAttrNames,
+                    &m_impl->folders);
   return importer.Import(name, "", -1);
 }
 

@@ -69,8 +69,7 @@ struct OwnedModelData : ModelData {
 };
 
 // A material of the type with its default properties, added under name.
-int AddMaterial(ModelData& data, const std::string& name, MaterialType type = MaterialType::PHYSICAL,
-                int order = 0);
+int AddMaterial(ModelData& data, const std::string& name, MaterialType type = MaterialType::PHYSICAL, int order = 0);
 
 // One mesh group of AddQuadMesh: the square from (x0, y0) to (x1, y1) at height z,
 // facing +z (counter-clockwise seen from above), with the group's materials.

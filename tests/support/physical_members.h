@@ -71,7 +71,8 @@ inline Member MakeMember(RenderPass pass, int variant, TextureManager* textures)
 // All 52 members, pass after pass.
 inline std::vector<Member> MakeAllMembers(TextureManager* textures) {
   std::vector<Member> members;
-  for (RenderPass pass : {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
+  for (RenderPass pass :
+       {RenderPass::MAIN, RenderPass::DEPTH, RenderPass::SSAO, RenderPass::COLOR, RenderPass::CBLEND}) {
     for (int v = 0; v < kNumPhysicalVariants; ++v) {
       Member member = MakeMember(pass, v, textures);
       if (member.technique != nullptr) members.push_back(std::move(member));

@@ -83,8 +83,9 @@ int TestTechnique::GetVertexAttrSize(int i) const { return m_options.vertexAttrs
 int TestTechnique::GetVertexAttrArrSize(int) const { return 1; }
 
 int TestTechnique::GetVertexAttrLocation(int i) const {
-  return engine::ProgramManager::GetInstance().GetProgram(m_options.program)->GetAttribLocation(
-      m_options.vertexAttrs[i].name);
+  return engine::ProgramManager::GetInstance()
+      .GetProgram(m_options.program)
+      ->GetAttribLocation(m_options.vertexAttrs[i].name);
 }
 
 int TestTechnique::GetNumInstAttrs() const { return static_cast<int>(m_vertexAttrs.size()); }
@@ -168,7 +169,8 @@ void TestTechnique::Log(const std::string& operation, const Material* material) 
 }
 
 void TestTechnique::Log(const std::string& operation, int count) const {
-  if (m_options.log != nullptr) m_options.log->push_back(m_options.name + "." + operation + "(" + std::to_string(count) + ")");
+  if (m_options.log != nullptr)
+    m_options.log->push_back(m_options.name + "." + operation + "(" + std::to_string(count) + ")");
 }
 
 // ---------------------------------------------------------------------------

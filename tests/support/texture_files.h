@@ -53,7 +53,8 @@ inline std::string HdrBytes(int width, int height, const std::vector<float>& rgb
   std::FILE* file = std::tmpfile();
   RGBE_PutHeader(file, width, height, nullptr);
   // The file holds the top row first.
-  for (int y = height - 1; y >= 0; --y) RGBE_PutPixelsRle(file, &rgb[static_cast<std::size_t>(y) * width * 3], width, 1);
+  for (int y = height - 1; y >= 0; --y)
+    RGBE_PutPixelsRle(file, &rgb[static_cast<std::size_t>(y) * width * 3], width, 1);
   std::string out(static_cast<std::size_t>(std::ftell(file)), '\0');
   std::rewind(file);
   const std::size_t read = std::fread(&out[0], 1, out.size(), file);

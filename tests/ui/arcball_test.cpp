@@ -73,7 +73,8 @@ TEST(ArcballTest, AQuaternionsMatrixIsTheRotationOfItsDirectionWhateverItsLength
       {"a quarter turn about z", {h, 0, 0, h}, RotationZ(DegToRad(90))},
       {"the same, three times as long", {3 * h, 0, 0, 3 * h}, RotationZ(DegToRad(90))},
       {"a half turn about x", {0, 1, 0, 0}, RotationAxis(DegToRad(180), CVec3f(1, 0, 0))},
-      {"a third of a turn about (1, 1, 1)", {0.5f, 0.5f, 0.5f, 0.5f},
+      {"a third of a turn about (1, 1, 1)",
+       {0.5f, 0.5f, 0.5f, 0.5f},
        RotationAxis(DegToRad(120), CVec3f(1, 1, 1).Normalized())},
   };
   for (const Case& c : cases) ExpectNear(QuatToMatrix(c.q), c.rotation, c.what);

@@ -28,7 +28,7 @@ using model_metadata::Person;
 
 struct PersonFile {
   std::string file;
-  std::string metadata;  // Lua text of the metadata section
+  std::string metadata;         // Lua text of the metadata section
   std::int64_t idle = 4000000;  // event durations (µs); < 0: no such event
   std::int64_t sitting = 3000000;
 };
@@ -58,8 +58,10 @@ std::string Event(const std::string& name, std::int64_t duration) {
 
 std::string Animation(const std::string& name, std::int64_t duration) {
   if (duration < 0) return "";
-  return name + " = { type = \"KEYFRAME\", params = { origin = { 0, 0, 0 }, keyframes = { { time = 0, rot = { 0, 0, 0 } },"
-                " { time = " + std::to_string(duration / 1000.0) + ", rot = { 0, 0, 1 } } } } },";
+  return name +
+         " = { type = \"KEYFRAME\", params = { origin = { 0, 0, 0 }, keyframes = { { time = 0, rot = { 0, 0, 0 } },"
+         " { time = " +
+         std::to_string(duration / 1000.0) + ", rot = { 0, 0, 1 } } } } },";
 }
 
 // A game folder with small persons and vehicles as the working directory, and a
@@ -75,9 +77,14 @@ class CrewTest : public testing::Test {
     test_support::WriteFile(
         m_game / ("res/models/model/" + person.file),
         "function data() return { lods = { { children = { { type = \"MESH\", id = \"t.msh\" } }, matConfigs = { { 0 } },"
-        " animations = { " + Animation("idle", person.idle) + Animation("sitting", person.sitting) + " },"
-        " events = { " + Event("idle", person.idle) + Event("sitting", person.sitting) + " } } },"
-        " metadata = " + person.metadata + " } end");
+        " animations = { " +
+            Animation("idle", person.idle) + Animation("sitting", person.sitting) +
+            " },"
+            " events = { " +
+            Event("idle", person.idle) + Event("sitting", person.sitting) +
+            " } } },"
+            " metadata = " +
+            person.metadata + " } end");
   }
 
   // A vehicle whose nearest level holds the mesh at (0, 5, 0) as node 1; a farther
@@ -85,13 +92,18 @@ class CrewTest : public testing::Test {
   void WriteVehicle(const std::string& file, const std::string& carrier, const std::string& availability,
                     const std::string& seats) {
     const std::string mesh = "{ type = \"MESH\", id = \"t.msh\", transf = { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,";
-    test_support::WriteFile(
-        m_game / ("res/models/model/" + file),
-        "function data() return { lods = {"
-        " { children = { " + mesh + "9,0,1 } } }, matConfigs = { { 0 } }, visibleTo = 1000 },"
-        " { children = { " + mesh + "5,0,1 } } }, matConfigs = { { 0 } }, visibleTo = 100 } },"
-        " metadata = { " + availability + (availability.empty() ? "" : ", ") +
-        "transportVehicle = { carrier = \"" + carrier + "\", seats = { " + seats + " } } } } end");
+    test_support::WriteFile(m_game / ("res/models/model/" + file),
+                            "function data() return { lods = {"
+                            " { children = { " +
+                                mesh +
+                                "9,0,1 } } }, matConfigs = { { 0 } }, visibleTo = 1000 },"
+                                " { children = { " +
+                                mesh +
+                                "5,0,1 } } }, matConfigs = { { 0 } }, visibleTo = 100 } },"
+                                " metadata = { " +
+                                availability + (availability.empty() ? "" : ", ") +
+                                "transportVehicle = { carrier = \"" + carrier + "\", seats = { " + seats +
+                                " } } } } end");
   }
 
   // A seat on node group at (x, 0, 0) relative to it.
@@ -111,7 +123,8 @@ class CrewTest : public testing::Test {
   void NewDocument() { m_editor.reset(new Editor(document_test::Folders(), {})); }
 
   // Loads the vehicle and returns its people.
-  std::vector<ModelInstance> People(const std::string& file, float share, const CMat4f& placement = CMat4f::Identity()) {
+  std::vector<ModelInstance> People(const std::string& file, float share,
+                                    const CMat4f& placement = CMat4f::Identity()) {
     ModelInstance vehicle;
     vehicle.modelId = m_editor->Load(file);
     vehicle.transf = placement;
@@ -131,10 +144,11 @@ class CrewTest : public testing::Test {
 };
 
 TEST(CrewLicence, EachCarrierNeedsItsOwnLicenceAndRoadNeedsBus) {
-  const std::pair<Carrier, Person::DrivingLicense> table[] = {
-      {Carrier::ROAD, Person::DrivingLicense::BUS},   {Carrier::RAIL, Person::DrivingLicense::RAIL},
-      {Carrier::TRAM, Person::DrivingLicense::TRAM},  {Carrier::AIR, Person::DrivingLicense::AIR},
-      {Carrier::WATER, Person::DrivingLicense::WATER}};
+  const std::pair<Carrier, Person::DrivingLicense> table[] = {{Carrier::ROAD, Person::DrivingLicense::BUS},
+                                                              {Carrier::RAIL, Person::DrivingLicense::RAIL},
+                                                              {Carrier::TRAM, Person::DrivingLicense::TRAM},
+                                                              {Carrier::AIR, Person::DrivingLicense::AIR},
+                                                              {Carrier::WATER, Person::DrivingLicense::WATER}};
   for (const auto& row : table) EXPECT_EQ(GetRequiredDrivingLicense(row.first), row.second) << int(row.first);
 }
 
@@ -145,7 +159,7 @@ TEST_F(CrewTest, TheVehicleYearDecidesWhoMayRide) {
     bool rides;
   };
   const Case cases[] = {
-      {"", 1940, 1960, true},    // no availability: 1950
+      {"", 1940, 1960, true},  // no availability: 1950
       {"", 1951, 0, false},
       {Availability(-1, 1970), 1960, 1969, false},  // yearTo stands in: 1970
       {Availability(-1, 1970), 1965, 0, true},

@@ -161,7 +161,8 @@ TEST_F(DrivePreviewTest, ChuffsCountFromSixThenOneAndTheHornSoundsOnceAtTenMetre
   }
   ASSERT_GE(chuffs.size(), 13u);
   std::vector<std::string> expected = {kSteam + "chuff_6.wav"};
-  for (size_t i = 1; i < chuffs.size(); ++i) expected.push_back(kSteam + "chuff_" + std::to_string((i - 1) % 10 + 1) + ".wav");
+  for (size_t i = 1; i < chuffs.size(); ++i)
+    expected.push_back(kSteam + "chuff_" + std::to_string((i - 1) % 10 + 1) + ".wav");
   EXPECT_EQ(chuffs, expected);
   // One chuff per stretch of 1.2754866 m from 0.01 m on.
   EXPECT_EQ(chuffs.size(), static_cast<size_t>(std::floor((m_preview.distance - 0.01f) / 1.2754866f)) + 1);
@@ -183,7 +184,7 @@ TEST_F(DrivePreviewTest, ALongFramePlaysEveryChuffInOrderEachOnItsOwnSource) {
   StartVehiclePreview(m_preview, m_vehicle, *m_sounds);
   // 0.5 m/s² for 3 s: 4.5 m, the chuffs of stretches -1 to 2.
   EXPECT_EQ(Step(3.0f), (std::vector<std::string>{kSteam + "chuff_6.wav", kSteam + "chuff_1.wav",
-                                                   kSteam + "chuff_2.wav", kSteam + "chuff_3.wav"}));
+                                                  kSteam + "chuff_2.wav", kSteam + "chuff_3.wav"}));
   ASSERT_EQ(m_preview.effectSounds.size(), 4u);
   const unsigned expected[] = {BufferOf("chuff_6.wav"), BufferOf("chuff_1.wav"), BufferOf("chuff_2.wav"),
                                BufferOf("chuff_3.wav")};

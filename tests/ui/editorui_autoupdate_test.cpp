@@ -171,10 +171,11 @@ TEST_F(AutoUpdateTest, AReopeningThatFindsAnotherModelOrNoneDoesNothing) {
 // A document whose import plug-in adds a small model of its own.
 class ImportedAutoUpdateTest : public AutoUpdateTest {
  protected:
-  ImportedAutoUpdateTest() : AutoUpdateTest(document_test::Fbx([](const std::string&, ModelData& data) {
-                               document_test::AddTriangleModel(data);
-                               return std::string();
-                             })) {}
+  ImportedAutoUpdateTest()
+      : AutoUpdateTest(document_test::Fbx([](const std::string&, ModelData& data) {
+          document_test::AddTriangleModel(data);
+          return std::string();
+        })) {}
 
   // The main window's import dialog (its second open dialog) opening x.fbx.
   void Import() {

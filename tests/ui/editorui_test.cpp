@@ -420,10 +420,10 @@ TEST_F(EditorUITest, AnOpenThatFailsAfterTheDocumentOpenedIsReportedAndLeavesNot
 // the bus ends so too and skips it, and so does its reopen of the bus that was
 // open before it. Nothing stays open, and a model without people opens next.
 TEST_F(EditorUITest, AnOpenAndWhatItLoadsAfterTheModelShareOneTimeLimit) {
-  const char* const busy[] = {"_ref_obj.mdl",  "cman0016.mdl",  "cman0017.mdl",     "cman0021.mdl",
-                              "cman0022.mdl",  "cwom0018.mdl",  "cwom0019.mdl",     "cwom0023.mdl",
-                              "cwom0024.mdl",  "kvman0001.mdl", "kvman0001_02.mdl", "kvwom0001.mdl",
-                              "kvwom0002.mdl", "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
+  const char* const busy[] = {"_ref_obj.mdl",    "cman0016.mdl",     "cman0017.mdl",          "cman0021.mdl",
+                              "cman0022.mdl",    "cwom0018.mdl",     "cwom0019.mdl",          "cwom0023.mdl",
+                              "cwom0024.mdl",    "kvman0001.mdl",    "kvman0001_02.mdl",      "kvwom0001.mdl",
+                              "kvwom0002.mdl",   "urban_driver.mdl", "urban_driver_1850.mdl", "wman0001.mdl",
                               "wman0001_02.mdl", "wman0002.mdl"};
   m_ui->OpenModelFile(kBus);
   ASSERT_GE(editor->GetModelId(), 0);
@@ -514,7 +514,8 @@ void WriteBuildings(const test_support::TempDir& game) {
   const std::string folder = game / "res/models/model/building/era_a/";
   const auto building = [](const std::string& box) {
     return "function data() return { lods = { { children = { { type = \"MESH\", id = \"ref_obj/scale_staff.msh\" } }, "
-           "matConfigs = { { 0 } } } }, boundingInfo = " + box + " } end\n";
+           "matConfigs = { { 0 } } } }, boundingInfo = " +
+           box + " } end\n";
   };
   test_support::WriteFile(folder + "house.mdl", building("{ bbMin = { -1, -2.5, 0 }, bbMax = { 3, 4.25, 5 } }"));
   test_support::WriteFile(folder + "sheds/shed.mdl", building("{ bbMin = { 0, 0, 0 }, bbMax = { 1.5, 2, 1 } }"));

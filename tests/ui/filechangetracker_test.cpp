@@ -74,14 +74,17 @@ TEST_F(FileWatchTest, ListsEveryFileOfTheModelOnceAndSorted) {
   WriteTriangleMesh(dir, "d.msh", "d.mtl");
   WriteTriangleMesh(dir, "s.msh", "s.mtl");
   WriteMaterial(dir, "s.mtl", Albedo("vehicle/s.tga"));
-  WriteFile(dir + "res/models/group/bones.grp",
-            "function data() return { children = { { type = \"MESH\", id = \"d.msh\" } }, matConfigs = { { 0 } } } end");
-  WriteFile(dir + "res/models/animation/w.ani",
-            "function data() return { times = { 0, 1000 }, transfs = { { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 },"
-            " { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } } } end");
-  WriteFile(dir + "res/models/group/g.grp",
-            "function data() return { children = { { type = \"MESH\", id = \"b.msh\" }, { type = \"MESH\", id = \"c.msh\" } },"
-            " matConfigs = { { 0, 0 } }, animations = { wave = { type = \"FILE_REF\", params = { id = \"w.ani\" } } } } end");
+  WriteFile(
+      dir + "res/models/group/bones.grp",
+      "function data() return { children = { { type = \"MESH\", id = \"d.msh\" } }, matConfigs = { { 0 } } } end");
+  WriteFile(
+      dir + "res/models/animation/w.ani",
+      "function data() return { times = { 0, 1000 }, transfs = { { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 },"
+      " { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } } } end");
+  WriteFile(
+      dir + "res/models/group/g.grp",
+      "function data() return { children = { { type = \"MESH\", id = \"b.msh\" }, { type = \"MESH\", id = \"c.msh\" } },"
+      " matConfigs = { { 0, 0 } }, animations = { wave = { type = \"FILE_REF\", params = { id = \"w.ani\" } } } } end");
   WriteFile(dir + "res/models/model/x.mdl",
             "function data() return { lods = {"
             " { children = { { type = \"MESH\", id = \"a.msh\" }, { type = \"GROUP\", id = \"g.grp\" } },"
@@ -120,8 +123,9 @@ TEST_F(FileWatchTest, WatchesTheFilesOfAModelInAModsPrefixFolder) {
   Touch("res/textures/p.tga", 1000);
   TheEditor().SetMod({"pm_1", -1});
   const std::vector<std::string> names = FilesOf("!mods/pm_1/!p.mdl");
-  EXPECT_EQ(names, (std::vector<std::string>{"!mods/pm_1/!res/models/material/p.mtl", "!mods/pm_1/!res/models/mesh/p.msh",
-                                             "!mods/pm_1/!res/models/model/p.mdl", "!mods/pm_1/!res/textures/p.tga"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"!mods/pm_1/!res/models/material/p.mtl", "!mods/pm_1/!res/models/mesh/p.msh",
+                                      "!mods/pm_1/!res/models/model/p.mdl", "!mods/pm_1/!res/textures/p.tga"}));
 
   FileChangeTracker tracker(&TheEditor().GetFileSystem(), names);
   fs::last_write_time(mod + "_prefix/res/models/mesh/p.msh", std::time(nullptr) + 2);
@@ -176,10 +180,11 @@ TEST_F(FileWatchTest, ADeletedFileCountsOnceUntilItReturns) {
 // like a missing file instead of failing the watcher.
 TEST_F(FileWatchTest, AFileMissingAtTheStartIsReportedOnceAndCountsWhenItAppears) {
   std::unique_ptr<FileChangeTracker> tracker;
-  const std::string err = Capture([&] {
-                            tracker = std::make_unique<FileChangeTracker>(
-                                &TheEditor().GetFileSystem(), std::vector<std::string>{"a.tga", "!!res/textures/x.tga"});
-                          }).err;
+  const std::string err =
+      Capture([&] {
+        tracker = std::make_unique<FileChangeTracker>(&TheEditor().GetFileSystem(),
+                                                      std::vector<std::string>{"a.tga", "!!res/textures/x.tga"});
+      }).err;
   EXPECT_EQ(err.rfind("filesystem error: ", 0), 0u) << err;
   EXPECT_TRUE(document_test::Contains(err, "filesystem error: !!res/textures/x.tga: Malformed prefixed resource name"))
       << err;

@@ -217,8 +217,9 @@ TEST_F(MetadataEditorTest, AValueNoReaderTakesLeavesTheModelAsItWasAndIsShownUnt
   EXPECT_EQ(ModelMetadata().Get<model_metadata::TransportVehicle>("transportVehicle").carrier,
             model_metadata::Carrier::RAIL);
   EXPECT_EQ(m_changed, 0);
-  auto shown = FindAll<UI::TextView>(
-      m_editor, [&](UI::TextView* v) { return v->GetText() == m_editor->GetWriteError() && v->IsVisible(); });
+  auto shown = FindAll<UI::TextView>(m_editor, [&](UI::TextView* v) {
+    return v->GetText() == m_editor->GetWriteError() && v->IsVisible();
+  });
   EXPECT_EQ(shown.size(), 1u);
 
   // The same error again is not printed again.

@@ -164,10 +164,15 @@ TEST_F(EditorTest, SpinBoxStepsRoundIntegersAndFloorFloatsAtFiveHundredths) {
     double step;
     double expected;
   };
-  for (const Case& c : std::vector<Case>{{true, 0.4, 1}, {true, 1.6, 2}, {true, 2.6, 3}, {false, -1, 0.05},
-                                         {false, 0.01, 0.05}, {false, 0.5, 0.5}}) {
+  for (const Case& c : std::vector<Case>{{true, 0.4, 1},
+                                         {true, 1.6, 2},
+                                         {true, 2.6, 3},
+                                         {false, -1, 0.05},
+                                         {false, 0.01, 0.05},
+                                         {false, 0.5, 0.5}}) {
     double value = 1;
-    UI::CBoxLayout* layout = UI::CreateNumberInput(value, c.isInteger, [] {}, -DBL_MAX, DBL_MAX, c.step);
+    UI::CBoxLayout* layout = UI::CreateNumberInput(
+        value, c.isInteger, [] {}, -DBL_MAX, DBL_MAX, c.step);
     UI::CComponent* wrap = Place(UI::WrapLayout(layout), UI::CRect(0, 0, 100, 20));
     EXPECT_EQ(Find<DoubleSpinBox>(wrap)->GetStep(), c.expected) << c.step;
     m_layout->RemoveItem(wrap);

@@ -122,7 +122,7 @@ TEST_F(RowsTest, NamesAndIconsComeFromTheSchema) {
       {K({"rec"}), "Record", "ui/metadata.tga"},
       {K({"other"}), "other", "ui/metadata.tga"},
       {K({"rec", "list"}), "List", "ui/folder.tga"},
-      {K({"rec", "list", 1}), "1", "ui/folder.tga"},           // no exact entry: the index
+      {K({"rec", "list", 1}), "1", "ui/folder.tga"},            // no exact entry: the index
       {K({"rec", "list", 2}), "Second item", "ui/folder.tga"},  // exact entry
       {K({"rec", "list", 1, "x"}), "X", "ui/mesh_icon.tga"},
       {K({"rec", "seats"}), "Seats", "ui/mesh_icon.tga"},

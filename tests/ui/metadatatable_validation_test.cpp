@@ -20,10 +20,10 @@ TEST(NumberFilterTest, TakesOneCharacterOfANumber) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {false, false, "7", true},  {false, false, "-", true},  {false, false, ".", false},
-      {true, false, ".", true},   {true, false, "-", true},   {false, true, "-", false},
-      {false, true, "0", true},   {false, true, ".", false},  {true, false, "12", false},
-      {true, false, "", false},   {false, false, "e", false}, {false, false, "\xc3\xa9", false},
+      {false, false, "7", true}, {false, false, "-", true},  {false, false, ".", false},
+      {true, false, ".", true},  {true, false, "-", true},   {false, true, "-", false},
+      {false, true, "0", true},  {false, true, ".", false},  {true, false, "12", false},
+      {true, false, "", false},  {false, false, "e", false}, {false, false, "\xc3\xa9", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ((UI::NumberFilter{c.allowDecimalPoint, c.forbidMinus}(c.typed)), c.accepted)
@@ -83,8 +83,8 @@ TEST_F(ValidationTest, MarkersShowTheVerdictOfTheRow) {
              {"lods.*.names.*", Entry("Name", "MESH")},
              {"free", Entry("Free", "TABLE")}});
   m_schema->lodsAndMeshes = {{"", "body"}, {"", "far", "near"}};
-  m_data.Put("lods", Array({Map({{"ids", Array({1})}}),
-                            Map({{"ids", Array({2, 2.5})}, {"names", Array({"near", "body"})}})}));
+  m_data.Put("lods",
+             Array({Map({{"ids", Array({1})}}), Map({{"ids", Array({2, 2.5})}, {"names", Array({"near", "body"})}})}));
   m_data.Put("free", Map({{"n", 1}, {"s", "x"}}));
   Make();
   m_widget->SetExpanded(K({"lods"}), true, true);

@@ -73,9 +73,8 @@ TEST_F(OpenDialogTest, ShowsNothingUntilRefreshedAndOpenStaysDisabledUntilAFileI
 
 TEST_F(OpenDialogTest, ClickingFoldersNavigatesAndADoubleClickOpensTheFile) {
   std::vector<std::pair<std::string, std::pair<std::string, int>>> opened;
-  m_dialog->ConnectOpen([&](const std::string& name, const std::pair<std::string, int>& mod) {
-    opened.emplace_back(name, mod);
-  });
+  m_dialog->ConnectOpen(
+      [&](const std::string& name, const std::pair<std::string, int>& mod) { opened.emplace_back(name, mod); });
   m_dialog->Refresh();
   Frame(0);
   ClickItem(m_dialog->GetEntryList(), 1);  // vehicle
@@ -96,7 +95,8 @@ TEST_F(OpenDialogTest, ClickingFoldersNavigatesAndADoubleClickOpensTheFile) {
 }
 
 TEST_F(OpenDialogTest, AFileSelectedInOneColumnDeselectsTheOthers) {
-  for (int k = 0; k < 40; ++k) test_support::WriteFile("res/models/model/many/f" + std::to_string(100 + k) + ".mdl", "");
+  for (int k = 0; k < 40; ++k)
+    test_support::WriteFile("res/models/model/many/f" + std::to_string(100 + k) + ".mdl", "");
   m_dialog->Refresh();
   Frame(0);
   ClickItem(m_dialog->GetEntryList(), 1);  // "..", "many", "vehicle"

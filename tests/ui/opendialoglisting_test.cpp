@@ -22,11 +22,15 @@ using Strings = std::vector<std::string>;
 // demand.
 class OpenDialogListingTest : public testing::Test {
  protected:
-  void AddMod(const std::string& folder) { WriteFile(m_dir / (folder + "/mod.lua"), "function data() return {} end\n"); }
+  void AddMod(const std::string& folder) {
+    WriteFile(m_dir / (folder + "/mod.lua"), "function data() return {} end\n");
+  }
   void AddFile(const std::string& path) { WriteFile(m_dir / path, ""); }
 
   // The model dialog: ".mdl" files in five columns, back to the mod list from the top.
-  UI::OpenDialogListing ModelListing() { return UI::OpenDialogListing(m_rep, "res/models/model/", {".mdl"}, 5, false, true); }
+  UI::OpenDialogListing ModelListing() {
+    return UI::OpenDialogListing(m_rep, "res/models/model/", {".mdl"}, 5, false, true);
+  }
 
   Strings Labels(const UI::OpenDialogListing& listing) const {
     Strings labels;
@@ -48,8 +52,8 @@ TEST(OpenDialogModLabelTest, EachKindOfModHasItsLabel) {
 }
 
 TEST_F(OpenDialogListingTest, TheGameComesFirstThenTheDlcsThenTheModsEachByLowercasedNameAndVersion) {
-  for (const char* folder : {"mods/Zeta_1", "mods/alpha_2", "mods/alpha_1", "userdata/staging_area/beta_0",
-                             "dlcs/zz_1", "dlcs/Aa_1"}) {
+  for (const char* folder :
+       {"mods/Zeta_1", "mods/alpha_2", "mods/alpha_1", "userdata/staging_area/beta_0", "dlcs/zz_1", "dlcs/Aa_1"}) {
     AddMod(folder);
   }
   m_rep.SetDlcs({"zz", "Aa"});
@@ -68,7 +72,8 @@ TEST_F(OpenDialogListingTest, TheGameComesFirstThenTheDlcsThenTheModsEachByLower
 }
 
 TEST_F(OpenDialogListingTest, FoldersAndFilesWithExactlyTheExtensionSortedCaseInsensitively) {
-  for (const char* folder : {"beta", "Alpha", "delta", "-x"}) AddFile(std::string("res/models/model/") + folder + "/keep");
+  for (const char* folder : {"beta", "Alpha", "delta", "-x"})
+    AddFile(std::string("res/models/model/") + folder + "/keep");
   for (const char* file : {"b.mdl", "A.mdl", "c.mdl", "Bus.MDL", "d.mdl.bak", "noext", ".mdl"}) {
     AddFile(std::string("res/models/model/") + file);
   }

@@ -96,10 +96,9 @@ TEST_F(OptionsWindowTest, ShowsItsControlsInOrderAndBuildingThemChangedNothing) 
   EXPECT_TRUE(UI::IsVisibleRecursively(m_window));
   // Rows top to bottom; texts within a row left to right.
   const std::vector<std::vector<std::string>> rows = {
-      {"enable auto update"}, {"render environment"}, {"background color"}, {"render axes"},
-      {"render debug info"},  {"enable ssao"},        {"enable shadows"},   {"enable hdr"},
-      {"speed scale:"},       {"wireframe only"},     {"color (!):"},       {"age:", "logo:"},
-      {"passengers:"}};
+      {"enable auto update"}, {"render environment"}, {"background color"}, {"render axes"},  {"render debug info"},
+      {"enable ssao"},        {"enable shadows"},     {"enable hdr"},       {"speed scale:"}, {"wireframe only"},
+      {"color (!):"},         {"age:", "logo:"},      {"passengers:"}};
   int lastY = -1;
   for (const auto& row : rows) {
     int lastX = -1;
@@ -127,9 +126,9 @@ TEST_F(OptionsWindowTest, ShowsItsControlsInOrderAndBuildingThemChangedNothing) 
   // again would have been an assertion).
   const EditorOptions defaults;
   for (const auto& toggle : std::vector<std::pair<const char*, bool>>{{"enable auto update", defaults.enableAutoUpdate},
-                                                                       {"render debug info", defaults.renderDebugInfo},
-                                                                       {"enable ssao", defaults.enableSsao},
-                                                                       {"wireframe only", defaults.wireframeOnly}}) {
+                                                                      {"render debug info", defaults.renderDebugInfo},
+                                                                      {"enable ssao", defaults.enableSsao},
+                                                                      {"wireframe only", defaults.wireframeOnly}}) {
     EXPECT_EQ(Toggle(toggle.first)->IsChecked(), toggle.second) << toggle.first;
   }
   EXPECT_NE(m_ui->GetRenderer()->GetSsaoHelper(), nullptr);
@@ -143,10 +142,14 @@ TEST_F(OptionsWindowTest, EachToggleStoresItsOptionBothWays) {
     const char* label;
     bool EditorOptions::*option;
   } toggles[] = {
-      {"enable auto update", &EditorOptions::enableAutoUpdate}, {"render environment", &EditorOptions::renderEnvironment},
-      {"render axes", &EditorOptions::renderAxes},             {"render debug info", &EditorOptions::renderDebugInfo},
-      {"enable ssao", &EditorOptions::enableSsao},             {"enable shadows", &EditorOptions::enableShadows},
-      {"enable hdr", &EditorOptions::enableHdr},               {"wireframe only", &EditorOptions::wireframeOnly},
+      {"enable auto update", &EditorOptions::enableAutoUpdate},
+      {"render environment", &EditorOptions::renderEnvironment},
+      {"render axes", &EditorOptions::renderAxes},
+      {"render debug info", &EditorOptions::renderDebugInfo},
+      {"enable ssao", &EditorOptions::enableSsao},
+      {"enable shadows", &EditorOptions::enableShadows},
+      {"enable hdr", &EditorOptions::enableHdr},
+      {"wireframe only", &EditorOptions::wireframeOnly},
   };
   for (const auto& toggle : toggles) {
     const bool start = Options().*toggle.option;

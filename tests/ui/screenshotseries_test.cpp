@@ -70,9 +70,8 @@ TEST(ScreenshotSeriesTest, TheFrontViewComesAfterTheTurnAndShadowsFollowTheShots
   using S = SeriesShot;
   EXPECT_EQ(kinds, (std::vector<S::Kind>{S::ORTHO, S::PERSPECTIVE, S::PERSPECTIVE, S::ORTHO, S::ORTHO,
                                          S::TURN_FOR_FRONT, S::ORTHO}));
-  EXPECT_EQ(shadows, (std::vector<S::Shadows>{S::SHADOWS_OFF, S::SHADOWS_ON, S::SHADOWS_AS_BEFORE,
-                                              S::SHADOWS_AS_BEFORE, S::SHADOWS_AS_BEFORE, S::SHADOWS_AS_BEFORE,
-                                              S::SHADOWS_AS_BEFORE}));
+  EXPECT_EQ(shadows, (std::vector<S::Shadows>{S::SHADOWS_OFF, S::SHADOWS_ON, S::SHADOWS_AS_BEFORE, S::SHADOWS_AS_BEFORE,
+                                              S::SHADOWS_AS_BEFORE, S::SHADOWS_AS_BEFORE, S::SHADOWS_AS_BEFORE}));
   EXPECT_EQ(shots[3].file, "website/largeOrtho/vehicle/train/loco_side");
   EXPECT_EQ(shots.back().axis, -1);
   EXPECT_EQ(shots[4].axis, 3);
@@ -288,7 +287,8 @@ TEST(ScreenshotSeriesTest, TheColourChangeKeepsHueAndAlpha) {
   Pixels all;
   for (int b = 0; b < 256; b += 15) {
     for (int g = 0; g < 256; g += 15) {
-      for (int r = 0; r < 256; r += 15) all.insert(all.end(), {(unsigned char)b, (unsigned char)g, (unsigned char)r, 1});
+      for (int r = 0; r < 256; r += 15)
+        all.insert(all.end(), {(unsigned char)b, (unsigned char)g, (unsigned char)r, 1});
     }
   }
   EXPECT_EQ(Changed(all, 1, 1), all);

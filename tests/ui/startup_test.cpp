@@ -23,8 +23,9 @@ TEST(StartupTest, ThePathLocaleIsUtf8WithoutALocaleInTheEnvironment) {
 
 TEST(StartupDeathTest, AnEscapingExceptionIsReportedWithItsDiagnosticAndAborts) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  EXPECT_DEATH(RunGuarded([] { BOOST_THROW_EXCEPTION(ConfigException() << error_infos::ErrorMessage("no game folder")); }),
-               "^\nUnhandled exception!\n\n.*ConfigException.*no game folder");
+  EXPECT_DEATH(
+      RunGuarded([] { BOOST_THROW_EXCEPTION(ConfigException() << error_infos::ErrorMessage("no game folder")); }),
+      "^\nUnhandled exception!\n\n.*ConfigException.*no game folder");
   // Without Boost information the diagnostic still names the type.
   EXPECT_DEATH(RunGuarded([] { throw 42; }), "^\nUnhandled exception!\n\nDynamic exception type: int");
 }

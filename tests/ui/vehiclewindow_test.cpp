@@ -67,7 +67,8 @@ class VehicleWindowTest : public test_support::EditorWindowTest {
 
 TEST_F(VehicleWindowTest, PlayDrivesTheBusAndTheReadoutsFollow) {
   const VehiclePreview& preview = m_ui->GetVehiclePreview();
-  for (const char* text : {"Distance: 0.000000 m", "Speed: 0.000000 km/h", "Accel: 0.000000", "Tract. eff.: 0.000000"}) {
+  for (const char* text :
+       {"Distance: 0.000000 m", "Speed: 0.000000 km/h", "Accel: 0.000000", "Tract. eff.: 0.000000"}) {
     EXPECT_TRUE(UI::IsVisibleRecursively(FindByText(m_ui, text))) << text;
   }
   ClickPlay();

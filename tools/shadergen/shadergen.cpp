@@ -132,7 +132,8 @@ std::vector<Program> ParseTable(const std::string& text, const fs::path& sourceD
     line = Trim(line);
     if (line.empty() || line[0] == '#') continue;
     Program program = ParseRow(lineNumber, line, sourceDir);
-    if (!names.insert(program.name).second) throw TableError{lineNumber, "program " + program.name + " is listed twice"};
+    if (!names.insert(program.name).second)
+      throw TableError{lineNumber, "program " + program.name + " is listed twice"};
     programs.push_back(std::move(program));
   }
   return programs;

@@ -551,9 +551,8 @@ void Disc(Image& image, Params& p) {
   const Colour a = p.ColourAt(0), b = p.ColourAt(1);
   if (!p.error.empty() || !SameArity(p, a, b)) return;
   const float cx = 0.5f * image.width, cy = 0.5f * image.height, radius = std::min(cx, cy);
-  Fill(image, a.v.size(), [&](int x, int y, float* out) {
-    Put(out, std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius ? a : b);
-  });
+  Fill(image, a.v.size(),
+       [&](int x, int y, float* out) { Put(out, std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= radius ? a : b); });
 }
 
 // A tree's indent: a line of the width down the middle column and, with arm, a
@@ -605,18 +604,35 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"flat", false, Flat},         {"checker", false, Checker},       {"stripes", false, Stripes},
-    {"gradient", false, Gradient}, {"glow", false, Glow},             {"noise", false, Noise},
-    {"ridges", false, Ridges},     {"hdr-flat", true, HdrFlat},       {"hdr-gradient", true, HdrGradient},
-    {"hdr-spot", true, HdrSpot},   {"arrow", false, Arrow},           {"ibeam", false, IBeam},
+    {"flat", false, Flat},
+    {"checker", false, Checker},
+    {"stripes", false, Stripes},
+    {"gradient", false, Gradient},
+    {"glow", false, Glow},
+    {"noise", false, Noise},
+    {"ridges", false, Ridges},
+    {"hdr-flat", true, HdrFlat},
+    {"hdr-gradient", true, HdrGradient},
+    {"hdr-spot", true, HdrSpot},
+    {"arrow", false, Arrow},
+    {"ibeam", false, IBeam},
     {"shadow", false, Shadow},
-    {"streaks", false, Streaks},   {"slats", false, Slats},           {"leaves", false, Leaves},
-    {"tree-atlas", false, TreeAtlas}, {"gravel", false, Gravel},      {"pavers", false, Pavers},
-    {"dashes", false, Dashes},     {"rails", false, Rails},
-    {"frame", false, Frame},       {"disc", false, Disc},         {"tree-line", false, TreeLine},
+    {"streaks", false, Streaks},
+    {"slats", false, Slats},
+    {"leaves", false, Leaves},
+    {"tree-atlas", false, TreeAtlas},
+    {"gravel", false, Gravel},
+    {"pavers", false, Pavers},
+    {"dashes", false, Dashes},
+    {"rails", false, Rails},
+    {"frame", false, Frame},
+    {"disc", false, Disc},
+    {"tree-line", false, TreeLine},
     {"tree-branch", false, TreeBranch},
-    {"triangle-up", false, TriangleUp}, {"triangle-down", false, TriangleDown},
-    {"triangle-left", false, TriangleLeft}, {"triangle-right", false, TriangleRight},
+    {"triangle-up", false, TriangleUp},
+    {"triangle-down", false, TriangleDown},
+    {"triangle-left", false, TriangleLeft},
+    {"triangle-right", false, TriangleRight},
 };
 
 const Kind* FindKind(const std::string& name) {
@@ -705,7 +721,8 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 int Usage(const std::string& message) {
-  std::cerr << "texgen: " << message << "\nusage: texgen <output.tga|output.hdr> <kind> <width>x<height> <parameter>...\n";
+  std::cerr << "texgen: " << message
+            << "\nusage: texgen <output.tga|output.hdr> <kind> <width>x<height> <parameter>...\n";
   return 2;
 }
 

@@ -30,15 +30,16 @@ std::string MakeWav(double frequency, double milliseconds, std::uint32_t sampleR
   std::vector<std::int16_t> samples(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     double envelope = std::min({1.0, (i + 0.5) / fade, (count - i - 0.5) / fade});
-    samples[i] = static_cast<std::int16_t>(std::lround(16383.0 * envelope * std::sin(2 * pi * frequency * i / sampleRate)));
+    samples[i] =
+        static_cast<std::int16_t>(std::lround(16383.0 * envelope * std::sin(2 * pi * frequency * i / sampleRate)));
   }
   const std::uint32_t dataBytes = count * 2;
   std::string out = "RIFF";
   PutLE(out, 36 + dataBytes, 4);
   out += "WAVEfmt ";
-  PutLE(out, 16, 4);              // format chunk size
-  PutLE(out, 1, 2);               // PCM
-  PutLE(out, 1, 2);               // mono
+  PutLE(out, 16, 4);  // format chunk size
+  PutLE(out, 1, 2);   // PCM
+  PutLE(out, 1, 2);   // mono
   PutLE(out, sampleRate, 4);
   PutLE(out, sampleRate * 2, 4);  // bytes per second
   PutLE(out, 2, 2);               // bytes per frame

@@ -26,7 +26,8 @@ void LinkProgramWithLog(GLuint program, const std::string& name) {
     throw;
   }
   const std::string log = GL::GetProgramInfoLog(program);
-  if (GL::IsInfoLogWorthPrinting(log)) std::cout << "Info log for program " << name << ":\n" << log << "\n" << std::endl;
+  if (GL::IsInfoLogWorthPrinting(log))
+    std::cout << "Info log for program " << name << ":\n" << log << "\n" << std::endl;
 }
 
 }  // namespace

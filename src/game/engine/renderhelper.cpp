@@ -17,8 +17,8 @@ void SetMatrix(Program& program, const char* name, const CMat4f& m) {
 
 }  // namespace
 
-RenderHelper::RenderHelper(const View& camera, LightHelper* lightHelper, const CVec3f* fogColor,
-                           CHdrHelper* hdrHelper, ShadowMap* shadowMap, SsaoHelper* ssaoHelper)
+RenderHelper::RenderHelper(const View& camera, LightHelper* lightHelper, const CVec3f* fogColor, CHdrHelper* hdrHelper,
+                           ShadowMap* shadowMap, SsaoHelper* ssaoHelper)
     : m_camera(&camera),
       m_lightHelper(lightHelper),
       m_fogColor(fogColor),
@@ -83,9 +83,7 @@ void RenderHelper::SetColorPassUniforms(Program& program) const {
   glUniform2f(program.GetUniformLocation("fogDist"), 0.0f, 1.0f);
 }
 
-void RenderHelper::SetCblendPassUniforms(Program& program) const {
-  SetMatrix(program, "projView", m_camera->viewProj);
-}
+void RenderHelper::SetCblendPassUniforms(Program& program) const { SetMatrix(program, "projView", m_camera->viewProj); }
 
 void RenderHelper::SetExposureUniform(Program& program) const { m_hdrHelper->SetUniforms(program); }
 

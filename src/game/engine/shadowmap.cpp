@@ -161,7 +161,9 @@ void ShadowMap::DrawDebug(const CMat4f& screenProjection, float x, float y, floa
   setCompareMode(GL_COMPARE_REF_TO_TEXTURE);
 
   // Light space to the rectangle.
-  auto toRect = [&](const CVec3f& ndc) { return CVec2f(x + width / 2 + width / 2 * ndc.x, y + height / 2 + height / 2 * ndc.y); };
+  auto toRect = [&](const CVec3f& ndc) {
+    return CVec2f(x + width / 2 + width / 2 * ndc.x, y + height / 2 + height / 2 * ndc.y);
+  };
   Program& lineProgram = *ProgramManager::GetInstance().GetProgram("stdCol");
   glUseProgram(lineProgram.GetId());
   glUniformMatrix4fv(lineProgram.GetUniformLocation("projView"), 1, GL_FALSE, screenProjection.m);
@@ -177,8 +179,10 @@ void ShadowMap::DrawDebug(const CMat4f& screenProjection, float x, float y, floa
     for (int i = 0; i < 8; ++i) lightSpace[i] = TransformPoint(lightView, corners[i]);
     const Trapezoid t = FitRegion(light.lightDir, corners, lightSpace, zNear);
     auto place = [&](const CVec2f& p) { return toRect(TransformPoint(lightProj, CVec3f(p, 0.0f))); };
-    const CVec2f outline[4] = {place(t.nearNegative), place(t.nearPositive), place(t.farPositive), place(t.farNegative)};
-    DrawPoints(lineProgram, {outline[0], outline[1], outline[1], outline[2], outline[2], outline[3], outline[3], outline[0]},
+    const CVec2f outline[4] = {place(t.nearNegative), place(t.nearPositive), place(t.farPositive),
+                               place(t.farNegative)};
+    DrawPoints(lineProgram,
+               {outline[0], outline[1], outline[1], outline[2], outline[2], outline[3], outline[3], outline[0]},
                GL_LINES, CVec3f(0.0f, 1.0f, 0.0f));
     glPointSize(3.0f);
     DrawPoints(lineProgram, {place(t.apex)}, GL_POINTS, CVec3f(0.0f, 1.0f, 0.0f));

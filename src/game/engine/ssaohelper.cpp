@@ -58,10 +58,14 @@ void SetQuadProjection(Program& program) {
 }  // namespace
 
 const CVec3f SsaoHelper::kKernel[8] = {
-    CVec3f(0.186937f, 0.0f, 0.0f),           CVec3f(0.677503f, 0.0f, 0.0f),
-    CVec3f(-0.782832f, 0.128424f, 0.557187f), CVec3f(0.248064f, 0.460317f, -0.659755f),
-    CVec3f(0.062892f, 0.918659f, 0.312829f),  CVec3f(-0.241031f, -0.814826f, 0.224206f),
-    CVec3f(-0.642866f, 0.132138f, -0.450160f), CVec3f(0.145727f, -0.590568f, -0.626141f),
+    CVec3f(0.186937f, 0.0f, 0.0f),
+    CVec3f(0.677503f, 0.0f, 0.0f),
+    CVec3f(-0.782832f, 0.128424f, 0.557187f),
+    CVec3f(0.248064f, 0.460317f, -0.659755f),
+    CVec3f(0.062892f, 0.918659f, 0.312829f),
+    CVec3f(-0.241031f, -0.814826f, 0.224206f),
+    CVec3f(-0.642866f, 0.132138f, -0.450160f),
+    CVec3f(0.145727f, -0.590568f, -0.626141f),
 };
 
 SsaoHelper::SsaoHelper(const FileSystem* fs) : m_noise(tex_util::Load(fs, MakeNoiseDesc())) {
@@ -218,7 +222,8 @@ CVec4f SsaoHelper::ViewportUniform(const GLint viewport[4]) {
 }
 
 void DrawTextureRect(GLuint texture, const CMat4f& projection, float x, float y, float width, float height) {
-  DrawTexturedRect(*ProgramManager::GetInstance().GetProgram("stdTex"), "tex", texture, projection, x, y, width, height);
+  DrawTexturedRect(*ProgramManager::GetInstance().GetProgram("stdTex"), "tex", texture, projection, x, y, width,
+                   height);
   glUseProgram(0);
 }
 

@@ -119,8 +119,8 @@ void TransformByAmount(const std::function<int(int)>& amountOf, int config,
       const int amount = amountOf(static_cast<int>(j)) - record.start;
       if (entry.node < 0 && !entry.nodeLists.empty()) {
         const int a = amount < 0 ? 0 : (amount > record.range ? record.range : amount);
-        const float share = static_cast<float>(entry.nodeLists.size() - 1) * static_cast<float>(a) /
-                            static_cast<float>(record.range);
+        const float share =
+            static_cast<float>(entry.nodeLists.size() - 1) * static_cast<float>(a) / static_cast<float>(record.range);
         const int k = static_cast<int>(std::floor(share + 0.5f));
         for (int node : entry.nodeLists[k]) Shrink(overrides, node);
       } else if (entry.node >= 0) {

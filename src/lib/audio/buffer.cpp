@@ -32,9 +32,8 @@ int Buffer::GetNumSamples() {
     int channels = GetInt(AL_CHANNELS);
     int bits = GetInt(AL_BITS);
     // 64-bit so that buffers beyond 256 MB do not overflow.
-    m_numSamples = size == 0 || channels == 0 || bits == 0
-                       ? 0
-                       : static_cast<int>(std::int64_t(size) * 8 / (channels * bits));
+    m_numSamples =
+        size == 0 || channels == 0 || bits == 0 ? 0 : static_cast<int>(std::int64_t(size) * 8 / (channels * bits));
   }
   return m_numSamples;
 }

@@ -121,8 +121,8 @@ CVec3f Unproject(const CVec3f& w, int width, int height, const CMat4f& inverse) 
   return ProjectPoint(inverse, ndc);
 }
 
-CVec2f CalcFrustumCorners(const CVec3f& boxMin, const CVec3f& boxMax, float a, float b, const CMat4f& view,
-                          float fovy, int width, int height, CVec3f corners[8]) {
+CVec2f CalcFrustumCorners(const CVec3f& boxMin, const CVec3f& boxMax, float a, float b, const CMat4f& view, float fovy,
+                          int width, int height, CVec3f corners[8]) {
   CVec3f viewMin;
   CVec3f viewMax;
   TransformBox(boxMin, boxMax, view, viewMin, viewMax);
@@ -234,7 +234,7 @@ SegmentIntersection IntersectSegments(const CVec2f& p1, const CVec2f& p2, const 
   const float numU = d1.x * (p1.y - p3.y) - d1.y * (p1.x - p3.x);
   if (std::fabs(denom) < 1e-6f) {
     r.code = std::fabs(numT) < 1e-6f && std::fabs(numU) < 1e-6f ? SegmentIntersection::COLLINEAR
-                                                                 : SegmentIntersection::PARALLEL;
+                                                                : SegmentIntersection::PARALLEL;
     return r;
   }
   r.t = numT / denom;

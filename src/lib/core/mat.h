@@ -249,7 +249,8 @@ inline CMat4f operator*(const CMat4f& a, const CMat4f& b) {
 inline CVec4f operator*(const CMat4f& a, const CVec4f& v) {
   const float* m = a.m;
   return CVec4f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-                m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w);
+                m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+                m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w);
 }
 
 // The rotation by angle (radians) about +Z.
@@ -410,8 +411,8 @@ CVec3f Unproject(const CVec3f& w, int width, int height, const CMat4f& inverse);
 // box: near = a + b, far = the box's farthest view depth but at least 1.1 * near.
 // Corners: the near rectangle counter-clockwise from the bottom left, then the far
 // rectangle in the same order. Returns (near, far).
-CVec2f CalcFrustumCorners(const CVec3f& boxMin, const CVec3f& boxMax, float a, float b, const CMat4f& view,
-                          float fovy, int width, int height, CVec3f corners[8]);
+CVec2f CalcFrustumCorners(const CVec3f& boxMin, const CVec3f& boxMax, float a, float b, const CMat4f& view, float fovy,
+                          int width, int height, CVec3f corners[8]);
 
 // The axis-aligned bounds of the eight corners transformed by m (no perspective
 // division).

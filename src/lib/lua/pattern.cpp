@@ -80,8 +80,7 @@ bool IsInSet(unsigned char c, const char* open, const char* close) {
 // A backtracking matcher of one pattern against one subject.
 class Matcher {
  public:
-  Matcher(lua_State* L, const char* subject, std::size_t subjectLength, const char* pattern,
-          std::size_t patternLength)
+  Matcher(lua_State* L, const char* subject, std::size_t subjectLength, const char* pattern, std::size_t patternLength)
       : m_L(L),
         m_subject(subject),
         m_subjectEnd(subject + subjectLength),
@@ -486,8 +485,8 @@ int Gsub(lua_State* L) {
   const std::size_t maxReplacements =
       static_cast<std::size_t>(luaL_optinteger(L, 4, static_cast<lua_Integer>(s.size()) + 1));
   luaL_argcheck(L,
-                replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING ||
-                    replacementType == LUA_TFUNCTION || replacementType == LUA_TTABLE,
+                replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING || replacementType == LUA_TFUNCTION ||
+                    replacementType == LUA_TTABLE,
                 3, "string/function/table expected");
   const bool anchored = SkipAnchor(pattern);
   Matcher matcher(L, s.data(), s.size(), pattern.data(), pattern.size());
@@ -520,8 +519,11 @@ int Gsub(lua_State* L) {
 }  // namespace
 
 void SetPatternFunctions(lua_State* L) {
-  const luaL_Reg functions[] = {
-      {"find", Find}, {"gmatch", Gmatch}, {"gsub", Gsub}, {"match", MatchFunction}, {nullptr, nullptr}};
+  const luaL_Reg functions[] = {{"find", Find},
+                                {"gmatch", Gmatch},
+                                {"gsub", Gsub},
+                                {"match", MatchFunction},
+                                {nullptr, nullptr}};
   luaL_setfuncs(L, functions, 0);
 }
 

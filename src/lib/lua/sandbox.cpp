@@ -27,10 +27,10 @@ const char s_outputErrorKey = 0;
 
 // Base functions kept as they are; load, loadstring, setmetatable and require
 // are replaced below.
-const char* const kBaseNames[] = {"assert", "collectgarbage", "error",    "getmetatable", "ipairs",   "next",
-                                  "pairs",  "pcall",          "print",    "rawequal",     "rawget",   "rawlen",
-                                  "rawset", "select",         "tonumber", "tostring",     "type",     "unpack",
-                                  "xpcall", "_VERSION"};
+const char* const kBaseNames[] = {"assert",   "collectgarbage", "error",  "getmetatable", "ipairs",
+                                  "next",     "pairs",          "pcall",  "print",        "rawequal",
+                                  "rawget",   "rawlen",         "rawset", "select",       "tonumber",
+                                  "tostring", "type",           "unpack", "xpcall",       "_VERSION"};
 
 // A function of C without upvalues (upvalue 1), called in this closure's own
 // call frame once the script clock has been looked at: errors name the

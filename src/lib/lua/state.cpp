@@ -140,7 +140,8 @@ std::chrono::steady_clock::time_point SteadyNow() {
 #ifdef CLOCK_MONOTONIC_COARSE
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                               std::chrono::nanoseconds(now.tv_nsec));
 #else
   return std::chrono::steady_clock::now();
 #endif
@@ -223,8 +224,8 @@ void StopClock(lua_State* L, bool started) {
 std::string OutOfTimeMessage(const ScriptLimits& limits) {
   std::string message = "script took too long";
   if (limits.afterOtherFiles) {
-    message += " (the data files of this open ran for more than " + std::to_string(kScriptTimeLimit.count()) +
-               " s together)";
+    message +=
+        " (the data files of this open ran for more than " + std::to_string(kScriptTimeLimit.count()) + " s together)";
   }
   return message;
 }
@@ -322,8 +323,7 @@ ScriptClock SetScriptClock(ScriptClock clock) {
   return previous;
 }
 
-State::State(OpenLibraries openLibraries)
-    : m_limits(new ScriptLimits()), m_L(lua_newstate(Allocate, m_limits.get())) {
+State::State(OpenLibraries openLibraries) : m_limits(new ScriptLimits()), m_L(lua_newstate(Allocate, m_limits.get())) {
   VANDRELLE_ASSERT(m_L != nullptr);
   lua_atpanic(m_L, Panic);
   lua_sethook(m_L, CountHook, LUA_MASKCOUNT, kHookInstructions);
@@ -434,8 +434,12 @@ void State::PushNumber(double d) { lua_pushnumber(m_L, d); }
 void State::PushString(const std::string& s) { lua_pushlstring(m_L, s.data(), s.size()); }
 void State::PushString(const char* s) { lua_pushstring(m_L, s); }
 
-void State::Push(const Value& value) { DroppingOnFailure(*this, [&] { PushValue(value); }); }
-void State::Push(const Table& table) { DroppingOnFailure(*this, [&] { PushTable(table); }); }
+void State::Push(const Value& value) {
+  DroppingOnFailure(*this, [&] { PushValue(value); });
+}
+void State::Push(const Table& table) {
+  DroppingOnFailure(*this, [&] { PushTable(table); });
+}
 
 void State::PushValue(const Value& value) {
   struct Pusher : boost::static_visitor<> {
@@ -674,7 +678,8 @@ std::string State::GetStacktrace() const {
 }
 
 void State::DoFile(const char* fileName) {
-  if (IsPrecompiledFile(fileName)) Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
+  if (IsPrecompiledFile(fileName))
+    Fail(fileName, std::string(fileName) + ": a precompiled chunk: only Lua text is read");
   try {
     utf8_util::ValidateFile(fileName);
   } catch (const InvalidUtf8Exception& e) {

@@ -110,9 +110,7 @@ bool& Table::Put(const Value& key, bool value) { return Insert<bool>(entries, ke
 double& Table::Put(const Value& key, double value) { return Insert<double>(entries, key, value); }
 double& Table::Put(const Value& key, int value) { return Insert<double>(entries, key, value); }
 std::string& Table::Put(const Value& key, const char* value) { return Insert<std::string>(entries, key, value); }
-std::string& Table::Put(const Value& key, const std::string& value) {
-  return Insert<std::string>(entries, key, value);
-}
+std::string& Table::Put(const Value& key, const std::string& value) { return Insert<std::string>(entries, key, value); }
 std::string& Table::Put(const Value& key, std::string&& value) {
   return Insert<std::string>(entries, key, std::move(value));
 }

@@ -151,11 +151,10 @@ class Material {
  public:
   // The index of a kind in this list is its variant index; the vector kinds hold the
   // per-billboard values of BILLBOARD_MULTI.
-  typedef boost::variant<prop::BasicProps, prop::TwoSidedNess, prop::LightScale, prop::AlphaScale,
-                         prop::NormalScale, prop::AlphaTest, prop::ColorBlend, prop::DirtRust,
-                         prop::FadeOutRange, prop::Map, prop::Operation, prop::PolygonOffset, prop::Billboard,
-                         std::vector<prop::AlphaScale>, std::vector<prop::FadeOutRange>,
-                         std::vector<prop::Billboard>>
+  typedef boost::variant<prop::BasicProps, prop::TwoSidedNess, prop::LightScale, prop::AlphaScale, prop::NormalScale,
+                         prop::AlphaTest, prop::ColorBlend, prop::DirtRust, prop::FadeOutRange, prop::Map,
+                         prop::Operation, prop::PolygonOffset, prop::Billboard, std::vector<prop::AlphaScale>,
+                         std::vector<prop::FadeOutRange>, std::vector<prop::Billboard>>
       Property;
   typedef std::unordered_map<std::string, Property> PropertyMap;
 

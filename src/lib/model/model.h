@@ -36,8 +36,7 @@ class Model {
   // visibleTo, largest first, ties in their passed-in order, and brings every
   // vehicle record's `configs` to one entry per level in the same order (missing
   // entries default-constructed, surplus ones dropped).
-  Model(const std::vector<ModelLod>& lods, MetadataMap* metadata, BoundingInfo* boundingInfo,
-        const Collider& collider);
+  Model(const std::vector<ModelLod>& lods, MetadataMap* metadata, BoundingInfo* boundingInfo, const Collider& collider);
   ~Model();
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;

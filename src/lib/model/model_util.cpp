@@ -59,7 +59,9 @@ class BoundingInfoVisitor : public IModelInstanceVisitor {
 
 // a + b for counts of 0 or more, at most the largest int: a group reached on many
 // paths holds more indices than an int counts.
-int AddCounts(int a, int b) { return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b; }
+int AddCounts(int a, int b) {
+  return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b;
+}
 
 int CountGroupIndices(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const Group& group) {
   int count = 0;
@@ -97,8 +99,7 @@ std::int64_t MakeGroupAnimDurationCache(const IdRep<Group*>& groups, const IdRep
         if (child.type == Child::Type::MESH) {
           duration = std::max(duration, model_util::GetAnimDuration(files, meshes.Get(child.id), name));
         } else if (child.type == Child::Type::GROUP) {
-          duration =
-              std::max(duration, MakeGroupAnimDurationCache(groups, meshes, files, groups.Get(child.id), name));
+          duration = std::max(duration, MakeGroupAnimDurationCache(groups, meshes, files, groups.Get(child.id), name));
         }
       }
     });
@@ -375,8 +376,8 @@ std::int64_t GetAnimDuration(const Group* group, const std::string& event) {
   return cacheIt->second;
 }
 
-void MakeAnimDurationCache(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes,
-                           const IdRep<AnimationFile*>& files, Model* model) {
+void MakeAnimDurationCache(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const IdRep<AnimationFile*>& files,
+                           Model* model) {
   std::set<std::string> events;
   for (const ModelLod& lod : model->lods) {
     for (const auto& entry : lod.events) events.insert(entry.first);

@@ -90,8 +90,8 @@ std::int64_t GetAnimDuration(const Group* group, const std::string& event);
 // reach and of the model (the longest over its levels). Once per model (assertion).
 // An event entry naming an event or animation that does not exist raises with the
 // key path (event name, "events").
-void MakeAnimDurationCache(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes,
-                           const IdRep<AnimationFile*>& files, Model* model);
+void MakeAnimDurationCache(const IdRep<Group*>& groups, const IdRep<Mesh*>& meshes, const IdRep<AnimationFile*>& files,
+                           Model* model);
 // The model's cached duration of event, 0 when it has none.
 std::int64_t GetModelAnimDuration(const IdRep<Model*>& models, int modelId, const std::string& event);
 

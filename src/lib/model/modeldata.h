@@ -16,11 +16,11 @@ struct Mesh;
 class Model;
 
 struct ModelData {
-  IdRep<Model*> models;             // by the model file name passed to the importer
-  IdRep<Group*> groups;             // by group file name, with the model's mod prefix
-  IdRep<Mesh*> meshes;              // by mesh file name, with the mod prefix
+  IdRep<Model*> models;              // by the model file name passed to the importer
+  IdRep<Group*> groups;              // by group file name, with the model's mod prefix
+  IdRep<Mesh*> meshes;               // by mesh file name, with the mod prefix
   IdRep<AnimationFile*> animations;  // by animation file name, with the mod prefix
-  IdRep<Material*> materials;       // by material file name, with the mod prefix
+  IdRep<Material*> materials;        // by material file name, with the mod prefix
 
   // Deletes the part of every live slot, then empties the five repositories.
   void Clear();

@@ -290,8 +290,8 @@ bool ModelVisitor::VisitChild(const Child& child, int matConfig, const ChildEven
       const Animation* animation = FindAnimation(mesh->animations, *name);
       if (animation == nullptr) continue;
       const std::int64_t t = std::get<2>(event);
-      times.emplace_back(
-          name, std::get<1>(event) ? t : model_util::GetAnimDuration(m_modelData->animations, *animation) - t);
+      times.emplace_back(name,
+                         std::get<1>(event) ? t : model_util::GetAnimDuration(m_modelData->animations, *animation) - t);
     }
     result = VisitAnimatedMesh(child.id, mesh, matConfig, times);
   }

@@ -10,16 +10,27 @@
 namespace vertex_attr {
 
 enum Id : int {
-  POSITION, UV0, NORMAL, TANGENT, POSITION_AMBIENT, UV4, NORMAL4, TANGENT4, DIM_PIVOT, JOINT_WEIGHTS, POSITION_IDX,
-  OFFSET, UV1
+  POSITION,
+  UV0,
+  NORMAL,
+  TANGENT,
+  POSITION_AMBIENT,
+  UV4,
+  NORMAL4,
+  TANGENT4,
+  DIM_PIVOT,
+  JOINT_WEIGHTS,
+  POSITION_IDX,
+  OFFSET,
+  UV1
 };
 
 constexpr int kCount = UV1 + 1;
 
 // The names, in id order.
-inline constexpr const char* kNames[kCount] = {
-    "position", "uv0", "normal", "tangent", "positionAmbient", "uv4", "normal4", "tangent4", "dimPivot", "jointWeights",
-    "positionIdx", "offset", "uv1"};
+inline constexpr const char* kNames[kCount] = {"position",    "uv0",     "normal",   "tangent",  "positionAmbient",
+                                               "uv4",         "normal4", "tangent4", "dimPivot", "jointWeights",
+                                               "positionIdx", "offset",  "uv1"};
 
 // A set of ids, one bit per id.
 using Set = std::uint32_t;

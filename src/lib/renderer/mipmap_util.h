@@ -31,8 +31,7 @@ void UploadMipmapChain(GLuint texture, int width, int height, float alphaFactor)
 // The halved image: both directions when both are above 1, else the one that is.
 // Colour is averaged, alpha averaged and scaled by alphaFactor.
 std::vector<unsigned char> ScaleDown(const std::vector<unsigned char>& src, int width, int height, float alphaFactor);
-std::vector<unsigned char> ScaleDownXY(const std::vector<unsigned char>& src, int width, int height,
-                                       float alphaFactor);
+std::vector<unsigned char> ScaleDownXY(const std::vector<unsigned char>& src, int width, int height, float alphaFactor);
 std::vector<unsigned char> ScaleDownX(const std::vector<unsigned char>& src, int width, float alphaFactor);
 std::vector<unsigned char> ScaleDownY(const std::vector<unsigned char>& src, int height, float alphaFactor);
 

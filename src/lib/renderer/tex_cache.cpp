@@ -69,8 +69,7 @@ bool IsWindowsSeparator(char c) { return c == '/' || c == '\\'; }
 // or a network prefix of two separators and a host ("//host/"); 0 for any other.
 std::size_t WindowsRootNameLength(const std::string& name) {
   if (name.size() >= 3 && IsLetter(name[0]) && name[1] == ':' && IsWindowsSeparator(name[2])) return 2;
-  if (name.size() < 3 || !IsWindowsSeparator(name[0]) || !IsWindowsSeparator(name[1]) ||
-      IsWindowsSeparator(name[2])) {
+  if (name.size() < 3 || !IsWindowsSeparator(name[0]) || !IsWindowsSeparator(name[1]) || IsWindowsSeparator(name[2])) {
     return 0;
   }
   const std::size_t end = std::find_if(name.begin() + 2, name.end(), IsWindowsSeparator) - name.begin();
@@ -119,8 +118,7 @@ std::string SanitizeFolderName(const std::string& text) {
   return out;
 }
 
-std::string CacheFileName(const std::string& name, bool premultiplyAlpha, bool mipmaps, bool redGreen,
-                          bool scaleDown) {
+std::string CacheFileName(const std::string& name, bool premultiplyAlpha, bool mipmaps, bool redGreen, bool scaleDown) {
   std::string folder, file, relative;
   if (SplitAbsolute(name, &folder, &file)) {
     relative = folder + "/" + NormaliseRelative(fs::path(file));
@@ -222,13 +220,12 @@ bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& 
   return true;
 }
 
-bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps,
-                       bool redGreen, bool scaleDown, int* width, int* height, int* bytesPerPixel,
-                       std::int64_t* byteSize, int* numMipMaps) {
+bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
+                       bool scaleDown, int* width, int* height, int* bytesPerPixel, std::int64_t* byteSize,
+                       int* numMipMaps) {
   const std::string cacheName = CacheFileName(fileName, premultiplyAlpha, mipmaps, redGreen, scaleDown);
-  return !cacheName.empty() &&
-         LoadCompressedTextureFromFile(target, *width, *height, *bytesPerPixel, *byteSize, *numMipMaps, cacheName,
-                                       fileName);
+  return !cacheName.empty() && LoadCompressedTextureFromFile(target, *width, *height, *bytesPerPixel, *byteSize,
+                                                             *numMipMaps, cacheName, fileName);
 }
 
 void WriteCompressedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, int levelCount,

@@ -61,9 +61,9 @@ bool LoadCompressedTextureFromFile(GLenum target, int& width, int& height, int& 
 // fileName with these options (CacheFileName, then LoadCompressedTextureFromFile
 // with fileName as the source); false when there is none to use. Raises as
 // CacheFileName does.
-bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps,
-                       bool redGreen, bool scaleDown, int* width, int* height, int* bytesPerPixel,
-                       std::int64_t* byteSize, int* numMipMaps);
+bool LoadCachedTexture(const std::string& fileName, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
+                       bool scaleDown, int* width, int* height, int* bytesPerPixel, std::int64_t* byteSize,
+                       int* numMipMaps);
 
 // Writes the cache file of fileName (mipmaps meaning levelCount > 1) from the
 // texture bound to target, whose level 0 must be compressed (an assertion).

@@ -104,7 +104,8 @@ Container ReadDds(const Reader& in) {
   const std::uint32_t rMask = U32(h + 88), gMask = U32(h + 92), bMask = U32(h + 96), aMask = U32(h + 100);
   const std::uint32_t caps2 = U32(h + 108);
   if ((caps2 & 0x200u) != 0) return in.Fail("DDS cube maps are not read; give each face its own file");
-  if ((caps2 & 0x200000u) != 0 || ((flags & 0x800000u) != 0 && depth > 1)) return in.Fail("volume textures are not read");
+  if ((caps2 & 0x200000u) != 0 || ((flags & 0x800000u) != 0 && depth > 1))
+    return in.Fail("volume textures are not read");
 
   std::size_t offset = kHeader;
   Format format;
@@ -219,16 +220,13 @@ std::int64_t Container::ImageSetSize() const {
 }
 
 std::int64_t Container::Offset(int layer, int face, int level) const {
-  VANDRELLE_ASSERT(layer >= 0 && layer < m_layers && face >= 0 && face < GetFaces() && level >= 0 &&
-                   level < m_levels);
+  VANDRELLE_ASSERT(layer >= 0 && layer < m_layers && face >= 0 && face < GetFaces() && level >= 0 && level < m_levels);
   std::int64_t offset = (static_cast<std::int64_t>(layer) * GetFaces() + face) * ImageSetSize();
   for (int i = 0; i < level; ++i) offset += ImageSize(i);
   return offset;
 }
 
-unsigned char* Container::Data(int layer, int face, int level) {
-  return m_data.data() + Offset(layer, face, level);
-}
+unsigned char* Container::Data(int layer, int face, int level) { return m_data.data() + Offset(layer, face, level); }
 const unsigned char* Container::Data(int layer, int face, int level) const {
   return m_data.data() + Offset(layer, face, level);
 }

@@ -32,8 +32,8 @@ struct Format {
   GLenum externalFormat = 0;  // uncompressed formats only
   GLenum type = 0;            // uncompressed formats only
   bool compressed = false;
-  int blockBytes = 0;     // bytes of a 4 by 4 block (compressed) or of a texel
-  int channels = 0;       // what the data holds: 1 to 4
+  int blockBytes = 0;  // bytes of a 4 by 4 block (compressed) or of a texel
+  int channels = 0;    // what the data holds: 1 to 4
 };
 
 bool operator==(const Format& a, const Format& b);

@@ -77,8 +77,8 @@ std::int64_t UploadStep(const Container& container, GLenum target, bool scaleDow
   return size;
 }
 
-std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown,
-                       bool redGreen, bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
+std::int64_t LoadParts(Kind kind, const std::vector<std::string>& names, GLenum target, bool scaleDown, bool redGreen,
+                       bool compress, bool mipmaps, int* width, int* height, int* bytesPerPixel) {
   std::vector<Container> parts(names.size());
   if (!LoadFirst(names[0], &parts[0])) return 0;
   for (std::size_t i = 1; i < names.size(); ++i) parts[i] = LoadContainer(names[i]);

@@ -39,7 +39,9 @@ Rgbe::CImage ScaleDown(const Rgbe::CImage& image) {
   half.width = image.width / 2;
   half.height = image.height / 2;
   half.pixels.resize(static_cast<std::size_t>(half.width) * half.height);
-  const auto at = [&](int x, int y) -> const CVec3f& { return image.pixels[static_cast<std::size_t>(y) * image.width + x]; };
+  const auto at = [&](int x, int y) -> const CVec3f& {
+    return image.pixels[static_cast<std::size_t>(y) * image.width + x];
+  };
   for (int y = 0; y < half.height; ++y) {
     for (int x = 0; x < half.width; ++x) {
       const CVec3f& a = at(2 * x, 2 * y);

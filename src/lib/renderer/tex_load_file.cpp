@@ -51,8 +51,8 @@ std::string SafeCacheFileName(const std::string& name, bool premultiplyAlpha, bo
 bool TryCache(const std::string& resolved, GLenum target, bool premultiplyAlpha, bool mipmaps, bool redGreen,
               bool scaleDown, Upload* up) {
   try {
-    return LoadCachedTexture(resolved, target, premultiplyAlpha, mipmaps, redGreen, scaleDown, &up->width,
-                             &up->height, &up->bytesPerPixel, &up->byteSize, &up->levels);
+    return LoadCachedTexture(resolved, target, premultiplyAlpha, mipmaps, redGreen, scaleDown, &up->width, &up->height,
+                             &up->bytesPerPixel, &up->byteSize, &up->levels);
   } catch (const std::out_of_range&) {
     ReportNoCache(resolved);
     return false;
@@ -114,12 +114,12 @@ std::int64_t LoadCube(const FileSystem* fs, const std::string& fileName, bool pr
   std::array<Upload, 6> ups;
   bool cached = cacheUsable;
   for (int i = 0; i < 6 && cached; ++i) {
-    cached = TryCache(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, premultiplyAlpha, mipmaps, redGreen, scaleDown,
-                      &ups[i]);
+    cached =
+        TryCache(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, premultiplyAlpha, mipmaps, redGreen, scaleDown, &ups[i]);
   }
   for (int i = 0; i < 6 && !cached; ++i) {
-    ups[i] = LoadTex2D2(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, redGreen, scaleDown, compress,
-                        premultiplyAlpha, mipmaps, faces[i].rotation);
+    ups[i] = LoadTex2D2(names[i], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, redGreen, scaleDown, compress, premultiplyAlpha,
+                        mipmaps, faces[i].rotation);
   }
   std::int64_t size = 0;
   for (int i = 0; i < 6; ++i) {
@@ -138,8 +138,8 @@ std::int64_t LoadCube(const FileSystem* fs, const std::string& fileName, bool pr
   return size;
 }
 
-std::int64_t LoadArray(const FileSystem* fs, const std::string& fileName, bool redGreen, bool scaleDown,
-                       bool compress, bool mipmaps, Upload* result) {
+std::int64_t LoadArray(const FileSystem* fs, const std::string& fileName, bool redGreen, bool scaleDown, bool compress,
+                       bool mipmaps, Upload* result) {
   std::string resolved, base, ext;
   if (!ResolveWithSuffix(fs, fileName, "_0", &resolved, &base, &ext)) {
     FailTextureFile(fileName, "file name without extension");
@@ -238,8 +238,7 @@ std::int64_t LoadFile(const FileSystem* fs, engine::TexType type, const std::str
   });
   if (!failure.empty()) {
     std::cout << "texture load error: " << failure << "\n";
-    std::cout << "texture load error: " << fileName << ": loading " << FallbackName(GetTexturePath())
-              << " instead\n";
+    std::cout << "texture load error: " << fileName << ": loading " << FallbackName(GetTexturePath()) << " instead\n";
     size = LoadFallback(type, mipmaps, &up);
   }
   Report(up, width, height, bytesPerPixel);

@@ -139,9 +139,8 @@ bool EndCompression(GLenum target, bool requested, const std::string& name) {
   return compressed;
 }
 
-Upload LoadTga2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
-                 bool redGreen, bool scaleDown, bool compress, bool premultiplyAlpha, bool mipmaps, int numMipMaps,
-                 int rotation) {
+Upload LoadTga2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target, bool redGreen,
+                 bool scaleDown, bool compress, bool premultiplyAlpha, bool mipmaps, int numMipMaps, int rotation) {
   if (rotation != 0) FailTextureFile(name, "TGA cube faces are not turned");
   LTGA image = ReadTga(name, target);
   if (scaleDown) HalveTga(image, name);
@@ -200,8 +199,8 @@ void UploadHdrLevel(GLenum target, int level, GLenum internalFormat, Rgbe::CImag
   glTexImage2D(target, level, internalFormat, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
 }
 
-Upload LoadHdr2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target,
-                 bool redGreen, bool scaleDown, bool compress, int numMipMaps, int rotation) {
+Upload LoadHdr2D(const std::string& name, const std::string& base, const std::string& ext, GLenum target, bool redGreen,
+                 bool scaleDown, bool compress, int numMipMaps, int rotation) {
   if (redGreen) FailTextureFile(name, "an HDR image cannot be a red-green texture");
   CheckLevelFilesAllowed(numMipMaps, scaleDown, false, name);
   int declaredWidth = 0, declaredHeight = 0;
@@ -261,7 +260,8 @@ Upload LoadTex2DLayer2(const std::string& name, int layer, bool redGreen, bool s
   std::unique_ptr<UnpackAlignmentScope> unpack;
   if (format != GL_RGBA) unpack = std::make_unique<UnpackAlignmentScope>(1);
   Upload up = UploadOf(image, numMipMaps);
-  if (up.width != first.width || up.height != first.height) FailTextureFile(name, "layer size differs from " + firstName);
+  if (up.width != first.width || up.height != first.height)
+    FailTextureFile(name, "layer size differs from " + firstName);
   if (up.bytesPerPixel != first.bytesPerPixel) FailTextureFile(name, "layer format differs from " + firstName);
   if (layer > 0 && up.levels != first.levels) {
     FailTextureFile(name, "number of mip levels differs from " + firstName);

@@ -22,7 +22,7 @@ struct Upload {
   int width = 0;
   int height = 0;
   int bytesPerPixel = 0;
-  int levels = 1;           // levels uploaded (level files count, a generated chain not)
+  int levels = 1;  // levels uploaded (level files count, a generated chain not)
   std::int64_t byteSize = 0;
   bool compressed = false;  // level 0 ended up compressed
   bool standBy = false;     // a TGA file of it did not read and stands as the black stand-by image

@@ -24,7 +24,8 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 // file system refuses has none; its own load reports why.
 bool HasHiResImage(const FileSystem* fs, const std::string& hiRes) {
   bool found = false;
-  tex_load::FailureOf(hiRes, [&] { found = StartsWith(hiRes, "ui/") && !tex_load::ResolveName(fs, hiRes, false).empty(); });
+  tex_load::FailureOf(hiRes,
+                      [&] { found = StartsWith(hiRes, "ui/") && !tex_load::ResolveName(fs, hiRes, false).empty(); });
   return found;
 }
 
@@ -158,8 +159,8 @@ Texture Load2DArray(const FileSystem* fs, const std::vector<std::string>& fileNa
   glGenTextures(1, &texture.id);
   glBindTexture(texture.target, texture.id);
   texture.byteSize = tex_load::LoadTex2DArray(fs, fileNames, redGreen, scaleDownAllowed, compressionAllowed,
-                                              minFilter == engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
-                                              &texture.width, &texture.height, &texture.bytesPerPixel);
+                                              minFilter == engine::MinFilterMode::LINEAR_MIPMAP_LINEAR, &texture.width,
+                                              &texture.height, &texture.bytesPerPixel);
   ApplySamplingParameters(texture.target, magFilter, minFilter, wrapS, wrapT);
   s_textureMemory += texture.byteSize;
   return texture;

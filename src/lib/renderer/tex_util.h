@@ -26,12 +26,12 @@
 class FileSystem;
 
 struct Texture {
-  GLuint id = 0;  // 0: nothing loaded
+  GLuint id = 0;      // 0: nothing loaded
   GLenum target = 0;  // GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP or GL_TEXTURE_2D_ARRAY
   // The size reported to users: half the texels of a "@2x" user-interface image.
   int width = 0;
   int height = 0;
-  int bytesPerPixel = 0;  // of the source image, 1 to 4 (3 for HDR)
+  int bytesPerPixel = 0;      // of the source image, 1 to 4 (3 for HDR)
   std::int64_t byteSize = 0;  // GPU bytes counted for the texture
 
   // Deletes the GL texture and takes byteSize off the memory figure. The record

@@ -39,10 +39,10 @@ struct TextureDesc {
 // All ten fields, in declaration order; the float compares by value (0 == -0).
 struct TextureDescEqual {
   bool operator()(const TextureDesc& a, const TextureDesc& b) const {
-    return a.type == b.type && a.fileName == b.fileName && a.magFilter == b.magFilter &&
-           a.minFilter == b.minFilter && a.wrapS == b.wrapS && a.wrapT == b.wrapT &&
-           a.mipmapAlphaScale == b.mipmapAlphaScale && a.compressionAllowed == b.compressionAllowed &&
-           a.redGreen == b.redGreen && a.scaleDownAllowed == b.scaleDownAllowed;
+    return a.type == b.type && a.fileName == b.fileName && a.magFilter == b.magFilter && a.minFilter == b.minFilter &&
+           a.wrapS == b.wrapS && a.wrapT == b.wrapT && a.mipmapAlphaScale == b.mipmapAlphaScale &&
+           a.compressionAllowed == b.compressionAllowed && a.redGreen == b.redGreen &&
+           a.scaleDownAllowed == b.scaleDownAllowed;
   }
 };
 
@@ -108,8 +108,8 @@ struct TextureDescHash {
     namespace detail = texture_desc_detail;
     std::uint64_t seed = 0;
     detail::Combine(seed, detail::HashEnum(d.type));
-    detail::Combine(seed, detail::HashBytes(reinterpret_cast<const unsigned char*>(d.fileName.data()),
-                                            d.fileName.size()));
+    detail::Combine(seed,
+                    detail::HashBytes(reinterpret_cast<const unsigned char*>(d.fileName.data()), d.fileName.size()));
     detail::Combine(seed, detail::HashEnum(d.magFilter));
     detail::Combine(seed, detail::HashEnum(d.minFilter));
     detail::Combine(seed, detail::HashEnum(d.wrapS));

@@ -102,8 +102,7 @@ Button* CreateSimpleButton(std::string text) {
 }
 
 Button* CreateTextButton(std::string text, std::string styleClass, bool mainStyle, bool expand, std::string sound) {
-  return CreateContentButton(new TextView(std::move(text)), std::move(styleClass), mainStyle, expand,
-                             std::move(sound));
+  return CreateContentButton(new TextView(std::move(text)), std::move(styleClass), mainStyle, expand, std::move(sound));
 }
 
 ToggleButton* CreateTextToggleButton(std::string text, std::string styleClass, bool mainStyle, bool expand,
@@ -122,8 +121,8 @@ ToggleButton* CreateContentToggleButton(CComponent* content, std::string styleCl
   return MakeContentButton<ToggleButton>(content, styleClass, mainStyle, expand, sound);
 }
 
-Button* CreateSmallContentButton(ILayoutItem* content, std::string styleClass, bool mainStyle, bool expand,
-                                 bool fill, std::string sound) {
+Button* CreateSmallContentButton(ILayoutItem* content, std::string styleClass, bool mainStyle, bool expand, bool fill,
+                                 std::string sound) {
   auto* button = new Button(StackOnFace(content, styleClass, mainStyle, fill ? -1.0f : 0.5f));
   button->SetAlignment(CVec2f(0.0f, 0.5f));
   if (expand) button->SetExpanding(0, 2);
@@ -151,13 +150,13 @@ ToggleButton* CreateImageToggleButton(std::string image, std::string styleClass,
 }
 
 Button* CreateLayeredImageButton(const std::string& styleClass, const LayeredImageView::ImageList& layer0,
-                                 const LayeredImageView::ImageList& layer1,
-                                 const LayeredImageView::ImageList& layer2, std::string /*unused*/) {
+                                 const LayeredImageView::ImageList& layer1, const LayeredImageView::ImageList& layer2,
+                                 std::string /*unused*/) {
   return MakeLayeredImageButton<Button>(styleClass, layer0, layer1, layer2);
 }
 
-Button* CreateLayeredImageButton(const std::string& styleClass, const std::string& layer0,
-                                 const std::string& layer1, const std::string& layer2, std::string unused) {
+Button* CreateLayeredImageButton(const std::string& styleClass, const std::string& layer0, const std::string& layer1,
+                                 const std::string& layer2, std::string unused) {
   return CreateLayeredImageButton(styleClass, OneOrNone(layer0), OneOrNone(layer1), OneOrNone(layer2),
                                   std::move(unused));
 }

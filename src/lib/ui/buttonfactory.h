@@ -48,12 +48,11 @@ ToggleButton* CreateContentToggleButton(CComponent* content, std::string styleCl
                                         std::string sound);
 // As a content button, but the content keeps its own style classes and fills
 // the face when fill is set (else it is centred); the combo box's button.
-Button* CreateSmallContentButton(ILayoutItem* content, std::string styleClass, bool mainStyle, bool expand,
-                                 bool fill, std::string sound);
+Button* CreateSmallContentButton(ILayoutItem* content, std::string styleClass, bool mainStyle, bool expand, bool fill,
+                                 std::string sound);
 // The face of the icon as the whole content, with no alignment of its own.
 // unused: kept for the callers' signature; it has no effect.
-Button* CreateSmallImageButton(std::string icon, std::string styleClass, bool mainStyle, int unused,
-                               std::string sound);
+Button* CreateSmallImageButton(std::string icon, std::string styleClass, bool mainStyle, int unused, std::string sound);
 ToggleButton* CreateSmallImageToggleButton(std::string icon, std::string styleClass, bool mainStyle, int unused,
                                            std::string sound);
 // An image view of the file (plain options) with the style class. unused: no effect.
@@ -62,11 +61,11 @@ ToggleButton* CreateImageToggleButton(std::string image, std::string styleClass,
 // A layered image view of the three lists, uncut, with the style class, in a
 // button of style class "invisible". unused: no effect.
 Button* CreateLayeredImageButton(const std::string& styleClass, const LayeredImageView::ImageList& layer0,
-                                 const LayeredImageView::ImageList& layer1,
-                                 const LayeredImageView::ImageList& layer2, std::string unused);
+                                 const LayeredImageView::ImageList& layer1, const LayeredImageView::ImageList& layer2,
+                                 std::string unused);
 // The same with one file per layer; an empty name leaves its layer empty.
-Button* CreateLayeredImageButton(const std::string& styleClass, const std::string& layer0,
-                                 const std::string& layer1, const std::string& layer2, std::string unused);
+Button* CreateLayeredImageButton(const std::string& styleClass, const std::string& layer0, const std::string& layer1,
+                                 const std::string& layer2, std::string unused);
 ToggleButton* CreateLayeredImageToggleButton(const std::string& styleClass, const LayeredImageView::ImageList& layer0,
                                              const LayeredImageView::ImageList& layer1,
                                              const LayeredImageView::ImageList& layer2, std::string unused);

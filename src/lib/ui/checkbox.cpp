@@ -11,7 +11,9 @@
 namespace UI {
 
 CheckBox::CheckBox(std::string label, std::string uncheckedImage, std::string checkedImage)
-    : CComponent("CheckBox", ""), m_label(std::move(label)), m_images{std::move(uncheckedImage), std::move(checkedImage)} {
+    : CComponent("CheckBox", ""),
+      m_label(std::move(label)),
+      m_images{std::move(uncheckedImage), std::move(checkedImage)} {
   SetComponentFlag(SHOW_HOVER, true);
   ConnectFlagChanged([this](ComponentFlag flag, bool value) {
     if (flag == HOVERED && m_pressed) SetComponentFlag(ACTIVE, m_checked != value);

@@ -63,9 +63,7 @@ ILayout* FindOwningLayout(ILayout* layout, const ILayoutItem* item) {
   return nullptr;
 }
 
-float Unscale(int pixels, float scale) {
-  return pixels == -1 ? -1.0f : static_cast<float>(pixels) / scale;
-}
+float Unscale(int pixels, float scale) { return pixels == -1 ? -1.0f : static_cast<float>(pixels) / scale; }
 
 CVec2f Unscale(const CVec2i& pixels, float scale) { return CVec2f(Unscale(pixels.x, scale), Unscale(pixels.y, scale)); }
 
@@ -91,9 +89,7 @@ Insets ScaledInsets(const ComputedStyle& style, float scale) {
 }  // namespace
 
 CComponent::CComponent(std::string name, std::string id)
-    : m_pCore(CCore::s_pCurrent),
-      m_name(std::move(name)),
-      m_pCursor(CLookAndFeel::GetInstance().GetMouseCursor(0)) {
+    : m_pCore(CCore::s_pCurrent), m_name(std::move(name)), m_pCursor(CLookAndFeel::GetInstance().GetMouseCursor(0)) {
   VANDRELLE_ASSERT(m_pCore != nullptr);
   ComputeStyles();
   if (!id.empty()) SetId(id);
@@ -194,9 +190,8 @@ void CComponent::RemoveChild(CComponent* comp) {
   comp->m_pParent = nullptr;
   // Children leave first to last (a layout detaching its items) or last to first
   // (the destructor), so both ends are tried before the search.
-  const auto it = !m_children.empty() && m_children.back() == comp
-                      ? std::prev(m_children.end())
-                      : find(m_children.begin(), m_children.end(), comp);
+  const auto it = !m_children.empty() && m_children.back() == comp ? std::prev(m_children.end())
+                                                                   : find(m_children.begin(), m_children.end(), comp);
   VANDRELLE_ASSERT(it != m_children.end());
   m_children.erase(it);
   InvalidateUpward(this);
@@ -371,9 +366,9 @@ void CComponent::SetGeometry(const CRect& rect) {
                    std::max(geometry.height, needed.y));
   }
   const Insets insets = ScaledInsets(GetStyle(), GetUiScale());
-  m_contentRect = CRect(m_rect.x + insets.left, m_rect.y + insets.top,
-                        std::max(0, m_rect.width - insets.left - insets.right),
-                        std::max(0, m_rect.height - insets.top - insets.bottom));
+  m_contentRect =
+      CRect(m_rect.x + insets.left, m_rect.y + insets.top, std::max(0, m_rect.width - insets.left - insets.right),
+            std::max(0, m_rect.height - insets.top - insets.bottom));
   m_geometry = geometry;
   if (!m_geometryDirty && m_contentRect == oldContent) return;
   if (m_pLayout != nullptr) m_pLayout->SetGeometry(m_contentRect);

@@ -32,10 +32,10 @@ class StyleSheetRep;
 // The style states, by index; while a state is resolved, its name follows the
 // component's classes.
 enum StyleState : int {
-  STATE_ENABLED = 0,  // ":enabled": enabled, neither active nor hovered
-  STATE_HOVER = 1,    // ":hover"
-  STATE_ACTIVE = 2,   // ":active"
-  STATE_DISABLED = 3, // ":disabled": the component or an ancestor is disabled
+  STATE_ENABLED = 0,   // ":enabled": enabled, neither active nor hovered
+  STATE_HOVER = 1,     // ":hover"
+  STATE_ACTIVE = 2,    // ":active"
+  STATE_DISABLED = 3,  // ":disabled": the component or an ancestor is disabled
 };
 inline constexpr int kNumStyleStates = 4;
 const char* GetStyleStateName(int state);
@@ -62,9 +62,9 @@ struct ComputedStyle {
   CVec4f color;                       // text colour and image tint
   const std::string* font = nullptr;  // font file name
   int fontSize = 0;
-  std::array<int, 2> spacing{};  // unscaled
-  std::array<int, 2> margin{};   // unscaled
-  std::array<int, 4> padding{};  // top, right, bottom, left; unscaled
+  std::array<int, 2> spacing{};           // unscaled
+  std::array<int, 2> margin{};            // unscaled
+  std::array<int, 4> padding{};           // top, right, bottom, left; unscaled
   const NinePatch* frameImage = nullptr;  // drawn around the component
   std::array<int, 4> frameExtents{};      // how far the frame reaches out; unscaled
 };

@@ -113,7 +113,8 @@ void CCore::ProcessEvent(const SDL_Event& event) {
       }
       SDL_free(event.drop.file);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -141,7 +142,8 @@ void CCore::ProcessWindowEvent(const SDL_Event& event) {
       }
       m_mouseInWindow = false;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

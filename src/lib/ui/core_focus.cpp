@@ -132,7 +132,8 @@ void CCore::OnComponentDestroyed(CComponent* comp) {
     m_tooltip->Hide();
     m_tooltipComp = nullptr;
   }
-  for (std::vector<CComponent*>* chain : m_walkedChains) std::replace(chain->begin(), chain->end(), comp, static_cast<CComponent*>(nullptr));
+  for (std::vector<CComponent*>* chain : m_walkedChains)
+    std::replace(chain->begin(), chain->end(), comp, static_cast<CComponent*>(nullptr));
   PurgeQueuedCalls(comp);
   RemoveTimers(comp);
 }

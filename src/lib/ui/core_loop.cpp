@@ -70,7 +70,8 @@ void CCore::Render(UIRenderer* renderer) {
   m_tooltip->Render(renderer);
   RenderCursor(renderer);
   if (m_fade < 1.0f) {
-    renderer->FillRect(CVec4f(0.0f, 0.0f, 0.0f, 1.0f - m_fade), CVec2i(r.x, r.y), CVec2i(r.x + r.width, r.y + r.height));
+    renderer->FillRect(CVec4f(0.0f, 0.0f, 0.0f, 1.0f - m_fade), CVec2i(r.x, r.y),
+                       CVec2i(r.x + r.width, r.y + r.height));
   }
   RenderDebugText(renderer);
   renderer->Finish();

@@ -161,26 +161,23 @@ struct Rule {
 };
 
 // Records that a rule for UI::Button shares with its twin for UI::ToggleButton.
-constexpr Slots kTextButton =
-    {backgroundColor(kWhite), borderColor({95, 108, 117, 255}), borderWidths(1, 1, 1, 1), color({60, 77, 87, 255}),
-     padding(1, 1, 1, 1)};
-constexpr Slots kTextButtonActive =
-    {backgroundColor({130, 155, 175, 200}), borderColor({76, 82, 80, 255}), color(kWhite)};
-constexpr Slots kThirdLevelTextButton =
-    {backgroundColor({240, 240, 240, 255}), borderColor({160, 170, 178, 255}), borderWidths(1, 1, 1, 1),
-     color({60, 77, 87, 255}), padding(1, 4, 1, 4)};
-constexpr Slots kThirdLevelTextButtonActive =
-    {backgroundColor({130, 155, 175, 200}), borderColor({76, 82, 80, 255}), color(kWhite)};
-constexpr Slots kGameMenuOptionButton =
-    {backgroundColor(kClear), borderColor({255, 255, 255, 30}), borderWidths(1, 1, 1, 1), color(kLightGrey),
-     padding(2, 6, 2, 6)};
-constexpr Slots kGameMenuOptionButtonHover =
-    {backgroundColor({255, 255, 255, 20}), borderColor({255, 255, 255, 60}), color(kWhite)};
-constexpr Slots kGameMenuOptionButtonActive =
-    {backgroundColor({130, 155, 175, 200}), borderColor(kAccent), borderWidths(1, 1, 1, 1), color(kWhite)};
+constexpr Slots kTextButton = {backgroundColor(kWhite), borderColor({95, 108, 117, 255}), borderWidths(1, 1, 1, 1),
+                               color({60, 77, 87, 255}), padding(1, 1, 1, 1)};
+constexpr Slots kTextButtonActive = {backgroundColor({130, 155, 175, 200}), borderColor({76, 82, 80, 255}),
+                                     color(kWhite)};
+constexpr Slots kThirdLevelTextButton = {backgroundColor({240, 240, 240, 255}), borderColor({160, 170, 178, 255}),
+                                         borderWidths(1, 1, 1, 1), color({60, 77, 87, 255}), padding(1, 4, 1, 4)};
+constexpr Slots kThirdLevelTextButtonActive = {backgroundColor({130, 155, 175, 200}), borderColor({76, 82, 80, 255}),
+                                               color(kWhite)};
+constexpr Slots kGameMenuOptionButton = {backgroundColor(kClear), borderColor({255, 255, 255, 30}),
+                                         borderWidths(1, 1, 1, 1), color(kLightGrey), padding(2, 6, 2, 6)};
+constexpr Slots kGameMenuOptionButtonHover = {backgroundColor({255, 255, 255, 20}), borderColor({255, 255, 255, 60}),
+                                              color(kWhite)};
+constexpr Slots kGameMenuOptionButtonActive = {backgroundColor({130, 155, 175, 200}), borderColor(kAccent),
+                                               borderWidths(1, 1, 1, 1), color(kWhite)};
 constexpr Slots kMainMenuButtonBig = {backgroundColor(kClear), font(kRegularFont), padding(10, 20, 10, 20)};
-constexpr Slots kMainMenuOptionButton =
-    {backgroundColor(kClear), borderColor({255, 255, 255, 0}), borderWidths(0, 0, 2, 0), padding(4, 10, 4, 10)};
+constexpr Slots kMainMenuOptionButton = {backgroundColor(kClear), borderColor({255, 255, 255, 0}),
+                                         borderWidths(0, 0, 2, 0), padding(4, 10, 4, 10)};
 constexpr Slots kMainMenuOptionButtonHover = {backgroundColor({255, 255, 255, 15})};
 constexpr Slots kMainMenuOptionButtonActive = {backgroundColor(kClear), borderColor(kAccent), borderWidths(0, 0, 2, 0)};
 constexpr Slots kMainMenuOptionButtonDisabled = {backgroundColor(kClear)};

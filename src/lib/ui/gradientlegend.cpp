@@ -58,8 +58,8 @@ int GradientLegend::GetHalfLabelWidth(TextureFont* font) const {
 
 void GradientLegend::DoRender(UIRenderer* renderer) {
   const CRect& content = GetContentRect();
-  const Bar bar{renderer, GetFont(this), GetStyle().tertiaryColor, content.x, content.y, m_barSize.x, m_barSize.y,
-                static_cast<int>(m_colors.size())};
+  const Bar bar{renderer,    GetFont(this), GetStyle().tertiaryColor,         content.x, content.y,
+                m_barSize.x, m_barSize.y,   static_cast<int>(m_colors.size())};
   if (m_horizontal) {
     RenderHorizontal(bar);
   } else {

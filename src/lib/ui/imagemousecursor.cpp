@@ -25,10 +25,9 @@ bool FileExists(const std::string& path) {
 // The surface scaled to twice its size, alpha copied unchanged; null on failure.
 std::shared_ptr<SDL_Surface> ScaleUp(SDL_Surface* surface) {
   const SDL_PixelFormat* format = surface->format;
-  std::shared_ptr<SDL_Surface> doubled(
-      SDL_CreateRGBSurface(0, 2 * surface->w, 2 * surface->h, format->BitsPerPixel, format->Rmask, format->Gmask,
-                           format->Bmask, format->Amask),
-      SDL_FreeSurface);
+  std::shared_ptr<SDL_Surface> doubled(SDL_CreateRGBSurface(0, 2 * surface->w, 2 * surface->h, format->BitsPerPixel,
+                                                            format->Rmask, format->Gmask, format->Bmask, format->Amask),
+                                       SDL_FreeSurface);
   if (doubled == nullptr) return nullptr;
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
   if (SDL_UpperBlitScaled(surface, nullptr, doubled.get(), nullptr) != 0) return nullptr;

@@ -92,9 +92,8 @@ void ImageView::SetImage(const std::string& file) {
 void ImageView::DoRender(UIRenderer* renderer) {
   const CRect& r = GetContentRect();
   if (r.width <= 0 || r.height <= 0) return;
-  const ImageTexCoords tc =
-      ComputeImageTexCoords(CVec2i(m_texture.width, m_texture.height), CVec2i(r.width, r.height), m_fit, m_tile,
-                            m_texCoords);
+  const ImageTexCoords tc = ComputeImageTexCoords(CVec2i(m_texture.width, m_texture.height), CVec2i(r.width, r.height),
+                                                  m_fit, m_tile, m_texCoords);
   DrawImage(renderer, m_texture, r, GetStyle().color, tc);
 }
 

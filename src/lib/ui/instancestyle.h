@@ -13,8 +13,8 @@ namespace UI {
 
 // value unset clears the slot. Nothing happens when the slot holds value already.
 template <class T, bool inherit, class Field>
-void SetInstanceStyleProperty(CComponent* comp, StyleProperty<T, inherit> StyleSheet::*slot, Field ComputedStyle::*field,
-                              const boost::optional<T>& value) {
+void SetInstanceStyleProperty(CComponent* comp, StyleProperty<T, inherit> StyleSheet::*slot,
+                              Field ComputedStyle::*field, const boost::optional<T>& value) {
   StyleProperty<T, inherit>& current = comp->GetInstanceStyle().*slot;
   if (current.IsSet() == value.is_initialized() && (!value || current.Get() == *value)) return;
   if (value) {

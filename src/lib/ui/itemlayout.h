@@ -105,7 +105,8 @@ class CItemLayout : public ILayout {
   }
 
   typename std::vector<Entry>::iterator FindEntry(const ILayoutItem* item) {
-    return std::find_if(m_vecItems.begin(), m_vecItems.end(), [item](const Entry& entry) { return entry.item == item; });
+    return std::find_if(m_vecItems.begin(), m_vecItems.end(),
+                        [item](const Entry& entry) { return entry.item == item; });
   }
 
   CComponent* m_pComp = nullptr;

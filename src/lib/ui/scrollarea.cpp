@@ -44,9 +44,9 @@ CVec2i SingleSteps(CComponent* content) {
 // The position of the viewport's span [v0, v0 + vLength) on a content span
 // [k0, k0 + kLength), mapped back onto the viewport.
 int IndicatorAt(int at, int k0, int kLength, int v0, int vLength) {
-  return static_cast<int>(std::floor(static_cast<float>(at - k0) / static_cast<float>(kLength) *
-                                         static_cast<float>(vLength) +
-                                     static_cast<float>(v0) + 0.5f));
+  return static_cast<int>(
+      std::floor(static_cast<float>(at - k0) / static_cast<float>(kLength) * static_cast<float>(vLength) +
+                 static_cast<float>(v0) + 0.5f));
 }
 
 // A band from the edge colour at (edge) to transparent at (inner), as two triangles.
@@ -240,7 +240,8 @@ void ScrollArea::DoRenderOverlay(UIRenderer* renderer) {
 CRect IntersectRect(const CRect& a, const CRect& b) {
   const int left = std::max(a.x, b.x);
   const int top = std::max(a.y, b.y);
-  return CRect(left, top, std::min(a.x + a.width, b.x + b.width) - left, std::min(a.y + a.height, b.y + b.height) - top);
+  return CRect(left, top, std::min(a.x + a.width, b.x + b.width) - left,
+               std::min(a.y + a.height, b.y + b.height) - top);
 }
 
 CRect GrowRect(const CRect& r, int n) { return CRect(r.x - n, r.y - n, r.width + 2 * n, r.height + 2 * n); }

@@ -118,12 +118,12 @@ void ScrollBar::DoMouseEvent(CMouseEvent& event) {
       event.handled = true;
       const CRect track = m_track->GetContentRect();
       const int start = m_dragStart - m_dragPress + Along(event.x, event.y);
-      SetValue(MapRange(start, Start(track), Start(track) + Length(track) - Length(handle), GetMinimum(),
-                        GetMaximum()),
+      SetValue(MapRange(start, Start(track), Start(track) + Length(track) - Length(handle), GetMinimum(), GetMaximum()),
                true);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -138,7 +138,8 @@ void ScrollBar::DoStep(std::int64_t /*time*/, std::int64_t dt) {
   if (m_paging) {
     const CVec2i mouse = GetCore()->GetMousePosition();
     const CRect track = m_track->GetContentRect();
-    if (mouse.x < track.x || mouse.x >= track.x + track.width || mouse.y < track.y || mouse.y >= track.y + track.height) {
+    if (mouse.x < track.x || mouse.x >= track.x + track.width || mouse.y < track.y ||
+        mouse.y >= track.y + track.height) {
       return;
     }
     const CRect handle = GetHandleRect();

@@ -99,9 +99,7 @@ bool SliderDrag::Handle(const CComponent& owner, CMouseEvent& event, const Slide
 }
 
 Slider::Slider(bool horizontal, bool drawGroove)
-    : m_horizontal(horizontal),
-      m_images(this, kHandleImage, SliderGroove(horizontal)),
-      m_drawGroove(drawGroove) {
+    : m_horizontal(horizontal), m_images(this, kHandleImage, SliderGroove(horizontal)), m_drawGroove(drawGroove) {
   SetExpanding(horizontal ? 0 : 1, 2);
 }
 
@@ -117,13 +115,13 @@ SliderGeometry Slider::GetGeometry() const {
   const CVec2i groove = m_images.ScaledGrooveSize();
   SliderGeometry g;
   if (m_horizontal) {
-    g.groove = CRect(r.x + handle.x / 2, r.y + std::max((r.height - groove.y) / 2, 0), r.width - 2 * (handle.x / 2),
-                     groove.y);
+    g.groove =
+        CRect(r.x + handle.x / 2, r.y + std::max((r.height - groove.y) / 2, 0), r.width - 2 * (handle.x / 2), groove.y);
     const int centre = MapRange(GetValue(), GetMinimum(), GetMaximum(), g.groove.x, g.groove.x + g.groove.width - 1);
     g.handle = CRect(centre - handle.x / 2, r.y + std::max((r.height - handle.y) / 2, 0), handle.x, handle.y);
   } else {
-    g.groove = CRect(r.x + std::max((r.width - groove.x) / 2, 0), r.y + handle.y / 2, groove.x,
-                     r.height - 2 * (handle.y / 2));
+    g.groove =
+        CRect(r.x + std::max((r.width - groove.x) / 2, 0), r.y + handle.y / 2, groove.x, r.height - 2 * (handle.y / 2));
     const int centre = MapRange(GetValue(), GetMinimum(), GetMaximum(), g.groove.y, g.groove.y + g.groove.height - 1);
     g.handle = CRect(r.x + std::max((r.width - handle.x) / 2, 0), centre - handle.y / 2, handle.x, handle.y);
   }

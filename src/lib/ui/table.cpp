@@ -124,9 +124,8 @@ void Table::SetHeader(const std::vector<CComponent*>& headerItems) {
   for (int col = 0; col < static_cast<int>(headerItems.size()); ++col) {
     CComponent* item = headerItems[static_cast<std::size_t>(col)];
     SetMinColWidth(col, static_cast<float>(ComputePreferredSizeNow(item).x) / GetUiScale());
-    item->AddStepCallback([this, item, col](std::int64_t, std::int64_t) {
-      item->SetScaledMinimumSize(CVec2i(GetColWidth(col), 0));
-    });
+    item->AddStepCallback(
+        [this, item, col](std::int64_t, std::int64_t) { item->SetScaledMinimumSize(CVec2i(GetColWidth(col), 0)); });
     row->AddItem(item);
   }
   row->AddSpace();
@@ -206,8 +205,7 @@ void Table::SelectLast() {
   if (entry >= 0) Select(entry, true);
 }
 
-void Table::ForEachBand(const CRect& rect,
-                        const std::function<void(const Band&, int count, bool last)>& visit) const {
+void Table::ForEachBand(const CRect& rect, const std::function<void(const Band&, int count, bool last)>& visit) const {
   const ComputedStyle style = GetScaledStyle();
   int count = 0;
   if (m_rowMode) {
@@ -311,11 +309,11 @@ bool Table::OnKeyEvent(const KeyEvent& event) {
 void Table::OnTextEvent(const TextEvent& event) {
   if (event.text == " ") return;
   const std::vector<int> positions = GetPositions();
-  const int position = FindTypeAhead(static_cast<int>(positions.size()), PositionInOrder(m_selected), event.text,
-                                     [&](int p) {
-                                       const int entry = positions[static_cast<std::size_t>(p)];
-                                       return IsUsable(entry) ? FindText(GetKeyItem(entry)) : nullptr;
-                                     });
+  const int position =
+      FindTypeAhead(static_cast<int>(positions.size()), PositionInOrder(m_selected), event.text, [&](int p) {
+        const int entry = positions[static_cast<std::size_t>(p)];
+        return IsUsable(entry) ? FindText(GetKeyItem(entry)) : nullptr;
+      });
   if (position >= 0) Select(positions[static_cast<std::size_t>(position)], true);
 }
 
@@ -324,9 +322,7 @@ void Table::DoRender(UIRenderer* renderer) {
   const CVec4f normal[2] = {style.secondaryColor, style.tertiaryColor};
   const CVec4f hover[2] = {GetStyle(1).secondaryColor, GetStyle(1).tertiaryColor};
   const CVec4f selected[2] = {GetStyle(2).secondaryColor, GetStyle(2).tertiaryColor};
-  const auto pairOf = [&](int entry) {
-    return entry == m_selected ? selected : entry == m_hover ? hover : normal;
-  };
+  const auto pairOf = [&](int entry) { return entry == m_selected ? selected : entry == m_hover ? hover : normal; };
   const CRect& r = m_scrollArea->GetContent()->GetContentRect();
   // One clip for every band: the scroll area's content rectangle; bands outside
   // it are skipped, so the draw calls do not grow with the rows.

@@ -141,8 +141,8 @@ void TableLayout::Validate() {
     m_rowHeights[static_cast<std::size_t>(row)] = height;
     if (height == 0) ++emptyRows;
   }
-  m_preferredSize.x = std::accumulate(m_colWidths.begin(), m_colWidths.end(), 0) + (m_numCols - 1) * spacingX +
-                      2 * marginX;
+  m_preferredSize.x =
+      std::accumulate(m_colWidths.begin(), m_colWidths.end(), 0) + (m_numCols - 1) * spacingX + 2 * marginX;
   m_preferredSize.y = std::accumulate(m_rowHeights.begin(), m_rowHeights.end(), 0) +
                       std::max(0, numRows - emptyRows - 1) * spacingY + 2 * marginY;
   if (m_alignmentOverride.x > -2.0f) m_alignment.x = m_alignmentOverride.x;

@@ -36,9 +36,7 @@ TabWidget::~TabWidget() = default;
 
 int TabWidget::NumContents() const { return m_contentLayout->NumItems(); }
 
-CComponent* TabWidget::GetContent(int index) const {
-  return downcast<CComponent*>(m_contentLayout->GetItem(index));
-}
+CComponent* TabWidget::GetContent(int index) const { return downcast<CComponent*>(m_contentLayout->GetItem(index)); }
 
 void TabWidget::AddTab(CComponent* indicator, CComponent* content, std::string indicatorClass,
                        std::string contentClass) {
@@ -70,8 +68,8 @@ void TabWidget::AddTab(std::string title, CComponent* content, std::string toolt
   AddTab(indicator, content, std::move(indicatorClass), std::move(contentClass));
 }
 
-CComponent* TabWidget::AddImageTab(std::string imageFile, CComponent* content, std::string tooltip,
-                                   int tooltipPosition, std::string indicatorClass, std::string contentClass) {
+CComponent* TabWidget::AddImageTab(std::string imageFile, CComponent* content, std::string tooltip, int tooltipPosition,
+                                   std::string indicatorClass, std::string contentClass) {
   auto* indicator = new ImageView(std::move(imageFile), false, false, false);
   indicator->SetTooltipText(tooltip);
   indicator->SetTooltipPosition(tooltipPosition);

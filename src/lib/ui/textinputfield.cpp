@@ -37,8 +37,10 @@ bool TravelsOn(int key) {
     case SDLK_ESCAPE:
     case SDLK_PAUSE:
     case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN: return true;
-    default: return key >= SDLK_F1 && key <= SDLK_F12;
+    case SDLK_PAGEDOWN:
+      return true;
+    default:
+      return key >= SDLK_F1 && key <= SDLK_F12;
   }
 }
 
@@ -94,8 +96,7 @@ void CTextInputField::DeleteSelected() {
   const int endPos = GetSelectionEnd();
   VANDRELLE_ASSERT(startPos >= 0);
   VANDRELLE_ASSERT(endPos <= utf8_util::GetLength(m_text));
-  m_text = GetUtf8Substr(m_text, 0, startPos) +
-           GetUtf8Substr(m_text, endPos, utf8_util::GetLength(m_text) - endPos);
+  m_text = GetUtf8Substr(m_text, 0, startPos) + GetUtf8Substr(m_text, endPos, utf8_util::GetLength(m_text) - endPos);
   m_cursorPos = m_anchorPos = startPos;
 }
 
@@ -183,11 +184,14 @@ bool CTextInputField::HandleKeyEvent(const KeyEvent& event) {
       }
       return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: m_onEnter(); return true;
+    case SDLK_KP_ENTER:
+      m_onEnter();
+      return true;
     case SDLK_INSERT:
       if (shift) Paste();
       return true;
-    default: break;
+    default:
+      break;
   }
   if (ctrl && event.key == kKeyC) {
     if (HasSelection()) {
@@ -233,7 +237,8 @@ void CTextInputField::DoMouseEvent(CMouseEvent& event) {
       SelectAll();
       m_selecting = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -98,7 +98,9 @@ void ToggleButtonGroup::AddButton(ToggleButton* button) {
   downcast<CAbstractLayout*>(m_layout)->AddItem(button, true);
 }
 
-ToggleButton* ToggleButtonGroup::GetButton(int index) const { return downcast<ToggleButton*>(m_layout->GetItem(index)); }
+ToggleButton* ToggleButtonGroup::GetButton(int index) const {
+  return downcast<ToggleButton*>(m_layout->GetItem(index));
+}
 
 int ToggleButtonGroup::NumButtons() const { return m_layout->NumItems(); }
 

@@ -33,9 +33,7 @@ int Tooltip::GetWidth(TextureFont* font) const {
   return widest + 4;
 }
 
-int Tooltip::GetHeight(TextureFont* font) const {
-  return GetFontHeight(font) * static_cast<int>(m_lines.size()) + 4;
-}
+int Tooltip::GetHeight(TextureFont* font) const { return GetFontHeight(font) * static_cast<int>(m_lines.size()) + 4; }
 
 void Tooltip::Show(int x, int y, const std::string& text, int position) {
   if (text == m_text) return;
@@ -51,13 +49,18 @@ void Tooltip::Show(int x, int y, const std::string& text, int position) {
       m_x -= w;
       m_y -= h / 2;
       break;
-    case 2: m_y -= h / 2; break;
-    case 3: m_x -= w / 2; break;
+    case 2:
+      m_y -= h / 2;
+      break;
+    case 3:
+      m_x -= w / 2;
+      break;
     case 4:
       m_x -= w / 2;
       m_y -= h;
       break;
-    default: break;
+    default:
+      break;
   }
   if (m_x + w > m_screenSize.x) m_x = m_screenSize.x - w;
   if (m_y + h > m_screenSize.y) m_y = m_screenSize.y - h;

@@ -58,8 +58,7 @@ CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* it
   return layout;
 }
 
-CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* item2, ILayoutItem* item3,
-                            bool spaced) {
+CBoxLayout* CreateBoxLayout(int orientation, ILayoutItem* item1, ILayoutItem* item2, ILayoutItem* item3, bool spaced) {
   CBoxLayout* layout = CreateBoxLayout(orientation, item1, item2, spaced);
   if (spaced) layout->AddSpace();
   layout->AddItem(item3, true);
@@ -237,31 +236,31 @@ void MakePressable(CComponent* comp, std::function<void()> onPress, std::functio
   comp->SetComponentFlag(SHOW_HOVER, true);
   comp->SetComponentFlag(ACTIVE_ONLY_WHEN_HOVERED, true);
   auto pressed = std::make_shared<bool>(false);
-  comp->SetMouseHandler([comp, onPress = std::move(onPress), onRelease = std::move(onRelease),
-                         pressed](const CMouseEvent& event) {
-    const bool left = event.button == 0;
-    switch (event.type) {
-      case MOUSE_PRESS:
-        if (!left || !comp->HitTest(event.x, event.y)) return false;
-        *pressed = true;
-        comp->SetComponentFlag(ACTIVE, true);
-        onPress();
-        return true;
-      case MOUSE_RELEASE:
-        if (!left) return false;
-        if (*pressed) {
-          onRelease();
-          comp->SetComponentFlag(ACTIVE, false);
-          *pressed = false;
+  comp->SetMouseHandler(
+      [comp, onPress = std::move(onPress), onRelease = std::move(onRelease), pressed](const CMouseEvent& event) {
+        const bool left = event.button == 0;
+        switch (event.type) {
+          case MOUSE_PRESS:
+            if (!left || !comp->HitTest(event.x, event.y)) return false;
+            *pressed = true;
+            comp->SetComponentFlag(ACTIVE, true);
+            onPress();
+            return true;
+          case MOUSE_RELEASE:
+            if (!left) return false;
+            if (*pressed) {
+              onRelease();
+              comp->SetComponentFlag(ACTIVE, false);
+              *pressed = false;
+            }
+            return true;
+          case MOUSE_CLICK:
+          case MOUSE_DOUBLE_CLICK:
+            return left;
+          default:
+            return false;
         }
-        return true;
-      case MOUSE_CLICK:
-      case MOUSE_DOUBLE_CLICK:
-        return left;
-      default:
-        return false;
-    }
-  });
+      });
 }
 
 }  // namespace UI

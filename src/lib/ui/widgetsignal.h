@@ -35,9 +35,8 @@ template <class... Args>
 class WidgetSignal<void(Args...)> {
  public:
   using Slot = std::function<void(Args...)>;
-  using Signal = boost::signals2::signal<void(Args...), boost::signals2::optional_last_value<void>, int,
-                                         std::less<int>, Slot,
-                                         boost::function<void(const boost::signals2::connection&, Args...)>,
+  using Signal = boost::signals2::signal<void(Args...), boost::signals2::optional_last_value<void>, int, std::less<int>,
+                                         Slot, boost::function<void(const boost::signals2::connection&, Args...)>,
                                          boost::signals2::dummy_mutex>;
 
   WidgetSignal() = default;

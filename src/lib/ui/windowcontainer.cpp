@@ -20,9 +20,9 @@ constexpr int kKeepInside = 16;
 
 // The areas no automatic placement covers, in content coordinates.
 std::vector<CRect> ReservedAreas(int cw, int ch) {
-  return {CRect(0, 0, 90, 36),           CRect(cw - 90, 0, 90, 36),     CRect((cw - 505) / 2, 0, 505, 24),
-          CRect(0, ch - 140, cw, 140),   CRect(0, ch - 187, 75, 111),   CRect(cw - 77, ch - 187, 77, 111),
-          CRect(cw - 77, 36, 77, 183),   CRect(cw / 2 + 153, 24, 308, 160), CRect(0, 139, 300, 200)};
+  return {CRect(0, 0, 90, 36),         CRect(cw - 90, 0, 90, 36),         CRect((cw - 505) / 2, 0, 505, 24),
+          CRect(0, ch - 140, cw, 140), CRect(0, ch - 187, 75, 111),       CRect(cw - 77, ch - 187, 77, 111),
+          CRect(cw - 77, 36, 77, 183), CRect(cw / 2 + 153, 24, 308, 160), CRect(0, 139, 300, 200)};
 }
 
 // Touching edges do not overlap.
@@ -43,8 +43,8 @@ int CornerDistance(const CRect& r, const CVec2i& p) {
 void AddCandidatesAround(const CRect& r, int w, int h, std::vector<CRect>& out) {
   const int right = r.x + r.width;
   const int bottom = r.y + r.height;
-  const CVec2i places[] = {{right - w, bottom + kGap},  {right - w, r.y - h - kGap}, {r.x, bottom + kGap},
-                           {r.x, r.y - h - kGap},       {right + kGap, bottom - h},  {right + kGap, r.y},
+  const CVec2i places[] = {{right - w, bottom + kGap},   {right - w, r.y - h - kGap}, {r.x, bottom + kGap},
+                           {r.x, r.y - h - kGap},        {right + kGap, bottom - h},  {right + kGap, r.y},
                            {r.x - w - kGap, bottom - h}, {r.x - w - kGap, r.y}};
   for (const CVec2i& p : places) out.emplace_back(p.x, p.y, w, h);
 }

@@ -23,7 +23,9 @@ bool Exists(const std::string& path) {
   return boost::filesystem::exists(boost::filesystem::path(path), error);
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 void AssertDirectoryForm(const std::string& directory) {
   VANDRELLE_ASSERT(!directory.empty() && directory.back() == '/');

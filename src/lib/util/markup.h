@@ -14,7 +14,7 @@ struct MarkupLink {
 };
 
 struct MarkupText {
-  std::string text;  // UTF-8
+  std::string text;               // UTF-8
   std::vector<MarkupLink> links;  // in text order
 };
 

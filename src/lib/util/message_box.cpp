@@ -30,8 +30,9 @@ Answer ShowWithSdl(const Request& request) {
     if (b.escapeKeyDefault) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     buttons.push_back(SDL_MessageBoxButtonData{flags, b.id, b.text.c_str()});
   }
-  SDL_MessageBoxData data{SdlFlags(request.kind), nullptr,     request.title.c_str(), request.text.c_str(),
-                          static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  SDL_MessageBoxData data{
+      SdlFlags(request.kind), nullptr, request.title.c_str(), request.text.c_str(), static_cast<int>(buttons.size()),
+      buttons.data(),         nullptr};
   answer.result = SDL_ShowMessageBox(&data, &answer.buttonId);
   if (answer.result != 0) answer.buttonId = -1;
   return answer;

@@ -14,11 +14,13 @@
 namespace {
 
 [[noreturn]] void FailMod(const std::string& message, const std::string& name, int version) {
-  BOOST_THROW_EXCEPTION(Exception() << error_infos::ErrorMessage(message + ": " + name + " (version " +
-                                                                 std::to_string(version) + ")"));
+  BOOST_THROW_EXCEPTION(
+      Exception() << error_infos::ErrorMessage(message + ": " + name + " (version " + std::to_string(version) + ")"));
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // The link prefix of a workshop item's page in the workshop client.
 const char* const kWorkshopPageLink = "steam://url/CommunityFilePage/";
@@ -64,7 +66,8 @@ void ScanModFolder(const std::string& base, const std::string& prefix, bool vers
 
 }  // namespace
 
-ModRep::ModRep(std::string stagingPath) : m_modPath("mods/"), m_dlcPath("dlcs/"), m_stagingPath(std::move(stagingPath)) {
+ModRep::ModRep(std::string stagingPath)
+    : m_modPath("mods/"), m_dlcPath("dlcs/"), m_stagingPath(std::move(stagingPath)) {
   VANDRELLE_ASSERT(!m_modPath.empty() && m_modPath.back() == '/');
   VANDRELLE_ASSERT(!m_dlcPath.empty() && m_dlcPath.back() == '/');
   VANDRELLE_ASSERT(!m_stagingPath.empty() && m_stagingPath.back() == '/');
@@ -97,8 +100,9 @@ std::string ModRep::GetModDir(const std::pair<std::string, int>& mod) const { re
 std::string ModRep::GetDlcDir(const std::string& dlcName) const { return m_dlcPath + dlcName + "_1/"; }
 
 bool ModRep::IsModDirPath(const std::string& path, std::string* modId) const {
-  const std::pair<const std::string*, const char*> bases[] = {
-      {&m_modPath, ""}, {&m_dlcPath, "_"}, {&m_stagingPath, "?"}};
+  const std::pair<const std::string*, const char*> bases[] = {{&m_modPath, ""},
+                                                              {&m_dlcPath, "_"},
+                                                              {&m_stagingPath, "?"}};
   for (const auto& base : bases) {
     const std::string& folder = *base.first;
     if (!StartsWith(path, folder)) continue;

@@ -99,14 +99,14 @@ int RandomDiscrete(Engine& engine, const std::vector<float>& weights) {
   return RandomDiscrete(engine, weights.data(), weights.data() + weights.size());
 }
 
-#define VANDRELLE_INSTANTIATE_RANDOM(Engine)                                              \
-  template int Random(Engine&, int, int);                                                 \
-  template int RandomIncl(Engine&, int, int);                                             \
-  template float Random(Engine&, float, float);                                           \
-  template float RandomExponential(Engine&, float);                                       \
-  template float RandomNormal(Engine&, float, float);                                     \
-  template float RandomNormalClamped(Engine&, float, float, float, float);                \
-  template int RandomDiscrete(Engine&, const float*, const float*);                       \
+#define VANDRELLE_INSTANTIATE_RANDOM(Engine)                               \
+  template int Random(Engine&, int, int);                                  \
+  template int RandomIncl(Engine&, int, int);                              \
+  template float Random(Engine&, float, float);                            \
+  template float RandomExponential(Engine&, float);                        \
+  template float RandomNormal(Engine&, float, float);                      \
+  template float RandomNormalClamped(Engine&, float, float, float, float); \
+  template int RandomDiscrete(Engine&, const float*, const float*);        \
   template int RandomDiscrete(Engine&, const std::vector<float>&);
 
 VANDRELLE_INSTANTIATE_RANDOM(boost::random::mt19937)

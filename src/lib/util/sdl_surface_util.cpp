@@ -47,8 +47,8 @@ std::shared_ptr<SDL_Surface> CreateSdlSurfaceFromFile(const std::string& fileNam
     if (tga.GetWidth() >= 2 && tga.GetHeight() >= 2) {
       tga.ScaleDown();
     } else {
-      std::cerr << "CreateSdlSurfaceFromFile: '" << fileName << "' of " << tga.GetWidth() << " x "
-                << tga.GetHeight() << " pixels is too small to halve\n";
+      std::cerr << "CreateSdlSurfaceFromFile: '" << fileName << "' of " << tga.GetWidth() << " x " << tga.GetHeight()
+                << " pixels is too small to halve\n";
     }
   }
 

@@ -72,21 +72,27 @@ class OpenLimitsTest : public testing::Test {
   // Opens h.mdl and then x.mdl in a child under the ceiling; the child exits 0
   // when held(the open of h.mdl) and x.mdl opened.
   void ExpectInChild(const char* what, const std::function<bool(const Opened&)>& held) {
-    EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
-      test_support::AllocationCeiling ceiling(kCeiling);
-      Editor editor(document_test::Folders(), {});
-      const document_test::Output output = Capture([&] { editor.Open("h.mdl"); });
-      const Opened opened{editor, output, ceiling.Peak()};
-      const bool first = held(opened);
-      if (editor.GetModelId() >= 0) editor.Close();
-      Capture([&] { editor.Open("x.mdl"); });
-      const bool next = editor.GetModelId() >= 0;
-      std::fprintf(stderr, "%s: %zu bytes at most\n", what, opened.peak);
-      if (!first || !next) {
-        std::cerr << what << ": held " << first << ", next opened " << next << "\n" << output.out << output.err;
-      }
-      return first && next;
-    }), testing::ExitedWithCode(0), "") << what;
+    EXPECT_EXIT(test_support::ExitAfterCheck(120,
+                                             [&] {
+                                               test_support::AllocationCeiling ceiling(kCeiling);
+                                               Editor editor(document_test::Folders(), {});
+                                               const document_test::Output output =
+                                                   Capture([&] { editor.Open("h.mdl"); });
+                                               const Opened opened{editor, output, ceiling.Peak()};
+                                               const bool first = held(opened);
+                                               if (editor.GetModelId() >= 0) editor.Close();
+                                               Capture([&] { editor.Open("x.mdl"); });
+                                               const bool next = editor.GetModelId() >= 0;
+                                               std::fprintf(stderr, "%s: %zu bytes at most\n", what, opened.peak);
+                                               if (!first || !next) {
+                                                 std::cerr << what << ": held " << first << ", next opened " << next
+                                                           << "\n"
+                                                           << output.out << output.err;
+                                               }
+                                               return first && next;
+                                             }),
+                testing::ExitedWithCode(0), "")
+        << what;
   }
 
   // Writes the case's files; the open of h.mdl must fail with the report within
@@ -157,7 +163,8 @@ TEST_F(OpenLimitsTest, TablesThatReferToALargeValueManyTimesFailWithinTheBudget)
          WriteFile(game / "res/models/model/h.mdl",
                    "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
                    "for i = 1, 1000 do refs[i] = s end "
-                   "return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+                   "return { lods = { " +
+                       Lod() + " }, metadata = { refs = refs } } end");
        },
        "error in file res/models/model/h.mdl: not enough memory", kCopies},
       {"an animation of 3 million keys that share one matrix",
@@ -229,34 +236,39 @@ TEST_F(OpenLimitsTest, LoadsOfOneOperationShareItsMemoryAndTheOneThatExhaustsItE
   for (int i = 1; i <= 10; ++i) {
     WriteFile(m_game / ("res/models/model/p" + std::to_string(i) + ".mdl"),
               "local s = string.rep('x', 4 * 2^20) function data() local refs = {} "
-              "for i = 1, 40 do refs[i] = s end return { lods = { " + Lod() + " }, metadata = { refs = refs } } end");
+              "for i = 1, 40 do refs[i] = s end return { lods = { " +
+                  Lod() + " }, metadata = { refs = refs } } end");
   }
-  EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
-    test_support::AllocationCeiling ceiling(kCeiling);
-    Editor editor(document_test::Folders(), {});
-    int loaded = 0;
-    std::string failure;
-    const document_test::Output output = Capture([&] {
-      const lua::OperationBudget operation;
-      try {
-        for (int i = 1; i <= 10; ++i, ++loaded) editor.Load("p" + std::to_string(i) + ".mdl");
-      } catch (const lua::LuaException& e) {
-        const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
-        failure = file != nullptr ? *file : "no file";
-      }
-    });
-    const std::size_t peak = ceiling.Peak();
-    editor.Close();
-    Capture([&] { editor.Open("x.mdl"); });
-    std::fprintf(stderr, "%d loads of 160 MiB each, then %s failed; %zu bytes at most\n", loaded, failure.c_str(),
-                 peak);
-    // Besides the copies counted, a load holds its model's own copy of the metadata for a moment.
-    const bool held = loaded == 6 && Contains(output.out, "error in file res/models/model/p7.mdl: not enough memory") &&
-                      failure == "p7.mdl" && peak <= kCopies + (std::size_t(160) << 20) &&
-                      editor.GetModelId() >= 0;
-    if (!held) std::cerr << output.out << output.err;
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  120,
+                  [&] {
+                    test_support::AllocationCeiling ceiling(kCeiling);
+                    Editor editor(document_test::Folders(), {});
+                    int loaded = 0;
+                    std::string failure;
+                    const document_test::Output output = Capture([&] {
+                      const lua::OperationBudget operation;
+                      try {
+                        for (int i = 1; i <= 10; ++i, ++loaded) editor.Load("p" + std::to_string(i) + ".mdl");
+                      } catch (const lua::LuaException& e) {
+                        const std::string* file = boost::get_error_info<error_infos::io::FileName>(e);
+                        failure = file != nullptr ? *file : "no file";
+                      }
+                    });
+                    const std::size_t peak = ceiling.Peak();
+                    editor.Close();
+                    Capture([&] { editor.Open("x.mdl"); });
+                    std::fprintf(stderr, "%d loads of 160 MiB each, then %s failed; %zu bytes at most\n", loaded,
+                                 failure.c_str(), peak);
+                    // Besides the copies counted, a load holds its model's own copy of the metadata for a moment.
+                    const bool held =
+                        loaded == 6 &&
+                        Contains(output.out, "error in file res/models/model/p7.mdl: not enough memory") &&
+                        failure == "p7.mdl" && peak <= kCopies + (std::size_t(160) << 20) && editor.GetModelId() >= 0;
+                    if (!held) std::cerr << output.out << output.err;
+                    return held;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST_F(ProgramTableTest, GeneratedFilesCarryTheDefinesAndTheTemplatesLineNumbers
             0)
       << errors;
   EXPECT_EQ(test_support::ReadFile(m_dir / "out/gen/tinted.vs"),
-            "#version 150 core\n#define TINTED 1\n#define OTHER 1\n#line 0\n" + test_support::ReadFile(m_dir / "quad.vs"));
+            "#version 150 core\n#define TINTED 1\n#define OTHER 1\n#line 0\n" +
+                test_support::ReadFile(m_dir / "quad.vs"));
 
   test_support::WriteFile(m_dir / "out/shade.fs", test_support::ReadFile(m_dir / "shade.fs"));
   ProgramManager::GetInstance().Init(m_dir / "out/", m_dir / "out/shaders.txt");

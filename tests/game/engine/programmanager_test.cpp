@@ -126,8 +126,9 @@ TEST_F(ProgramManagerTest, ForcedReloadRelinksEveryProgramAndClearsItsCaches) {
   static const char kBrightness[] = "brightness";
   EXPECT_EQ(flat->GetUniformLocation(kBrightness), -1);
 
-  test_support::WriteFile(m_dir / "flat.fs",
-                          "#version 150 core\nuniform float brightness;\nout vec4 c;\nvoid main() { c = vec4(brightness); }\n");
+  test_support::WriteFile(
+      m_dir / "flat.fs",
+      "#version 150 core\nuniform float brightness;\nout vec4 c;\nvoid main() { c = vec4(brightness); }\n");
   ProgramManager::GetInstance().Reload(false);
   EXPECT_EQ(flat->GetUniformLocation(kBrightness), -1) << "without a file system nothing changed";
   ProgramManager::GetInstance().Reload(true);

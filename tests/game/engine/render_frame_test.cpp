@@ -120,15 +120,16 @@ TEST_F(RenderFrameTest, SmokeFrameIsLitShadowedAndAdaptsItsExposure) {
 
   int width = 0;
   int height = 0;
-  const std::vector<unsigned char> png = png_util::Decode(png_util::LoadFile(shots / "frame.png"),
-                                                          png_util::ColorType::RGB, 8, &width, &height);
+  const std::vector<unsigned char> png =
+      png_util::Decode(png_util::LoadFile(shots / "frame.png"), png_util::ColorType::RGB, 8, &width, &height);
   ASSERT_EQ(width, kWidth);
   ASSERT_EQ(height, kHeight);
   const CCamera view = TestScene::MakeCamera(kWidth, kHeight);
   // The brightness (sum of the channels) where a world point shows; PNG rows are top first.
   auto brightness = [&](const CVec3f& world) {
     const CVec2f p = Project(world, kWidth, kHeight, view.viewProj);
-    const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - static_cast<int>(p.y)) * kWidth + static_cast<int>(p.x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(kHeight - 1 - static_cast<int>(p.y)) * kWidth + static_cast<int>(p.x)) * 3;
     return png[i] + png[i + 1] + png[i + 2];
   };
   long sum = 0;

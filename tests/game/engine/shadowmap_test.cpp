@@ -73,8 +73,8 @@ TEST(ShadowMapFitTest, TrapezoidToSquareMapsTheCornersToTheSquare) {
 
 // A near section of 2 x 1 around the origin and a far section of 8 x 1 around
 // (0, 10): with the light across the view the centre line is the y axis.
-const CVec2f kSections[8] = {CVec2f(-1, -0.5f), CVec2f(1, -0.5f),  CVec2f(1, 0.5f),  CVec2f(-1, 0.5f),
-                             CVec2f(-4, 9.5f),  CVec2f(4, 9.5f),   CVec2f(4, 10.5f), CVec2f(-4, 10.5f)};
+const CVec2f kSections[8] = {CVec2f(-1, -0.5f), CVec2f(1, -0.5f), CVec2f(1, 0.5f),  CVec2f(-1, 0.5f),
+                             CVec2f(-4, 9.5f),  CVec2f(4, 9.5f),  CVec2f(4, 10.5f), CVec2f(-4, 10.5f)};
 
 TEST(ShadowMapFitTest, TrapezoidPutsTheFocusAtEightyPercentAndHoldsEveryPoint) {
   const ShadowMap::Trapezoid t = ShadowMap::FitTrapezoid(kSections, 0.25f, 1.0f);

@@ -160,8 +160,7 @@ void TestScene::Draw(engine::Program& program, bool withNormals) {
   if (withNormals) {
     normal = static_cast<GLuint>(program.GetAttribLocation("attrNormal"));
     glEnableVertexAttribArray(normal);
-    glVertexAttribPointer(normal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(sizeof(CVec3f)));
+    glVertexAttribPointer(normal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(sizeof(CVec3f)));
   }
   glDrawArrays(GL_TRIANGLES, 0, m_floorVertices + m_boxVertices);
   glDisableVertexAttribArray(position);
@@ -171,8 +170,7 @@ void TestScene::Draw(engine::Program& program, bool withNormals) {
 }
 
 CCamera TestScene::MakeCamera(int width, int height) {
-  return CCamera(width, height, DegToRad(45.0f), 1.0f, 200.0f, CVec3f(-30, -30, 25), CVec3f(0, 0, 2),
-                 CVec3f(0, 0, 1));
+  return CCamera(width, height, DegToRad(45.0f), 1.0f, 200.0f, CVec3f(-30, -30, 25), CVec3f(0, 0, 2), CVec3f(0, 0, 1));
 }
 
 CVec3f TestScene::LightDir() { return CVec3f(0.3213938f, 0.5566704f, 0.7660444f); }

@@ -80,22 +80,26 @@ TEST_F(AudioBufferTest, ASoundThatCannotBeReadFailsAtOnceWithAlutsIoError) {
   test_support::MakeFifo(dir / "res/audio/effects/vehicle/fifo.wav");
   boost::filesystem::create_directories(dir / "res/audio/effects/vehicle/folder.wav");
   test_support::ScopedWorkingDir cwd(dir.Path());
-  EXPECT_EXIT(test_support::ExitAfterCheck(30, [] {
-    audio::BufferCache cache("res/audio/effects/");
-    bool held = true;
-    for (const std::string name : {"vehicle/missing.wav", "vehicle/fifo.wav", "vehicle/folder.wav"}) {
-      CaptureStderr();
-      const unsigned id = cache.Get(name)->GetId();
-      const unsigned again = cache.Get(name)->GetId();
-      const std::string warnings = GetCapturedStderr();
-      const std::string expected = "WARNING: alutCreateBufferFromFile failed for \"res/audio/effects/" + name +
-                                   "\": " + alutGetErrorString(ALUT_ERROR_IO_ERROR) + " (code 0x20e)\n";
-      const bool refused = id == 0 && again == 0 && warnings == expected;
-      if (!refused) std::cerr << name << ": " << id << " " << warnings;
-      held = held && refused;
-    }
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  30,
+                  [] {
+                    audio::BufferCache cache("res/audio/effects/");
+                    bool held = true;
+                    for (const std::string name : {"vehicle/missing.wav", "vehicle/fifo.wav", "vehicle/folder.wav"}) {
+                      CaptureStderr();
+                      const unsigned id = cache.Get(name)->GetId();
+                      const unsigned again = cache.Get(name)->GetId();
+                      const std::string warnings = GetCapturedStderr();
+                      const std::string expected = "WARNING: alutCreateBufferFromFile failed for \"res/audio/effects/" +
+                                                   name + "\": " + alutGetErrorString(ALUT_ERROR_IO_ERROR) +
+                                                   " (code 0x20e)\n";
+                      const bool refused = id == 0 && again == 0 && warnings == expected;
+                      if (!refused) std::cerr << name << ": " << id << " " << warnings;
+                      held = held && refused;
+                    }
+                    return held;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

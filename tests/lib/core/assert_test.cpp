@@ -26,7 +26,8 @@ TEST(AssertTest, NullFunctionLeavesOutTheFunctionText) {
 }
 
 TEST(AssertTest, MacroPassesTheExpressionAndEnclosingSignature) {
-  EXPECT_DEATH((StdoutToStderr(), VANDRELLE_ASSERT(1 + 1 == 3)), "assert_test.cpp:[0-9]+: .*TestBody\\(\\): Assertion `1 \\+ 1 == 3' failed.");
+  EXPECT_DEATH((StdoutToStderr(), VANDRELLE_ASSERT(1 + 1 == 3)),
+               "assert_test.cpp:[0-9]+: .*TestBody\\(\\): Assertion `1 \\+ 1 == 3' failed.");
 }
 
 TEST(AssertTest, FailedVerificationPrintsAndGoesOn) {

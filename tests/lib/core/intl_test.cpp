@@ -66,13 +66,16 @@ class IntlCatalogueTest : public testing::Test {
   IntlCatalogueTest() : m_cwd(m_dir.Path()) {
     using test_support::WriteFile;
     const std::string plural = std::string("%1% year\0%1% years", 18);
-    WriteFile("res/strings/de/LC_MESSAGES/game.mo",
-              MoFile({{"Bus", "Omnibus"}, {"Tram", "Strassenbahn"}, {"Train", "Zug"},
-                      {plural, std::string("%1% Jahr\0%1% Jahre", 18)},
-                      {std::string("mod-state\x04") + "Active", "Aktiv"}}));
+    WriteFile("res/strings/de/LC_MESSAGES/game.mo", MoFile({{"Bus", "Omnibus"},
+                                                            {"Tram", "Strassenbahn"},
+                                                            {"Train", "Zug"},
+                                                            {plural, std::string("%1% Jahr\0%1% Jahre", 18)},
+                                                            {std::string("mod-state\x04") + "Active", "Aktiv"}}));
     WriteFile("res/strings/de/LC_MESSAGES/res.mo", MoFile({{"Bus", "Bus (res)"}}));
     WriteFile("mods/a_1/res/strings/de/LC_MESSAGES/game.mo",
-              MoFile({{"Bus", "Bus A"}, {"Tram", "Tram A"}, {"Train", "Train A"},
+              MoFile({{"Bus", "Bus A"},
+                      {"Tram", "Tram A"},
+                      {"Train", "Train A"},
                       {std::string("mod-state\x04") + "Active", "Aktiv A"}}));
     WriteFile("mods/a_1/res/strings/de/LC_MESSAGES/res.mo", MoFile({{"Bus", "Bus A (res)"}}));
     WriteFile("mods/b_2/res/strings/de/LC_MESSAGES/game.mo",

@@ -98,8 +98,8 @@ TEST(MatTest, RotationsAreRightHandedAboutTheirAxis) {
 
 TEST(MatTest, PerspectiveOfAQuarterTurn) {
   const CMat4f p = CMat4f::Perspective(1.5707964f, 1.0f, 1.0f, 100.0f);
-  ExpectNear(p, FromRows({1, 0, 0, 0,                     //
-                          0, 1, 0, 0,                     //
+  ExpectNear(p, FromRows({1, 0, 0, 0,                        //
+                          0, 1, 0, 0,                        //
                           0, 0, -101.0f / 99, -200.0f / 99,  //
                           0, 0, -1, 0}));
   EXPECT_EQ(p.m[11], -1.0f);
@@ -121,8 +121,8 @@ TEST(MatTest, OrthoMapsThePixelRectangleOntoTheUnitSquare) {
 
 TEST(MatTest, LookAtMovesTheEyeToTheOriginAndTheTargetDownNegativeZ) {
   const CMat4f straight = CMat4f::LookAt(CVec3f(0, 0, 5), CVec3f(0, 0, 0), CVec3f(0, 1, 0));
-  EXPECT_EQ(straight, FromRows({1, 0, 0, 0,  //
-                                0, 1, 0, 0,  //
+  EXPECT_EQ(straight, FromRows({1, 0, 0, 0,   //
+                                0, 1, 0, 0,   //
                                 0, 0, 1, -5,  //
                                 0, 0, 0, 1}));
 
@@ -144,8 +144,8 @@ TEST(MatTest, InverseUndoesTheTransform) {
                                      0, 4, 0, 2,  //
                                      0, 0, 8, 3,  //
                                      0, 0, 0, 1});
-  ExpectNear(CMat4f::Inverse(scaleMove), FromRows({0.5f, 0, 0, -0.5f,     //
-                                                   0, 0.25f, 0, -0.5f,    //
+  ExpectNear(CMat4f::Inverse(scaleMove), FromRows({0.5f, 0, 0, -0.5f,      //
+                                                   0, 0.25f, 0, -0.5f,     //
                                                    0, 0, 0.125f, -0.375f,  //
                                                    0, 0, 0, 1}));
   // A projective matrix (bottom row not 0 0 0 1).
@@ -461,8 +461,7 @@ TEST(CameraTest, TriangleTests) {
 
   float nearDistance = 0.0f;
   // The far plane is not tested by the form that measures.
-  EXPECT_TRUE(
-      TriangleInFrustum(beyond, beyond + CVec3f(1, 0, 0), beyond + CVec3f(0, 1, 0), c.planes, &nearDistance));
+  EXPECT_TRUE(TriangleInFrustum(beyond, beyond + CVec3f(1, 0, 0), beyond + CVec3f(0, 1, 0), c.planes, &nearDistance));
   EXPECT_TRUE(TriangleInFrustum(kEye + 10.0f * dir, kEye + 20.0f * dir, CVec3f(0, 0, 0), c.planes, &nearDistance));
   EXPECT_NEAR(nearDistance, 9.0f, 1e-3f);
   EXPECT_FALSE(TriangleInFrustum(b, b - dir, b + CVec3f(0, 0, 1), c.planes, &nearDistance));

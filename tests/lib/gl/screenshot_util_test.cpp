@@ -218,11 +218,14 @@ TEST_F(ScreenshotTest, DepthFileHoldsLinearisedDepthTopRowFirst) {
   shot.height = 16;
   shot.depth = true;
   std::string out;
-  Take(shot, [] {
-    Fill(0, 0, 16, 16, 0.5f, 0.5f, 0.5f, 1.0f);
-    FillDepth(0, 0, 16, 16, 1.0f);
-    FillDepth(0, 8, 16, 8, 0.5f);
-  }, &out);
+  Take(
+      shot,
+      [] {
+        Fill(0, 0, 16, 16, 0.5f, 0.5f, 0.5f, 1.0f);
+        FillDepth(0, 0, 16, 16, 1.0f);
+        FillDepth(0, 8, 16, 8, 0.5f);
+      },
+      &out);
   const std::string depthFile = m_dir / "shot_16x16_depth.raw";
   EXPECT_EQ(out, "wrote " + (m_dir / "shot.tga") + " and " + depthFile + "\n");
   const std::string raw = ReadFile(depthFile);
@@ -256,9 +259,9 @@ TEST(ShadowToAlphaTest, BackgroundDarkenedByAShadowBecomesTranslucentBlack) {
   // Three background pixels of mean brightness 100/255, one drawn pixel.
   std::vector<unsigned char> pixels = {100, 100, 100, 0, 50, 50, 50, 0, 150, 150, 150, 0, 10, 20, 30, 255};
   screenshot_util::ShadowToAlpha(pixels);
-  const std::vector<unsigned char> expected = {0, 0, 0, 0,  // as bright as the background: transparent
-                                               0, 0, 0, 128,  // half as bright: black, alpha 128
-                                               0, 0, 0, 0,  // brighter: transparent
+  const std::vector<unsigned char> expected = {0,  0,  0,  0,     // as bright as the background: transparent
+                                               0,  0,  0,  128,   // half as bright: black, alpha 128
+                                               0,  0,  0,  0,     // brighter: transparent
                                                10, 20, 30, 255};  // drawn: kept
   EXPECT_EQ(pixels, expected);
 }
@@ -334,7 +337,7 @@ TEST_F(ScreenshotTest, PlantedLinksLeadNoPictureOutOfTheFolder) {
       EXPECT_TRUE(c.refused);
       EXPECT_EQ(*boost::get_error_info<error_infos::ErrorMessage>(e),
                 "Could not make the folder of the screenshot: the folder " + shots +
-                                  "website/side lies outside the screenshot folder");
+                    "website/side lies outside the screenshot folder");
       EXPECT_EQ(*boost::get_error_info<error_infos::io::FileName>(e), shots + name + ".tga");
     }
     testing::internal::GetCapturedStdout();

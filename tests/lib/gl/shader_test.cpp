@@ -75,7 +75,8 @@ TEST_F(ShaderTest, WarningOfACompiledShaderIsPrintedWithItsPath) {
   // this source new on every run.
   test_support::WriteFile(m_dir / "warns.fs",
                           "#version 150 core\n#extension GL_ARB_no_such_thing : warn\nout vec4 colour;\n"
-                          "void main() { colour = vec4(1.0); }\n// " + m_dir.Path() + "\n");
+                          "void main() { colour = vec4(1.0); }\n// " +
+                              m_dir.Path() + "\n");
   GL::ShaderPtr shader = GL::CreateShader(GL_FRAGMENT_SHADER);
   testing::internal::CaptureStdout();
   GL::CompileShaderFile(*shader, m_dir / "warns.fs");
@@ -104,8 +105,10 @@ TEST_F(ShaderTest, ProgramKeepsItsShadersAliveUntilItGoes) {
 
 TEST_F(ShaderTest, LinkFailureCarriesTheInfoLog) {
   // The two stages declare one uniform with two types.
-  const char* const vertexSource = "#version 150 core\nuniform float clash;\nvoid main() { gl_Position = vec4(clash); }\n";
-  const char* const fragmentSource = "#version 150 core\nuniform vec4 clash;\nout vec4 c;\nvoid main() { c = clash; }\n";
+  const char* const vertexSource =
+      "#version 150 core\nuniform float clash;\nvoid main() { gl_Position = vec4(clash); }\n";
+  const char* const fragmentSource =
+      "#version 150 core\nuniform vec4 clash;\nout vec4 c;\nvoid main() { c = clash; }\n";
   testing::internal::CaptureStderr();
   try {
     test_support::BuildProgram(vertexSource, fragmentSource);

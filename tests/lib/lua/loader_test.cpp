@@ -73,25 +73,28 @@ TEST_F(LuaLoaderTest, RequireRefusesAModuleThatIsNotARegularFileAtOnce) {
   boost::filesystem::create_directories("res/scripts/folder.lua");
   WriteFile("mods/a_1/res/scripts/other.lua", "");
   WriteFile("res/scripts/fallback.lua", "return 'game'");
-  EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
-    bool held = true;
-    for (const std::string module : {"fifo", "folder"}) {
-      WriteFile("res/models/x.lua", "function data() return { require '" + module + "' } end");
-      const std::string message = MessageOf(FailureOf([&] {
-        lua::Loader(&m_modRep, {}, "en").Deserialize("res/models/x.lua", "", false);
-      }));
-      const std::string file = "res/scripts/" + module + ".lua";
-      if (message.find("cannot open " + file + ": not a regular file") == std::string::npos) {
-        std::cerr << message << "\n";
-        held = false;
-      }
-    }
-    // The mod has no such module: its file is passed over for the game's.
-    WriteFile("res/models/x.lua", "function data() return { where = require 'fallback' } end");
-    held = held && lua::Loader(&m_modRep, {{"a", 1}}, "en").Deserialize("res/models/x.lua", "", false)
-                           .GetString("where") == "game";
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  30,
+                  [&] {
+                    bool held = true;
+                    for (const std::string module : {"fifo", "folder"}) {
+                      WriteFile("res/models/x.lua", "function data() return { require '" + module + "' } end");
+                      const std::string message = MessageOf(FailureOf(
+                          [&] { lua::Loader(&m_modRep, {}, "en").Deserialize("res/models/x.lua", "", false); }));
+                      const std::string file = "res/scripts/" + module + ".lua";
+                      if (message.find("cannot open " + file + ": not a regular file") == std::string::npos) {
+                        std::cerr << message << "\n";
+                        held = false;
+                      }
+                    }
+                    // The mod has no such module: its file is passed over for the game's.
+                    WriteFile("res/models/x.lua", "function data() return { where = require 'fallback' } end");
+                    held = held && lua::Loader(&m_modRep, {{"a", 1}}, "en")
+                                           .Deserialize("res/models/x.lua", "", false)
+                                           .GetString("where") == "game";
+                    return held;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LuaLoaderTest, ReaderInterpretersHaveOnlyTheAllowedLibraries) {
@@ -183,8 +186,8 @@ TEST_F(LuaLoaderTest, RequireSearchesOnlyThePathOfTheBridge) {
   EXPECT_EQ(MessageOf(e).find(outside.Path()), std::string::npos) << MessageOf(e);
   EXPECT_EQ(loader.GetString({"package", "path"}), outside.Path() + "?.lua;res/scripts/?.lua");  // the file's own
   EXPECT_EQ(loader.Deserialize("dotted.lua", "", false),
-            lua_test::MakeTable({{1, "tools.util"}, {2, "res/scripts/tools/util.lua"}, {3, true}, {4, true},
-                                 {5, 1}, {6, true}}));
+            lua_test::MakeTable(
+                {{1, "tools.util"}, {2, "res/scripts/tools/util.lua"}, {3, true}, {4, true}, {5, 1}, {6, true}}));
 }
 
 TEST_F(LuaLoaderTest, RaisingMetatableOnTheGlobalsReadsOrFailsWithTheFileAndTheNextReadWorks) {
@@ -367,8 +370,9 @@ TEST_F(LuaLoaderTest, ScriptErrorsCarryTheFileName) {
   }
   EXPECT_EQ(MessageOf(FailureOf([] { lua::DeserializeFile("number.lua"); })).rfind("error: value is not a table\n", 0),
             0u);
-  EXPECT_EQ(MessageOf(FailureOf([] { lua::Loader().Deserialize("loop.lua", "", false); }))
-                .rfind("error: table contains itself\n", 0),
+  EXPECT_EQ(MessageOf(FailureOf([] {
+              lua::Loader().Deserialize("loop.lua", "", false);
+            })).rfind("error: table contains itself\n", 0),
             0u);
 }
 
@@ -427,8 +431,9 @@ TEST_F(LuaLoaderTest, LoadStoresTheFileTableUnderAGlobalPath) {
   loader.Load("vehicle.lua", false, "info", {"registry", "infos", "bus"}, "");
   EXPECT_EQ(loader.GetNumber({"registry", "vehicles", "bus", "speed"}), 80.0);
   EXPECT_EQ(loader.GetString({"registry", "infos", "bus", "name"}), "bus");
-  EXPECT_EQ(MessageOf(FailureOf([&] { loader.Load("vehicle.lua", false, "", {"nothing", "bus"}, ""); }))
-                .rfind("error: value is not a table\n", 0),
+  EXPECT_EQ(MessageOf(FailureOf([&] {
+              loader.Load("vehicle.lua", false, "", {"nothing", "bus"}, "");
+            })).rfind("error: value is not a table\n", 0),
             0u);
 }
 

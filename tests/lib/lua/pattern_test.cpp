@@ -71,7 +71,6 @@ class PatternTest : public lua_test::OursAgainstStock {
     }
     EXPECT_EQ(Outcome(m_ours, "every()"), Outcome(m_stock, "every()")) << "'" << subject << "' '" << pattern << "'";
   }
-
 };
 
 TEST_F(PatternTest, ClassesAndSetsTakeTheSameBytes) {
@@ -87,10 +86,9 @@ TEST_F(PatternTest, ClassesAndSetsTakeTheSameBytes) {
     expressions.push_back(std::string("bytes:gsub('") + item + "', '')");
   }
   // Bytes above 127 and zero bytes in subjects and patterns.
-  for (const char* expression :
-       {"('a\\0b\\0c'):find('\\0', 1, true)", "('a\\0b'):find('%z')", "('a\\0b'):match('.%z.')",
-        "('a\\0b'):match('(.)\\0(.)')", "('\\0\\0x'):find('\\0*x')", "('\\200\\201\\255'):match('[\\200-\\201]+')",
-        "('abc\\0'):find('%f[%z]')"}) {
+  for (const char* expression : {"('a\\0b\\0c'):find('\\0', 1, true)", "('a\\0b'):find('%z')",
+                                 "('a\\0b'):match('.%z.')", "('a\\0b'):match('(.)\\0(.)')", "('\\0\\0x'):find('\\0*x')",
+                                 "('\\200\\201\\255'):match('[\\200-\\201]+')", "('abc\\0'):find('%f[%z]')"}) {
     expressions.push_back(expression);
   }
   ExpectSameOutcomes(expressions);
@@ -258,9 +256,10 @@ TEST_F(PatternTest, RandomPatternsOnRandomSubjects) {
 // is up, however it is called and even when the script catches errors.
 TEST(PatternLimitsTest, MatchesThatWouldNotEndRunOutOfTime) {
   const lua_test::FastScriptClock clock;
-  const char* const subjects = "local s, p = ('a'):rep(40), ('a*'):rep(10) .. 'b' "
-                               "local open = ('('):rep(200000) "
-                               "local text = ('a'):rep(3000) ";
+  const char* const subjects =
+      "local s, p = ('a'):rep(40), ('a*'):rep(10) .. 'b' "
+      "local open = ('('):rep(200000) "
+      "local text = ('a'):rep(3000) ";
   const char* const calls[] = {
       "string.find(s, p)",
       "s:match(p)",
@@ -273,8 +272,7 @@ TEST(PatternLimitsTest, MatchesThatWouldNotEndRunOutOfTime) {
   };
   State state(lua::OpenReaderLibraries);
   for (const char* call : calls) {
-    EXPECT_EQ(FailureMessageOf([&] { state.DoString(std::string(subjects) + call); }), "script took too long")
-        << call;
+    EXPECT_EQ(FailureMessageOf([&] { state.DoString(std::string(subjects) + call); }), "script took too long") << call;
     state.DoString("assert(('abc'):find('b') == 2)");  // the next run has its own time
   }
 }

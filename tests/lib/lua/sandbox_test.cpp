@@ -33,10 +33,11 @@ TEST_F(SandboxTest, LibraryFunctionsFailWithTheMessagesOfLuasOwn) {
 // fewer instructions than the count hook waits for.
 TEST(SandboxLimitsTest, LoopsOfLongLibraryCallsRunOutOfTime) {
   State state(lua::OpenReaderLibraries);
-  state.DoString("text, same, comment = ('x'):rep(2^20), ('x'):rep(2^20), '--' .. (' '):rep(2^20) "
-                 "list, empties = {}, {} for i = 1, 10000 do list[i], empties[i] = i, '' end");
+  state.DoString(
+      "text, same, comment = ('x'):rep(2^20), ('x'):rep(2^20), '--' .. (' '):rep(2^20) "
+      "list, empties = {}, {} for i = 1, 10000 do list[i], empties[i] = i, '' end");
   const lua_test::FastScriptClock clock;  // out of time at the 100th look
-  // clang-format off
+                                          // clang-format off
   for (const char* loop : {"for i = 1, 300 do local at = text:find('y', 1, true) end",
                            "for i = 1, 300 do local equal = rawequal(text, same) end",
                            "for i = 1, 300 do local n = select('#', table.unpack(list)) end",
@@ -52,11 +53,14 @@ TEST(SandboxLimitsTest, LoopsOfLongLibraryCallsRunOutOfTime) {
 // Lua's own string.rep copies an empty string a billion times (the check runs in
 // a child that an alarm ends).
 TEST(SandboxLimitsTest, RepOfEmptyStringsIsEmptyAtOnce) {
-  EXPECT_EXIT(test_support::ExitAfterCheck(2, [] {
-    State state(lua::OpenReaderLibraries);
-    state.DoString("assert(string.rep('', 2^31 - 1) == '' and (''):rep(2^31 - 1, '') == '')");
-    return true;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  2,
+                  [] {
+                    State state(lua::OpenReaderLibraries);
+                    state.DoString("assert(string.rep('', 2^31 - 1) == '' and (''):rep(2^31 - 1, '') == '')");
+                    return true;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

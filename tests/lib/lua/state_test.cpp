@@ -169,8 +169,8 @@ TEST(LuaStateTest, RefusesTablesNestedBeyondTheReaderWithTheirKeyPath) {
     s.DoString(NestedChain(levels));
     s.GetGlobal("t");
     const std::string message = FailureMessageOf([&] { s.ToTable(-1); });
-    const std::string expected = "error: tables nested too deeply (more than 150 levels): " +
-                                 ChainKeyPath(levels, lua::kMaxTableDepth) + "\n";
+    const std::string expected =
+        "error: tables nested too deeply (more than 150 levels): " + ChainKeyPath(levels, lua::kMaxTableDepth) + "\n";
     EXPECT_EQ(message.rfind(expected, 0), 0u) << levels << ": " << message.substr(0, 400);
   }
 }
@@ -268,18 +268,20 @@ TEST(LuaStateTest, DoFileSkipsAByteOrderMarkAndAFirstCommentLine) {
 TEST(LuaStateTest, DoFileRefusesWhatIsNotARegularFileAtOnce) {
   test_support::TempDir dir;
   test_support::MakeFifo(dir / "fifo.lua");
-  EXPECT_EXIT(test_support::ExitAfterCheck(30, [&] {
-    bool held = true;
-    for (const std::string& name : {dir / "fifo.lua", dir.Path()}) {
-      State s;
-      const std::string message = FailureMessageOf([&] { s.DoFile(name); });
-      if (message != "cannot open " + name + ": not a regular file") {
-        std::cerr << message << "\n";
-        held = false;
-      }
-    }
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(30,
+                                           [&] {
+                                             bool held = true;
+                                             for (const std::string& name : {dir / "fifo.lua", dir.Path()}) {
+                                               State s;
+                                               const std::string message = FailureMessageOf([&] { s.DoFile(name); });
+                                               if (message != "cannot open " + name + ": not a regular file") {
+                                                 std::cerr << message << "\n";
+                                                 held = false;
+                                               }
+                                             }
+                                             return held;
+                                           }),
+              testing::ExitedWithCode(0), "");
 }
 
 // A file is read no further than one byte past the size that it reports: the
@@ -339,7 +341,8 @@ TEST(LuaStateTest, ExceptionInNativeFunctionIsReportedAndTheScriptGoesOn) {
   testing::internal::CaptureStdout();
   s.DoString("function caller() local r = fails() return r end result = caller() after = true");
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("Lua error: unhandled exception\n" + typeLine + "\nstack traceback:\n    [C](-1): fails\n", 0), 0u)
+  EXPECT_EQ(out.rfind("Lua error: unhandled exception\n" + typeLine + "\nstack traceback:\n    [C](-1): fails\n", 0),
+            0u)
       << out;
   EXPECT_NE(out.find("): caller\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("hidden"), std::string::npos);
@@ -410,8 +413,9 @@ TEST(LuaStateTest, PrintWritesTabSeparatedLines) {
   testing::internal::CaptureStdout();
   s.DoString("print('a', 1.5, nil, true) print()");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\t1.5\tnil\ttrue\n\n");
-  EXPECT_NE(FailureMessageOf([&] { s.DoString("tostring = function() return {} end print(1)"); })
-                .find("'tostring' must return a string to 'print'"),
+  EXPECT_NE(FailureMessageOf([&] {
+              s.DoString("tostring = function() return {} end print(1)");
+            }).find("'tostring' must return a string to 'print'"),
             std::string::npos);
 }
 
@@ -463,8 +467,7 @@ TEST(LuaStateTest, ScriptThatRunsTooLongFailsEvenWhenItCatchesTheError) {
   };
   State s;
   for (const char* script : scripts) {
-    EXPECT_NE(FailureMessageOf([&] { s.DoString(script); }).find("script took too long"), std::string::npos)
-        << script;
+    EXPECT_NE(FailureMessageOf([&] { s.DoString(script); }).find("script took too long"), std::string::npos) << script;
     s.DoString("x = 0 for i = 1, 1000 do x = x + i end");  // each run has its own time again
   }
 }
@@ -492,7 +495,7 @@ TEST(LuaStateTest, CallsThatBuildLongStringsRunOutOfTime) {
   State s;
   s.DoString("text = ('x'):rep(2^20)");
   const lua_test::FastScriptClock clock;  // out of time at the 100th look
-  // clang-format off
+                                          // clang-format off
   for (const char* loop : {"for i = 1, 100 do local upper = text:upper() end",
                            "for i = 1, 200 do local joined = text .. i end",
                            "for i = 1, 100 do local joined = table.concat({ text, text }) end"}) {
@@ -553,8 +556,9 @@ TEST(LuaStateTest, FilesOfOneOperationShareOneTimeLimitOfScriptTime) {
 // all of them, and the interpreter's own memory counts them too.
 TEST(LuaStateTest, TablesReadOutCountAgainstTheMemoryBudget) {
   State s;
-  s.DoString("local s = string.rep('x', 4 * 2^20) "
-             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  s.DoString(
+      "local s = string.rep('x', 4 * 2^20) "
+      "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
   const auto pushShared = [&](int references) {
     s.GetGlobal("shared");
     s.PushNumber(references);
@@ -577,8 +581,7 @@ TEST(LuaStateTest, TablesReadOutCountAgainstTheMemoryBudget) {
     EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
     EXPECT_EQ(FailureMessageOf([&] { s.Get(-1); }), "not enough memory");
     s.SetTop(1);
-    EXPECT_EQ(FailureMessageOf([&] { s.DoString("local more = string.rep('y', 500 * 2^20)"); }),
-              "not enough memory");
+    EXPECT_EQ(FailureMessageOf([&] { s.DoString("local more = string.rep('y', 500 * 2^20)"); }), "not enough memory");
     s.SetTop(1);
   }
   EXPECT_EQ(s.ToTable(-1).entries.size(), 150u);
@@ -589,8 +592,9 @@ TEST(LuaStateTest, TablesReadOutCountAgainstTheMemoryBudget) {
 TEST(LuaStateTest, BytesTakenOutsideTheInterpretersShareTheBudgetOfTheOperation) {
   EXPECT_TRUE(lua::OperationBudget::Take(lua::kMemoryBudget + 1));  // no operation: not counted
   State s;
-  s.DoString("local s = string.rep('x', 2^20) "
-             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  s.DoString(
+      "local s = string.rep('x', 2^20) "
+      "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
   s.GetGlobal("shared");
   s.PushNumber(300);
   s.Call(1, 1);
@@ -612,8 +616,9 @@ TEST(LuaStateTest, BytesTakenOutsideTheInterpretersShareTheBudgetOfTheOperation)
 TEST(LuaStateTest, AnOperationIsExhaustedByWhatItsBudgetRefused) {
   const lua_test::FastScriptClock clock;
   State s;
-  s.DoString("local s = string.rep('x', 2^20) "
-             "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
+  s.DoString(
+      "local s = string.rep('x', 2^20) "
+      "function shared(n) local t = {} for i = 1, n do t[i] = s end return t end");
   // clang-format off
   const struct {
     const char* what;

@@ -117,8 +117,9 @@ TEST_F(TableFunctionsTest, SortGivesLuasOrderAndErrors) {
           "sorted(records(" + count + ", 1e9), byKey)", "sorted(records(" + count + ", 5), byKey)",
           "sorted(ordering(records(" + count + ", 7)))",
           "(function() local t = numbers(" + count + ", 1e9, 5) table.sort(t) return sorted(t) end)()",
-          "(function() local t = numbers(" + count + ", 1e9, 6) table.sort(t) return sorted(t, function(a, b) "
-          "return a > b end) end)()"}) {
+          "(function() local t = numbers(" + count +
+              ", 1e9, 6) table.sort(t) return sorted(t, function(a, b) "
+              "return a > b end) end)()"}) {
       expressions.push_back(sort);
     }
   }
@@ -138,12 +139,13 @@ TEST_F(TableFunctionsTest, SortGivesLuasOrderAndErrors) {
   }
   // Orders that are no order: the same error at the same point, with the same
   // calls of the order function and the same table after it.
-  for (const char* order : {"function(a, b) return true end", "function(a, b) return a <= b end",
-                            "function(a, b) return a ~= b end"}) {
+  for (const char* order :
+       {"function(a, b) return true end", "function(a, b) return a <= b end", "function(a, b) return a ~= b end"}) {
     for (const char* elements : {"{ 5, 3, 8, 1, 9, 2, 7, 4, 6, 10 }", "{ 2, 2, 2, 2, 2 }", "{ 1, 2 }"}) {
       expressions.push_back(std::string("after(function(t) local calls, order = 0, ") + order +
                             " local ok = pcall(table.sort, t, function(a, b) calls = calls + 1 "
-                            "return order(a, b) end) return ok, calls end, " + elements + ", 10)");
+                            "return order(a, b) end) return ok, calls end, " +
+                            elements + ", 10)");
     }
   }
   expressions.push_back(

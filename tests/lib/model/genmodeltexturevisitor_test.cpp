@@ -71,8 +71,8 @@ TEST(GenModelTextureVisitorTest, WalksEveryRowOfEveryLevelAndSkinsAfterTheirGrou
 
   Collector all;
   GenModelTextureVisitor(&data, all.Callback()).VisitModel(model);
-  EXPECT_EQ(all.names, (std::vector<std::string>{"red", "green", "blue",  // row 0
-                                                 "green", "red", "blue",  // row 1
+  EXPECT_EQ(all.names, (std::vector<std::string>{"red", "green", "blue",    // row 0
+                                                 "green", "red", "blue",    // row 1
                                                  "blue", "red", "blue"}));  // row 2: skin row clamped
 
   Collector one;

@@ -63,10 +63,9 @@ int KindOf(const std::string& name) {
   if (name.rfind("map_", 0) == 0) return 9;
   if (name.rfind("operation", 0) == 0) return 10;
   static const std::pair<const char*, int> kinds[] = {
-      {"props", 0},       {"two_sided", 1},       {"light_scale", 2},     {"alpha_scale", 3},
-      {"normal_scale", 4}, {"alpha_test", 5},     {"color_blend", 6},     {"dirt_rust", 7},
-      {"fade_out_range", 8}, {"polygon_offset", 11}, {"billboard", 12},   {"alpha_scales", 13},
-      {"fade_out_ranges", 14}, {"billboards", 15}};
+      {"props", 0},      {"two_sided", 1},     {"light_scale", 2},      {"alpha_scale", 3},    {"normal_scale", 4},
+      {"alpha_test", 5}, {"color_blend", 6},   {"dirt_rust", 7},        {"fade_out_range", 8}, {"polygon_offset", 11},
+      {"billboard", 12}, {"alpha_scales", 13}, {"fade_out_ranges", 14}, {"billboards", 15}};
   for (const auto& kind : kinds) {
     if (name == kind.first) return kind.second;
   }

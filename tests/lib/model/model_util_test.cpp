@@ -24,9 +24,8 @@ using conversion_failure::ExpectFailure;
 
 TEST(VertexAttrRepTest, NamesHaveTheirFixedIds) {
   const IdRep<std::string> rep = model_util::MakeDefaultVertexAttrRep();
-  const char* names[] = {"position", "uv0",          "normal",      "tangent", "positionAmbient",
-                         "uv4",      "normal4",      "tangent4",    "dimPivot", "jointWeights",
-                         "positionIdx", "offset",    "uv1"};
+  const char* names[] = {"position", "uv0",      "normal",       "tangent",     "positionAmbient", "uv4", "normal4",
+                         "tangent4", "dimPivot", "jointWeights", "positionIdx", "offset",          "uv1"};
   ASSERT_EQ(rep.Size(), 13);
   for (int id = 0; id < 13; ++id) EXPECT_EQ(rep.GetId(names[id]), id);
 }
@@ -98,9 +97,9 @@ TEST(BoxMeasureTest, WeighsTheLargestSideAndTheDiagonalInItsOwnOrder) {
     CVec3f max;
     float measure;
   } cases[] = {
-      {CVec3f(0, 0, 0), CVec3f(0, 3, 4), 890.0f},         // side 4 (z), diagonal 5
-      {CVec3f(-2, 1, -1), CVec3f(10, 1, 4), 2570.0f},     // side 12 (x), diagonal 13
-      {CVec3f(1, -3, 2), CVec3f(1, 5, 8), 1780.0f},       // side 8 (y), diagonal 10
+      {CVec3f(0, 0, 0), CVec3f(0, 3, 4), 890.0f},      // side 4 (z), diagonal 5
+      {CVec3f(-2, 1, -1), CVec3f(10, 1, 4), 2570.0f},  // side 12 (x), diagonal 13
+      {CVec3f(1, -3, 2), CVec3f(1, 5, 8), 1780.0f},    // side 8 (y), diagonal 10
       {CVec3f(0, 0, 0), CVec3f(0, 0, 0), 0.0f},
       // Sides 44.625, 68.5, 303: 160 * side + 50 * diagonal rounds to 64171.765625.
       {CVec3f(-1, -2, -3), CVec3f(43.625f, 66.5f, 300), 64171.76953125f},

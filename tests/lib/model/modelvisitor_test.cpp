@@ -136,9 +136,9 @@ TEST(ModelVisitorTest, InstanceEventTimeFollowsLoopReverseAndStartTime) {
     float played;
   };
   const Case cases[] = {
-      {true, false, -250, -1, -1, 750},  {true, true, -250, -1, -1, 250},   {false, false, 1500, -1, -1, 1000},
-      {false, false, -100, -1, -1, 0},   {false, true, 300, -1, -1, 700},   {true, false, 1000, -1, -1, 0},
-      {false, false, 0, 1500, 2, 500},   {true, false, 0, 500, 3, 500},
+      {true, false, -250, -1, -1, 750}, {true, true, -250, -1, -1, 250}, {false, false, 1500, -1, -1, 1000},
+      {false, false, -100, -1, -1, 0},  {false, true, 300, -1, -1, 700}, {true, false, 1000, -1, -1, 0},
+      {false, false, 0, 1500, 2, 500},  {true, false, 0, 500, 3, 500},
   };
   RampModel model(1000);
   for (const Case& c : cases) {

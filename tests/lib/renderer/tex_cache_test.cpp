@@ -166,7 +166,8 @@ TEST(CacheWriterTest, WritesTheLayoutAndReadsItBack) {
   EXPECT_EQ(test_support::ReadFile(dir / "sub/folder/x.compressed"), expected);
   EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(dir / "sub/folder"),
                           boost::filesystem::directory_iterator()),
-            1) << "no temporary file is left";
+            1)
+      << "no temporary file is left";
   int format = 0, w = 0, h = 0, layers = 1, bpp = 0;
   std::vector<std::vector<unsigned char>> read;
   ASSERT_TRUE(tex_load::LoadCompressedTextureData(format, w, h, layers, bpp, read, dir / "sub/folder/x.compressed"));
@@ -193,8 +194,8 @@ std::string QuadrantTga() {
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool right = x >= 32, top = y >= 32;
-      pixels.insert(pixels.end(), {static_cast<unsigned char>(right ? 255 : 0),
-                                   static_cast<unsigned char>(top ? 255 : 0), 0, 255});
+      pixels.insert(pixels.end(),
+                    {static_cast<unsigned char>(right ? 255 : 0), static_cast<unsigned char>(top ? 255 : 0), 0, 255});
     }
   }
   return test_support::TgaBytes(64, 64, 4, pixels);
@@ -225,7 +226,8 @@ TEST_F(CompressedCacheTest, CompressedTexturesAreStoredAndTakenFromTheCache) {
 
   // Make the cache recognisable: level 0 of a plain red DXT5 image.
   levels[0] = std::vector<unsigned char>();
-  const std::string red = texture_test::CompressedLevels(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 64, 64, 1, {255, 0, 0, 255})[0];
+  const std::string red =
+      texture_test::CompressedLevels(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 64, 64, 1, {255, 0, 0, 255})[0];
   levels[0].assign(red.begin(), red.end());
   ASSERT_TRUE(tex_load::WriteCompressedFile(format, w, h, 0, bpp, levels, m_dir / cacheName));
   const std::time_t sourceTime = boost::filesystem::last_write_time(m_dir / "res/textures/q.tga");
@@ -324,14 +326,18 @@ TEST_F(CompressedCacheTest, ACachedTextureIsFoundByItsSourceAndItsOptions) {
 TEST_F(CompressedCacheTest, ACacheEntryThatIsNotARegularFileIsPassedOver) {
   WriteTexture("q.tga", QuadrantTga());
   test_support::MakeFifo(m_dir / "cache/res/textures/q.tga.compressed.mm");
-  EXPECT_EXIT(test_support::ExitAfterCheck(60, [] {
-    const Texture texture = Load("q.tga");
-    const std::vector<unsigned char> pixels = ReadLevel(texture, 0);
-    const bool loaded = texture.width == 64 && std::vector<unsigned char>(pixels.end() - 4, pixels.end()) ==
-                                                   std::vector<unsigned char>{255, 255, 0, 255};
-    texture.Release();
-    return loaded;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(60,
+                                           [] {
+                                             const Texture texture = Load("q.tga");
+                                             const std::vector<unsigned char> pixels = ReadLevel(texture, 0);
+                                             const bool loaded =
+                                                 texture.width == 64 &&
+                                                 std::vector<unsigned char>(pixels.end() - 4, pixels.end()) ==
+                                                     std::vector<unsigned char>{255, 255, 0, 255};
+                                             texture.Release();
+                                             return loaded;
+                                           }),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CompressedCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
@@ -424,8 +430,9 @@ TEST_F(CompressedCacheTest, TheWriterFollowsNoLinkOutOfTheCache) {
       EXPECT_TRUE(bfs::is_regular_file(bfs::symlink_status(m_dir / c.entry))) << c.what;
       EXPECT_EQ(out, "") << c.what;
     } else {
-      EXPECT_EQ(out, "texture cache: cannot write cache/res/textures/q.tga.compressed.mm: the folder cache/res lies "
-                     "outside the cache folder (the texture is kept; later failures in this folder are not reported)\n")
+      EXPECT_EQ(out,
+                "texture cache: cannot write cache/res/textures/q.tga.compressed.mm: the folder cache/res lies "
+                "outside the cache folder (the texture is kept; later failures in this folder are not reported)\n")
           << c.what;
     }
     EXPECT_EQ(texture.width, 64) << c.what;
@@ -441,11 +448,13 @@ TEST_F(CompressedCacheTest, TheWriterFollowsNoLinkOutOfTheCache) {
 // Each face has its own cache file; they are read only when all six exist.
 TEST_F(CompressedCacheTest, CubeFacesAreCachedOneFileEach) {
   for (int i = 1; i <= 6; ++i) {
-    WriteTexture("sky_" + std::to_string(i) + ".tga", test_support::SolidTga(8, 8, {static_cast<unsigned char>(40 * i), 0, 0, 255}));
+    WriteTexture("sky_" + std::to_string(i) + ".tga",
+                 test_support::SolidTga(8, 8, {static_cast<unsigned char>(40 * i), 0, 0, 255}));
   }
   const Texture first = Load("sky.tga", engine::TexType::CUBE_MAP);
   for (int i = 1; i <= 6; ++i) {
-    EXPECT_TRUE(boost::filesystem::exists(m_dir / ("cache/res/textures/sky_" + std::to_string(i) + ".tga.compressed.mm")));
+    EXPECT_TRUE(
+        boost::filesystem::exists(m_dir / ("cache/res/textures/sky_" + std::to_string(i) + ".tga.compressed.mm")));
   }
   const Texture second = Load("sky.tga", engine::TexType::CUBE_MAP);
   EXPECT_EQ(second.byteSize, 6 * (64 + 16 + 16 + 16));  // read back level by level from the cache

@@ -99,7 +99,8 @@ TEST(ContainerFormatTest, RefusesWhatItDoesNotReadWithAReason) {
       {"a DDS array", DdsBytes(array, 4, 4, 1, {std::string(16, 'x')})},
       {"an unlisted FourCC", DdsBytes(DdsFourCC("DXT2"), 4, 4, 1, {std::string(16, 'x')})},
       {"an unlisted DXGI format", DdsBytes(DdsDx10(2), 4, 4, 1, {std::string(64, 'x')})},
-      {"24-bit RGB", [] {
+      {"24-bit RGB",
+       [] {
          DdsFormat f = DdsRgba(false);
          f.bits = 24;
          f.masks[3] = 0;
@@ -128,8 +129,7 @@ TEST(ContainerFormatTest, RefusesWhatItDoesNotReadWithAReason) {
 
 TEST(ContainerFormatTest, DroppingTheTopLevelHalvesTheSize) {
   std::string error;
-  const tex_container::Container t =
-      Parse(DdsBytes(DdsFourCC("DXT1"), 16, 8, 5, Levels(16, 8, 5, 8, true)), &error);
+  const tex_container::Container t = Parse(DdsBytes(DdsFourCC("DXT1"), 16, 8, 5, Levels(16, 8, 5, 8, true)), &error);
   const tex_container::Container half = t.DropLevels(1);
   EXPECT_EQ(std::vector<int>({half.GetWidth(), half.GetHeight(), half.GetLevels()}), std::vector<int>({8, 4, 4}));
   EXPECT_EQ(half.Data(0, 0, 0)[0], 2);

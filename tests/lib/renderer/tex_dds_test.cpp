@@ -70,8 +70,8 @@ TEST_F(TexDdsTest, AMipmappedDxt5ContainerUploadsItsLevels) {
 
 // A two-channel (BC5) normal map needs a red-green description, and only it.
 TEST_F(TexDdsTest, RedGreenDescriptionsAndBc5ContainersGoTogether) {
-  WriteTexture("n.dds", DdsBytes(DdsDx10(83), 8, 8, 4,
-                                 CompressedLevels(GL_COMPRESSED_RG_RGTC2, 8, 8, 4, {200, 100, 0, 255})));
+  WriteTexture("n.dds",
+               DdsBytes(DdsDx10(83), 8, 8, 4, CompressedLevels(GL_COMPRESSED_RG_RGTC2, 8, 8, 4, {200, 100, 0, 255})));
   engine::TextureDesc desc = engine::MakeTextureDesc("n.dds", true);
   desc.redGreen = true;
   const Texture t = Load(desc);
@@ -107,7 +107,8 @@ TEST_F(TexDdsTest, ContainersMustFitTheDescriptionsFlags) {
     const char* line;
   };
   const Case cases[] = {
-      {"one.dds", true, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR, "res/textures/one.dds: mipmap level count mismatch\n"},
+      {"one.dds", true, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
+       "res/textures/one.dds: mipmap level count mismatch\n"},
       {"four.dds", true, engine::MinFilterMode::LINEAR, "res/textures/four.dds: mipmap level count mismatch\n"},
       {"four.dds", false, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
        "res/textures/four.dds: compression flag mismatch\n"},
@@ -135,12 +136,14 @@ TEST_F(TexDdsTest, HalfSizeDropsTheTopLevelUnlessThereIsOnlyOne) {
 }
 
 TEST_F(TexDdsTest, KtxNamedDdsAndUncompressedBgraLoad) {
-  WriteTexture("k.dds", test_support::KtxBytes(0, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8,
-                                               CompressedLevels(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, 4, {0, 255, 0, 255})));
+  WriteTexture("k.dds",
+               test_support::KtxBytes(0, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8,
+                                      CompressedLevels(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, 4, {0, 255, 0, 255})));
   EXPECT_EQ(FirstTexel(ReadLevel(Load(engine::MakeTextureDesc("k.dds", true)), 0)), (Bytes{0, 255, 0, 255}));
 
   // Blue, green, red, alpha in the file.
-  WriteTexture("b.dds", DdsBytes(test_support::DdsRgba(true), 2, 2, 1, {std::string(4 * 4, '\0').replace(0, 4, "\x10\x20\x30\x40")}));
+  WriteTexture("b.dds", DdsBytes(test_support::DdsRgba(true), 2, 2, 1,
+                                 {std::string(4 * 4, '\0').replace(0, 4, "\x10\x20\x30\x40")}));
   engine::TextureDesc desc = engine::MakeTextureDesc("b.dds", false);
   desc.minFilter = engine::MinFilterMode::LINEAR;
   const Texture b = Load(desc);
@@ -150,25 +153,27 @@ TEST_F(TexDdsTest, KtxNamedDdsAndUncompressedBgraLoad) {
 }
 
 TEST_F(TexDdsTest, CubeMapsAndArraysAreAssembledFromOneFilePerFaceOrLayer) {
-  for (int i = 1; i <= 6; ++i) WriteDxt5("c_" + std::to_string(i) + ".dds", 8, 4, {static_cast<unsigned char>(40 * i), 0, 0, 255});
+  for (int i = 1; i <= 6; ++i)
+    WriteDxt5("c_" + std::to_string(i) + ".dds", 8, 4, {static_cast<unsigned char>(40 * i), 0, 0, 255});
   const Texture cube = Load(engine::TextureDesc{engine::TexType::CUBE_MAP, "c.dds", engine::MagFilterMode::LINEAR,
-                                                 engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
+                                                engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
   EXPECT_EQ(m_output, "");
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(FirstTexel(ReadLevel(cube, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i))[0], 40 * (i + 1), 8) << i;
   }
   EXPECT_EQ(cube.byteSize, 6 * 64 * 4 / 3);
 
-  for (int i : {0, 1, 3}) WriteDxt5("l_" + std::to_string(i) + ".dds", 8, 4, {0, static_cast<unsigned char>(80 * i), 0, 255});
+  for (int i : {0, 1, 3})
+    WriteDxt5("l_" + std::to_string(i) + ".dds", 8, 4, {0, static_cast<unsigned char>(80 * i), 0, 255});
   const Texture array = Load(engine::TextureDesc{engine::TexType::TWOD_ARRAY, "l.dds", engine::MagFilterMode::LINEAR,
-                                                  engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
+                                                 engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
   EXPECT_EQ(LevelParameter(array, 0, GL_TEXTURE_DEPTH), 2);
   EXPECT_NEAR(ReadLevel(array, 0)[64 * 4 + 1], 80, 4);
 
   // A face of another size refuses the whole cube.
   WriteDxt5("c_6.dds", 16, 5, {1, 1, 1, 255});
   const Texture refused = Load(engine::TextureDesc{engine::TexType::CUBE_MAP, "c.dds", engine::MagFilterMode::LINEAR,
-                                                    engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
+                                                   engine::MinFilterMode::LINEAR_MIPMAP_LINEAR});
   EXPECT_EQ(m_output, "res/textures/c_6.dds: number of mipmap levels different from res/textures/c_1.dds\n");
   EXPECT_TRUE(IsFallback(refused, GL_TEXTURE_CUBE_MAP_POSITIVE_Z));
 }

@@ -26,8 +26,8 @@ TEST(HdrRotateTest, QuarterTurnsMoveThePixelsAsTheTableSays) {
     float x0, y0, x1, y1;
   };
   const Case cases[] = {
-      {0, 3, 2, 0, 0, 1, 0},  {1, 2, 3, 0, 1, 0, 0},  {2, 3, 2, 2, 1, 1, 1},
-      {3, 2, 3, 2, 0, 2, 1},  {-1, 2, 3, 2, 0, 2, 1}, {5, 2, 3, 0, 1, 0, 0},
+      {0, 3, 2, 0, 0, 1, 0}, {1, 2, 3, 0, 1, 0, 0},  {2, 3, 2, 2, 1, 1, 1},
+      {3, 2, 3, 2, 0, 2, 1}, {-1, 2, 3, 2, 0, 2, 1}, {5, 2, 3, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
     Rgbe::CImage image = Numbered(3, 2);

@@ -356,10 +356,10 @@ TEST_F(TexLoadFileTest, MissingFilesLoadTheFallback) {
 TEST_F(TexLoadFileTest, ExplicitLayerListsBuildAnArray) {
   WriteTexture("logo/a.tga", SolidTga(4, 4, {10, 0, 0, 255}));
   WriteTexture("logo/b.tga", SolidTga(4, 4, {20, 0, 0, 255}));
-  const Texture t = tex_util::Load2DArray(nullptr, {"res/textures/logo/b.tga", "res/textures/logo/a.tga"},
-                                          engine::MagFilterMode::LINEAR, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
-                                          engine::WrapMode::CLAMP_TO_EDGE, engine::WrapMode::CLAMP_TO_EDGE, true,
-                                          false, false);
+  const Texture t =
+      tex_util::Load2DArray(nullptr, {"res/textures/logo/b.tga", "res/textures/logo/a.tga"},
+                            engine::MagFilterMode::LINEAR, engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
+                            engine::WrapMode::CLAMP_TO_EDGE, engine::WrapMode::CLAMP_TO_EDGE, true, false, false);
   m_loaded.push_back(t);
   EXPECT_EQ(t.target, static_cast<GLenum>(GL_TEXTURE_2D_ARRAY));
   EXPECT_EQ(LevelParameter(t, 0, GL_TEXTURE_DEPTH), 2);

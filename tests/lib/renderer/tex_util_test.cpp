@@ -161,7 +161,8 @@ TEST_F(TexUtilTest, NamesTheFileSystemRefusesGiveTheFallbackWithTheirLine) {
     const std::vector<unsigned char> texels = ReadLevel(t, 0, face);
     ASSERT_GE(texels.size(), 4u) << c.name;
     EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4),
-              (std::vector<unsigned char>{128, 128, 255, 255})) << c.name;
+              (std::vector<unsigned char>{128, 128, 255, 255}))
+        << c.name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
     t.Release();
   }

@@ -8,9 +8,7 @@ namespace {
 
 class Bound {
  public:
-  explicit Bound(const Texture& texture) : m_target(texture.target) {
-    glBindTexture(m_target, texture.id);
-  }
+  explicit Bound(const Texture& texture) : m_target(texture.target) { glBindTexture(m_target, texture.id); }
   ~Bound() { glBindTexture(m_target, 0); }
 
  private:

@@ -36,7 +36,9 @@ class TextureTest : public test_support::GLTest {
 
  public:
   // A file below the working directory, or below the texture folder.
-  void Write(const std::string& relative, const std::string& bytes) { test_support::WriteFile(m_dir / relative, bytes); }
+  void Write(const std::string& relative, const std::string& bytes) {
+    test_support::WriteFile(m_dir / relative, bytes);
+  }
   void WriteTexture(const std::string& name, const std::string& bytes) { Write("res/textures/" + name, bytes); }
   // The fallback image: 4 by 4, a flat normal.
   void WriteFallback() { WriteTexture("default_normal_map.tga", test_support::SolidTga(4, 4, {128, 128, 255})); }

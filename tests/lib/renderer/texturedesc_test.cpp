@@ -11,9 +11,9 @@ namespace {
 
 using engine::MagFilterMode;
 using engine::MinFilterMode;
-using engine::TexType;
 using engine::TextureDesc;
 using engine::TextureDescHash;
+using engine::TexType;
 using engine::WrapMode;
 
 TEST(TextureDescTest, DefaultsAndThePlainImageDescriptionDiffer) {

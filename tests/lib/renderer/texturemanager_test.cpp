@@ -113,10 +113,10 @@ TEST_F(TextureManagerTest, CustomTexturesHoldOneReferenceAndGoLikeAnyOther) {
   TextureManager manager;
   const engine::TextureDesc logo = MakeCustomTextureDesc("player-logo-array");
   WriteTexture("logo/a.tga", SolidTga(4, 4, {1, 2, 3, 4}));
-  const Texture array = tex_util::Load2DArray(nullptr, {"res/textures/logo/a.tga"}, engine::MagFilterMode::LINEAR,
-                                              engine::MinFilterMode::LINEAR_MIPMAP_LINEAR,
-                                              engine::WrapMode::CLAMP_TO_EDGE, engine::WrapMode::CLAMP_TO_EDGE, true,
-                                              false, false);
+  const Texture array =
+      tex_util::Load2DArray(nullptr, {"res/textures/logo/a.tga"}, engine::MagFilterMode::LINEAR,
+                            engine::MinFilterMode::LINEAR_MIPMAP_LINEAR, engine::WrapMode::CLAMP_TO_EDGE,
+                            engine::WrapMode::CLAMP_TO_EDGE, true, false, false);
   manager.AddCustom(logo, array);
   manager.Update(5000000);
   EXPECT_EQ(manager.Get(logo).id, array.id);
@@ -203,7 +203,8 @@ TEST_F(TextureManagerTest, TheSampleFolderHasEveryTextureItNames) {
   std::vector<engine::TextureDesc> descs;
   for (const char* name : {"city_bus_body", "city_bus_body_worn", "city_bus_far", "city_bus_glass", "city_bus_lights",
                            "city_bus_wheel", "driver"}) {
-    const lua::Table table = lua::DeserializeFile(("res/models/material/vehicle/bus/" + std::string(name) + ".mtl").c_str());
+    const lua::Table table =
+        lua::DeserializeFile(("res/models/material/vehicle/bus/" + std::string(name) + ".mtl").c_str());
     std::unique_ptr<Material> material(serialization_util::ReadMaterial(table, "", ""));
     material->ForEachMap([&](const std::string&, engine::TextureDesc& td) {
       if (!td.fileName.empty()) descs.push_back(td);

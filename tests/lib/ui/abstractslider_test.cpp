@@ -91,12 +91,12 @@ TEST_F(AbstractSliderTest, SettersClampStoreAndAnnounceWhatMoves) {
 TEST_F(AbstractSliderTest, TheKeysMoveTheValueByTheTableAndTheInversion) {
   struct Case {
     int key;
-    int plain;     // the value after the key from 50
+    int plain;  // the value after the key from 50
     int inverted;
   };
   const Case cases[] = {
-      {SDLK_RIGHT, 60, 60}, {SDLK_LEFT, 40, 40},      {SDLK_UP, 60, 40},    {SDLK_DOWN, 40, 60},
-      {SDLK_PAGEUP, 80, 20}, {SDLK_PAGEDOWN, 20, 80}, {SDLK_HOME, 100, 0},  {SDLK_END, 0, 100},
+      {SDLK_RIGHT, 60, 60},  {SDLK_LEFT, 40, 40},     {SDLK_UP, 60, 40},   {SDLK_DOWN, 40, 60},
+      {SDLK_PAGEUP, 80, 20}, {SDLK_PAGEDOWN, 20, 80}, {SDLK_HOME, 100, 0}, {SDLK_END, 0, 100},
   };
   m_slider->SetPageStep(30);
   for (const bool inverted : {false, true}) {

@@ -208,8 +208,8 @@ TEST_F(ButtonTest, TheSimpleAndTheImageButtonsCarryTheirClasses) {
   delete image;
 
   // One file per layer, an empty name an empty layer.
-  Button* layered = UI::CreateLayeredImageButton("scroll-mask-image", "ui/test/checker_mask.tga", "",
-                                                 "ui/test/checker.tga", "");
+  Button* layered =
+      UI::CreateLayeredImageButton("scroll-mask-image", "ui/test/checker_mask.tga", "", "ui/test/checker.tga", "");
   EXPECT_EQ(layered->GetStyleClasses(), std::vector<std::string>{"invisible"});
   auto* layers = dynamic_cast<LayeredImageView*>(layered->GetContent());
   ASSERT_NE(layers, nullptr);

@@ -93,9 +93,8 @@ TEST_F(CheckBoxTest, AClickTogglesItAndAReleaseOutsideOnlyEndsThePress) {
   ClickAt(15, 15, 3);
   Core().ProcessEvents();
   EXPECT_EQ(m_toggles, (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"root:click@15,15 b0", "root:click@15,15 b0",
-                                                 "root:press@15,15 b2", "root:release@15,15 b2",
-                                                 "root:click@15,15 b2"}));
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"root:click@15,15 b0", "root:click@15,15 b0", "root:press@15,15 b2",
+                                                 "root:release@15,15 b2", "root:click@15,15 b2"}));
 }
 
 TEST_F(CheckBoxTest, SetCheckedShowsTheStateAndAnnouncesItOnlyWhenAsked) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-using UI::ChildList;
 using UI::CComponent;
+using UI::ChildList;
 
 // Stand-ins for children: the list only keeps and compares the pointers.
 std::vector<CComponent*> Children(int n) {

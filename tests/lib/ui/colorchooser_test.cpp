@@ -14,9 +14,9 @@
 namespace {
 
 using UI::Button;
+using UI::CComponent;
 using UI::ColorChooser;
 using UI::ColorChooserButton;
-using UI::CComponent;
 using UI::CRect;
 
 std::vector<CVec3f> Palette(int n) {
@@ -56,7 +56,8 @@ TEST_F(ColorChooserTest, SwatchesComeInRowsOfTen) {
   for (const Case& c : cases) {
     auto chooser = std::make_unique<ColorChooser>(Palette(c.colours));
     std::vector<int> rows;
-    for (int i = 0; i < chooser->GetLayout()->NumItems(); ++i) rows.push_back(static_cast<UI::ILayout*>(chooser->GetLayout()->GetItem(i))->NumItems());
+    for (int i = 0; i < chooser->GetLayout()->NumItems(); ++i)
+      rows.push_back(static_cast<UI::ILayout*>(chooser->GetLayout()->GetItem(i))->NumItems());
     EXPECT_EQ(rows, c.rows) << c.colours;
     EXPECT_EQ(chooser->GetInstanceStyle().backgroundColor.Get(), CVec4f(0, 0, 0, 1));
   }

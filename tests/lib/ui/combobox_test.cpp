@@ -146,7 +146,8 @@ TEST_F(ComboBoxTest, DestroyedWhileOpenItClosesThePopupTheNextFrame) {
 }
 
 TEST_F(ComboBoxTest, IndicesOutsideTheChoicesAreAssertions) {
-  EXPECT_DEATH((dup2(2, 1), m_combo->SetSelected(3, false)), "Assertion `index < \\(int\\)m_createItemFns.size\\(\\)' failed");
+  EXPECT_DEATH((dup2(2, 1), m_combo->SetSelected(3, false)),
+               "Assertion `index < \\(int\\)m_createItemFns.size\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), m_combo->SetSelected(-2, false)), "Assertion `-1 <= index' failed");
 }
 

@@ -99,8 +99,9 @@ TEST_F(ComponentDeathTest, TreeMisuseIsABrokenInvariant) {
   auto stranger = std::make_unique<CComponent>("stranger", "");
   auto* child = new CComponent("child", "");
   parent->AddChild(child);
-  EXPECT_DEATH((dup2(2, 1), parent->AddChild(child)),
-               "Assertion `find\\(m_children.begin\\(\\), m_children.end\\(\\), comp\\) == m_children.end\\(\\)' failed");
+  EXPECT_DEATH(
+      (dup2(2, 1), parent->AddChild(child)),
+      "Assertion `find\\(m_children.begin\\(\\), m_children.end\\(\\), comp\\) == m_children.end\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), stranger->AddChild(child)), "Assertion `comp->m_pParent == nullptr' failed");
   EXPECT_DEATH((dup2(2, 1), parent->RemoveChild(stranger.get())), "Assertion `it != m_children.end\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), parent->MoveToFront(stranger.get())), "Assertion `it != m_children.end\\(\\)' failed");
@@ -181,9 +182,9 @@ TEST_F(ComponentTest, AlignmentSettersAndTheFallBackToTheOwnLayout) {
     int mode;
     CVec2f alignment;
   };
-  for (const Expanding& c : {Expanding{0, 0, {-2.0f, -2.0f}}, Expanding{0, 1, {0.0f, -2.0f}}, Expanding{0, 2, {-1.0f, -2.0f}},
-                             Expanding{true, 1, {-1.0f, 0.5f}}, Expanding{1, 2, {-1.0f, -1.0f}},
-                             Expanding{1, 0, {-1.0f, -2.0f}}}) {
+  for (const Expanding& c :
+       {Expanding{0, 0, {-2.0f, -2.0f}}, Expanding{0, 1, {0.0f, -2.0f}}, Expanding{0, 2, {-1.0f, -2.0f}},
+        Expanding{true, 1, {-1.0f, 0.5f}}, Expanding{1, 2, {-1.0f, -1.0f}}, Expanding{1, 0, {-1.0f, -2.0f}}}) {
     comp.SetExpanding(c.orientation, c.mode);
     EXPECT_EQ(comp.GetOwnAlignment(), c.alignment) << c.orientation << " " << c.mode;
   }

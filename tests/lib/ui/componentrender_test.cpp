@@ -17,11 +17,11 @@
 
 namespace {
 
+using test_support::ExpectPixel;
+using test_support::Rgba;
 using UI::AbsoluteLayout;
 using UI::CComponent;
 using UI::CRect;
-using test_support::ExpectPixel;
-using test_support::Rgba;
 
 const CVec4f kRed(1, 0, 0, 1);
 const CVec4f kGreen(0, 1, 0, 1);

@@ -29,7 +29,6 @@ class CompositeFactoryTest : public test_support::PlacedTest {
     for (int i = 1; i < row->NumItems(); ++i) buttons.push_back(static_cast<CComponent*>(row->GetItem(i)));
     return buttons;
   }
-
 };
 
 TEST_F(CompositeFactoryTest, ScrollAreasTakeTheirOptions) {
@@ -42,12 +41,14 @@ TEST_F(CompositeFactoryTest, ScrollAreasTakeTheirOptions) {
   EXPECT_EQ(area->GetOwnAlignment(), CVec2f(-1, -1));
   EXPECT_EQ(area->GetHorizontalPolicy(), 0);
 
-  UI::ScrollArea* plain = Place(UI::CreateScrollArea(new CComponent("c", ""), false, -1, -1, "", 0), CRect(0, 200, 50, 50));
+  UI::ScrollArea* plain =
+      Place(UI::CreateScrollArea(new CComponent("c", ""), false, -1, -1, "", 0), CRect(0, 200, 50, 50));
   EXPECT_TRUE(plain->GetStyleClasses().empty());
   EXPECT_EQ(plain->GetMaximumSize(), CVec2f(-1, -1));
   EXPECT_NE(plain->GetOwnAlignment(), CVec2f(-1, -1));
 
-  UI::ScrollArea* bare = Place(UI::CreateScrollAreaNoBars(new CComponent("c", ""), false, -7, 80, ""), CRect(0, 300, 50, 50));
+  UI::ScrollArea* bare =
+      Place(UI::CreateScrollAreaNoBars(new CComponent("c", ""), false, -7, 80, ""), CRect(0, 300, 50, 50));
   EXPECT_EQ(bare->GetHorizontalPolicy(), 3);
   EXPECT_EQ(bare->GetVerticalPolicy(), 3);
   EXPECT_EQ(bare->GetMaximumSize(), CVec2f(-1, 80));
@@ -92,7 +93,8 @@ TEST_F(CompositeFactoryTest, AToggleGroupChecksItsFirstButtonSilentlyAndKeepsOne
   UI::ToggleButtonGroup* group = Place(UI::CreateToggleGroup("Day", "Night"), CRect(10, 10, 300, 40));
   std::vector<std::string> toggled;
   for (int i = 0; i < group->NumButtons(); ++i) {
-    group->GetButton(i)->ConnectToggled([&toggled, i](bool on) { toggled.push_back(std::to_string(i) + (on ? "+" : "-")); });
+    group->GetButton(i)->ConnectToggled(
+        [&toggled, i](bool on) { toggled.push_back(std::to_string(i) + (on ? "+" : "-")); });
   }
   Frame(m_frameTime);
   EXPECT_EQ(group->NumButtons(), 2);

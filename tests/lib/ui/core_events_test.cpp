@@ -77,8 +77,8 @@ TEST_F(CoreEventsTest, APressedComponentKeepsTheHoverAndHearsTheMouseLeaveAndCom
   MoveMouse(70, 50);
   ReleaseButton(70, 50);
   Core().ProcessEvents();
-  EXPECT_EQ(TakeLog(), (Log{"s:press@51,51 b0", "s:leave@51,51", "s:move@70,50", "s:release@70,50 b0",
-                            "s:leave@70,50", "other:enter@70,50"}));
+  EXPECT_EQ(TakeLog(), (Log{"s:press@51,51 b0", "s:leave@51,51", "s:move@70,50", "s:release@70,50 b0", "s:leave@70,50",
+                            "other:enter@70,50"}));
   EXPECT_EQ(Core().GetHoveredComponent(), Core().GetRootComponent()->GetComponentAt(70, 50));
 }
 
@@ -115,11 +115,13 @@ TEST_F(CoreEventsTest, DoubleClicksNeedOneButtonTwiceWithinHalfASecondAndFourPix
       {"first press", {{100000, 0, SDL_BUTTON_LEFT}}, 0},
       {"400 ms, 3 px", {{1000000, 10, SDL_BUTTON_LEFT}, {1400000, 13, SDL_BUTTON_LEFT}}, 1},
       {"a third press starts a new pair",
-       {{3000000, 10, SDL_BUTTON_LEFT}, {3100000, 10, SDL_BUTTON_LEFT}, {3200000, 10, SDL_BUTTON_LEFT}}, 1},
+       {{3000000, 10, SDL_BUTTON_LEFT}, {3100000, 10, SDL_BUTTON_LEFT}, {3200000, 10, SDL_BUTTON_LEFT}},
+       1},
       {"500 ms", {{5000000, 10, SDL_BUTTON_LEFT}, {5500000, 10, SDL_BUTTON_LEFT}}, 0},
       {"5 px", {{7000000, 10, SDL_BUTTON_LEFT}, {7100000, 15, SDL_BUTTON_LEFT}}, 0},
       {"a right press between",
-       {{9000000, 10, SDL_BUTTON_LEFT}, {9100000, 10, SDL_BUTTON_RIGHT}, {9200000, 10, SDL_BUTTON_LEFT}}, 0},
+       {{9000000, 10, SDL_BUTTON_LEFT}, {9100000, 10, SDL_BUTTON_RIGHT}, {9200000, 10, SDL_BUTTON_LEFT}},
+       0},
       {"middle", {{11000000, 10, SDL_BUTTON_MIDDLE}, {11100000, 10, SDL_BUTTON_MIDDLE}}, 1},
   };
   for (const Case& c : cases) {
@@ -177,10 +179,14 @@ TEST_F(CoreEventsTest, TheMouseStateHoldsWhichOfTheThreeMainButtonsAreDown) {
     std::vector<bool> down;
   } steps[] = {
       // Button 4 while no main button is down, and let go while all three are.
-      {true, 4, {false, false, false}},                 {true, SDL_BUTTON_LEFT, {true, false, false}},
-      {true, SDL_BUTTON_MIDDLE, {true, true, false}},   {true, SDL_BUTTON_RIGHT, {true, true, true}},
-      {false, 4, {true, true, true}},                   {false, SDL_BUTTON_LEFT, {false, true, true}},
-      {false, SDL_BUTTON_MIDDLE, {false, false, true}}, {false, SDL_BUTTON_RIGHT, {false, false, false}},
+      {true, 4, {false, false, false}},
+      {true, SDL_BUTTON_LEFT, {true, false, false}},
+      {true, SDL_BUTTON_MIDDLE, {true, true, false}},
+      {true, SDL_BUTTON_RIGHT, {true, true, true}},
+      {false, 4, {true, true, true}},
+      {false, SDL_BUTTON_LEFT, {false, true, true}},
+      {false, SDL_BUTTON_MIDDLE, {false, false, true}},
+      {false, SDL_BUTTON_RIGHT, {false, false, false}},
   };
   for (const auto& step : steps) {
     if (step.press) {

@@ -179,7 +179,7 @@ TEST_F(TooltipTimingTest, ATooltipShowsAfterHalfASecondAtRestAndTheNextAfterATwe
   EXPECT_EQ(At(501000), "");
   EXPECT_EQ(At(501001), "tip of a");
   EXPECT_EQ(Core().GetTooltip().GetPosition(), CVec2i(66, 66));  // 16 past the mouse
-  MoveMouse(55, 50);  // the same component: it stays where it is
+  MoveMouse(55, 50);                                             // the same component: it stays where it is
   EXPECT_EQ(At(502000), "tip of a");
   EXPECT_EQ(Core().GetTooltip().GetPosition(), CVec2i(66, 66));
   // Another component: the tooltip closes, the next one is quick.
@@ -215,9 +215,7 @@ TEST_F(TooltipTimingTest, AClickHidesTheTooltipUntilTheMouseMovesAgain) {
 
 class CoreRenderTest : public test_support::PlacedTest {
  protected:
-  CoreRenderTest() {
-    m_root->GetInstanceStyle().backgroundColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f);
-  }
+  CoreRenderTest() { m_root->GetInstanceStyle().backgroundColor = CVec4f(1.0f, 1.0f, 1.0f, 1.0f); }
 };
 
 TEST_F(CoreRenderTest, TheFadeDarkensTheWholeWindowInBlack) {

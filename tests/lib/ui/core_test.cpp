@@ -54,19 +54,23 @@ TEST_F(CoreTest, ALateRepeatingTimerRunsOnceAFrameUntilItHasCaughtUp) {
 TEST_F(CoreTest, AFinishedTimerIsErasedWithoutSkippingTheNext) {
   Core().AddTimer(m_root, Logging("once", false), 10);
   Core().AddTimer(m_root, Logging("next"), 10);
-  Core().AddTimer(m_root, [this] { m_log.push_back("wrapped"); }, 10, false);
+  Core().AddTimer(
+      m_root, [this] { m_log.push_back("wrapped"); }, 10, false);
   RunFrames({0, 10, 20, 30});
   EXPECT_EQ(m_log, (std::vector<std::string>{"once@10", "next@10", "wrapped", "next@20", "next@30"}));
 }
 
 TEST_F(CoreTest, ATimerMayAddAndRemoveTimersWhileTheTimersRun) {
   auto owner = std::make_unique<CComponent>("owner", "");
-  Core().AddTimer(nullptr, [&] {
-    m_log.push_back("first");
-    Core().RemoveTimers(owner.get());
-    Core().AddTimer(nullptr, Logging("added"), 0);
-    return false;
-  }, 0);
+  Core().AddTimer(
+      nullptr,
+      [&] {
+        m_log.push_back("first");
+        Core().RemoveTimers(owner.get());
+        Core().AddTimer(nullptr, Logging("added"), 0);
+        return false;
+      },
+      0);
   Core().AddTimer(owner.get(), Logging("removed"), 0);
   RunFrames({0, 5});
   EXPECT_EQ(m_log, (std::vector<std::string>{"first", "added@0", "added@5"}));
@@ -201,7 +205,8 @@ TEST_F(CoreDeathTest, RegistryMisuseAndASecondCoreAreBrokenInvariants) {
   EXPECT_DEATH((dup2(2, 1), Core().RemoveId("x", &b)), "Assertion `it->second == comp' failed");
   EXPECT_DEATH((dup2(2, 1), Core().AddId("", &b)), "Assertion `!id.empty\\(\\)' failed");
   EXPECT_DEATH((dup2(2, 1), Core().RemoveTag("t", &b)), "Assertion `it != m_tag2comps.end\\(\\)' failed");
-  EXPECT_DEATH((dup2(2, 1), CCore(UI::FONT_REGION_LATIN, "res/audio/effects/")), "Assertion `s_pCurrent == NULL' failed");
+  EXPECT_DEATH((dup2(2, 1), CCore(UI::FONT_REGION_LATIN, "res/audio/effects/")),
+               "Assertion `s_pCurrent == NULL' failed");
 }
 
 TEST_F(CoreTest, TheUiScaleIsPickedFromTheWindowSizeInQuarters) {

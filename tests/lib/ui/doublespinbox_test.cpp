@@ -66,7 +66,7 @@ TEST(DoubleSpinBoxDecimals, ComeFromTheStepInSinglePrecisionLimitedToSix) {
     double step;
     int decimals;
   };
-  const Case cases[] = {{0.1, 1},  {0.25, 1}, {1.0, 0},    {5.0, 0},    {0.001, 3},  {0.01, 2},
+  const Case cases[] = {{0.1, 1},  {0.25, 1}, {1.0, 0},       {5.0, 0},    {0.001, 3}, {0.01, 2},
                         {0.05, 2}, {1e-6, 6}, {0.0000001, 6}, {1e-300, 6}, {1e300, 0}, {1000.0, 0}};
   for (const Case& c : cases) EXPECT_EQ(UI::ComputeDecimals(c.step), c.decimals) << c.step;
 }

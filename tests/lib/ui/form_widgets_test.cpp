@@ -104,7 +104,8 @@ class FormWidgetsTest : public test_support::PlacedTest {
     std::vector<std::string> dump;
     auto add = [&dump](const std::string& name, const CRect& r) { dump.push_back(name + " " + ToString(r)); };
     add("button", m_button->GetRect());
-    for (int i = 0; i < m_group->NumButtons(); ++i) add("toggle " + std::to_string(i), m_group->GetButton(i)->GetRect());
+    for (int i = 0; i < m_group->NumButtons(); ++i)
+      add("toggle " + std::to_string(i), m_group->GetButton(i)->GetRect());
     add("slider", m_slider->GetRect());
     add("slider groove", m_slider->GetGeometry().groove);
     add("slider handle", m_slider->GetGeometry().handle);
@@ -174,8 +175,8 @@ TEST_F(FormWidgetsTest, ClicksDragsWheelTurnsAndKeysGiveTheirSignals) {
   TypeKey(SDLK_PAGEDOWN);
   TypeKey(SDLK_LEFT);  // at the minimum: handled, nothing fires
   NextFrame();
-  EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"slider 25", "slider 50", "slider 40", "slider 50", "slider 100",
-                                                     "slider 0"}));
+  EXPECT_EQ(TakeSignals(),
+            (std::vector<std::string>{"slider 25", "slider 50", "slider 40", "slider 50", "slider 100", "slider 0"}));
 
   // 2 in 0..3: "+" once, then it is disabled.
   ClickOn(m_spinBox->GetIncrementButton()->GetRect());

@@ -373,9 +373,9 @@ TEST(GameStyleSheet, CountsOfRulesNamesSlotsAndValues) {
   std::map<std::string, int> byWidget, byState, byShape, slotsSet, colors, textures;
   std::set<int> fontSizes;
   const std::map<std::string, CVec4f> recurring = {
-      {"white", MakeColor(255, 255, 255, 255)},    {"clear", MakeColor(0, 0, 0, 0)},
+      {"white", MakeColor(255, 255, 255, 255)},      {"clear", MakeColor(0, 0, 0, 0)},
       {"light grey", MakeColor(214, 214, 214, 255)}, {"accent", MakeColor(130, 155, 175, 255)},
-      {"grey", MakeColor(102, 102, 102, 255)},     {"muted blue", MakeColor(119, 144, 161, 255)}};
+      {"grey", MakeColor(102, 102, 102, 255)},       {"muted blue", MakeColor(119, 144, 161, 255)}};
   for (int order = 1; order <= 345; ++order) {
     const ClassRule& rule = sheet.Rule(order);
     ASSERT_EQ(rule.levels.size(), 1u);
@@ -406,12 +406,25 @@ TEST(GameStyleSheet, CountsOfRulesNamesSlotsAndValues) {
   }
 
   EXPECT_EQ(names.size(), 132u);
-  EXPECT_EQ(byWidget, (std::map<std::string, int>{
-                          {"any", 159},         {"TextView", 75},     {"ImageView", 27},      {"Button", 22},
-                          {"ToggleButton", 12}, {"CheckBox", 9},      {"Table", 8},           {"CTextInputField", 6},
-                          {"List", 4},          {"DoubleSpinBox", 4}, {"ScrollBar", 4},       {"LayeredImageView", 3},
-                          {"Slider", 3},        {"ScrollArea", 2},    {"Window", 2},          {"CLabel", 2},
-                          {"GradientLegend", 1}, {"SpinBox", 1},      {"CComponent", 1}}));
+  EXPECT_EQ(byWidget, (std::map<std::string, int>{{"any", 159},
+                                                  {"TextView", 75},
+                                                  {"ImageView", 27},
+                                                  {"Button", 22},
+                                                  {"ToggleButton", 12},
+                                                  {"CheckBox", 9},
+                                                  {"Table", 8},
+                                                  {"CTextInputField", 6},
+                                                  {"List", 4},
+                                                  {"DoubleSpinBox", 4},
+                                                  {"ScrollBar", 4},
+                                                  {"LayeredImageView", 3},
+                                                  {"Slider", 3},
+                                                  {"ScrollArea", 2},
+                                                  {"Window", 2},
+                                                  {"CLabel", 2},
+                                                  {"GradientLegend", 1},
+                                                  {"SpinBox", 1},
+                                                  {"CComponent", 1}}));
   EXPECT_EQ(byState, (std::map<std::string, int>{{":active", 77}, {":hover", 61}, {":disabled", 46}, {"none", 161}}));
   EXPECT_EQ(byShape, (std::map<std::string, int>{{"1", 141},
                                                  {"1 and a state", 173},
@@ -419,11 +432,19 @@ TEST(GameStyleSheet, CountsOfRulesNamesSlotsAndValues) {
                                                  {"2 and a state", 4},
                                                  {"0", 7},
                                                  {"0 and a state", 7}}));
-  EXPECT_EQ(slotsSet, (std::map<std::string, int>{
-                          {"color", 243},         {"backgroundColor", 190}, {"secondaryColor", 72}, {"padding", 55},
-                          {"borderColor", 48},    {"tertiaryColor", 36},    {"borderWidths", 36},   {"fontSize", 20},
-                          {"backgroundImage", 17}, {"frameImage", 11},      {"frameExtents", 11},   {"font", 6},
-                          {"spacing", 1}}));
+  EXPECT_EQ(slotsSet, (std::map<std::string, int>{{"color", 243},
+                                                  {"backgroundColor", 190},
+                                                  {"secondaryColor", 72},
+                                                  {"padding", 55},
+                                                  {"borderColor", 48},
+                                                  {"tertiaryColor", 36},
+                                                  {"borderWidths", 36},
+                                                  {"fontSize", 20},
+                                                  {"backgroundImage", 17},
+                                                  {"frameImage", 11},
+                                                  {"frameExtents", 11},
+                                                  {"font", 6},
+                                                  {"spacing", 1}}));
   EXPECT_EQ(fontSizes, (std::set<int>{12, 14, 16, 20, 22, 26}));
   EXPECT_EQ(colors, (std::map<std::string, int>{{"white", 114},
                                                 {"clear", 67},
@@ -456,8 +477,12 @@ TEST(GameStyleSheet, TitlesTakeTheBoldFontOfTheRegion) {
     }
     const std::string& bold = rep.GetBoldFontName();
     const std::string& regular = rep.GetRegularFontName();
-    EXPECT_EQ(fonts, (std::map<int, std::string>{
-                         {143, bold}, {159, bold}, {275, regular}, {276, regular}, {343, bold}, {344, bold}}));
+    EXPECT_EQ(fonts, (std::map<int, std::string>{{143, bold},
+                                                 {159, bold},
+                                                 {275, regular},
+                                                 {276, regular},
+                                                 {343, bold},
+                                                 {344, bold}}));
   }
 }
 

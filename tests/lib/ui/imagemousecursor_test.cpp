@@ -14,8 +14,8 @@ using UI::CImageMouseCursor;
 // The RGBA bytes of a surface's pixel (x, y), y from the top.
 std::array<std::uint8_t, 4> SurfacePixel(const SDL_Surface& surface, int x, int y) {
   std::array<std::uint8_t, 4> rgba{};
-  const auto* pixel = static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch +
-                      x * surface.format->BytesPerPixel;
+  const auto* pixel =
+      static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch + x * surface.format->BytesPerPixel;
   Uint32 value = 0;
   std::memcpy(&value, pixel, surface.format->BytesPerPixel);
   SDL_GetRGBA(value, surface.format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
@@ -46,8 +46,7 @@ TEST_F(CursorSurfacesTest, DoubleSizeFileIsHalvedForTheNormalCursor) {
 }
 
 TEST_F(CursorSurfacesTest, WithoutADoubleSizeFileTheImageIsScaledUpAlphaAndAll) {
-  const UI::CursorSurfaces surfaces =
-      UI::LoadCursorSurfaces(tex_load::GetTexturePath() + "ui/cursors/default.tga");
+  const UI::CursorSurfaces surfaces = UI::LoadCursorSurfaces(tex_load::GetTexturePath() + "ui/cursors/default.tga");
   ASSERT_NE(surfaces.normal, nullptr);
   ASSERT_NE(surfaces.doubleSize, nullptr);
   ASSERT_EQ(surfaces.normal->w, 32);

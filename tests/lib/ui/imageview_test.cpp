@@ -25,10 +25,10 @@ const Rgba kBlue{0, 0, 255, 255};
 const Rgba kGreen{0, 255, 0, 255};
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kNothing{0, 0, 0, 0};
-const char* const kChecker = "ui/test/checker.tga";            // 32 x 32, 8-pixel cells of red and blue
-const char* const kMask = "ui/test/checker_mask.tga";          // the same of 255 and 0, one byte per pixel
-const char* const kWide = "ui/test/wide_checker.tga";          // 64 x 32, 16-pixel cells of red and blue
-const char* const kGreenImage = "ui/test/cursor.tga";          // 8 x 8, shown from its green @2x file
+const char* const kChecker = "ui/test/checker.tga";    // 32 x 32, 8-pixel cells of red and blue
+const char* const kMask = "ui/test/checker_mask.tga";  // the same of 255 and 0, one byte per pixel
+const char* const kWide = "ui/test/wide_checker.tga";  // 64 x 32, 16-pixel cells of red and blue
+const char* const kGreenImage = "ui/test/cursor.tga";  // 8 x 8, shown from its green @2x file
 
 // The colour of a checker at image pixel (x, y), y from the top: red in the
 // bottom-left cell.
@@ -175,8 +175,8 @@ TEST_F(ImageViewTest, ALayeredViewPicksEachLayersImageByStateAndDrawsLayerZeroOn
 }
 
 TEST_F(ImageViewTest, ACutLayerKeepsItsCornersAtTheirSizeAndSetImagesSwapsALayer) {
-  auto* view = White(Place(new LayeredImageView({kChecker}, {}, {}, {0, 8, 24, 32}, {0, 8, 24, 32}),
-                           CRect(0, 0, 100, 100)));
+  auto* view =
+      White(Place(new LayeredImageView({kChecker}, {}, {}, {0, 8, 24, 32}, {0, 8, 24, 32}), CRect(0, 0, 100, 100)));
   EXPECT_EQ(view->GetStyleClasses(), (std::vector<std::string>{"color-image"}));
   DrawFrame();
   ExpectPixel(Pixel(4, 4), CheckerAt(4, 4, 8, 32), "corner cell");

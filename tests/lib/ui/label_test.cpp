@@ -34,9 +34,9 @@ TEST(LabelTextX, AlignmentPlacesTheBlockAndAnOverflowingLeftTextPingPongs) {
     int x;
   };
   const Case cases[] = {
-      {0, 100, 60, 0, 1},     {1, 100, 60, 0, 20},    {2, 100, 60, 0, 40},    {1, 100, 150, 7, -25},
-      {2, 100, 150, 7, -50},  {0, 100, 150, 0, -49},  {0, 100, 150, 5, -49},  {0, 100, 150, 30, -24},
-      {0, 100, 150, 55, 1},   {0, 100, 150, 65, 1},   {0, 100, 150, 90, -24}, {0, 100, 150, 119, -49},
+      {0, 100, 60, 0, 1},      {1, 100, 60, 0, 20},   {2, 100, 60, 0, 40},    {1, 100, 150, 7, -25},
+      {2, 100, 150, 7, -50},   {0, 100, 150, 0, -49}, {0, 100, 150, 5, -49},  {0, 100, 150, 30, -24},
+      {0, 100, 150, 55, 1},    {0, 100, 150, 65, 1},  {0, 100, 150, 90, -24}, {0, 100, 150, 119, -49},
       {0, 100, 150, 120, -49}, {0, 100, 150, 175, 1}, {0, 99, 100, 0, 0},     {0, 100, 100, 3, 1},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,9 @@ TEST_F(LabelTest, ALabelPrefersItsWidestLinePlusTwoByItsLinesPlusTwo) {
 
 TEST_F(LabelTest, ALiveLabelShowsItsPrefixAndTheFunctionsTextAtEachStep) {
   int speed = 3;
-  auto* label = Place(new CLabel("Speed: ", [&] { return std::to_string(speed) + " km/h"; }, 0), CRect(0, 0, 200, 30));
+  auto* label = Place(new CLabel(
+                          "Speed: ", [&] { return std::to_string(speed) + " km/h"; }, 0),
+                      CRect(0, 0, 200, 30));
   EXPECT_EQ(label->GetText(), "");
   Frame(0);
   EXPECT_EQ(label->GetText(), "Speed: 3 km/h");
@@ -79,7 +81,7 @@ TEST_F(LabelTest, AnOverflowingLabelScrollsOnTheSharedClockAndLinesStackFromTheM
   const std::string text = "a text that is much too wide for its label";
   const CVec4f white(1.0f, 1.0f, 1.0f, 1.0f);
   auto* label = Place(new CLabel(text, 0), CRect(0, 0, 100, 30));
-  label->SetMaximumSize(CVec2i(100, -1));  // narrower than its text
+  label->SetMaximumSize(CVec2i(100, -1));                               // narrower than its text
   auto* reference = Place(new CLabel(text, 0), CRect(0, 40, 400, 30));  // wide enough: at x 1
   auto* lines = Place(new CLabel("one\ntwo\nthree", 1), CRect(200, 0, 100, 60));
   for (UI::CComponent* comp : {static_cast<UI::CComponent*>(label), static_cast<UI::CComponent*>(reference),

@@ -103,7 +103,8 @@ TEST_F(MarkupTextViewTest, PiecesAreNumberedLineByLine) {
   const int width = WidthFor("ab cd ef");
   TextView* view = Show("[link=a]ab[/link] [link=b]cd[/link] ef [link=c]gh[/link]", width);
   ASSERT_EQ(view->GetLines(), (std::vector<std::string>{"ab cd ef", "gh"}));
-  ExpectSameRects(view->GetLinkRects(), ExpectedRects(view->GetLines(), {{CVec2i(0, 2), CVec2i(3, 2)}, {CVec2i(0, 2)}}));
+  ExpectSameRects(view->GetLinkRects(),
+                  ExpectedRects(view->GetLines(), {{CVec2i(0, 2), CVec2i(3, 2)}, {CVec2i(0, 2)}}));
   ClickLink(view, 2);
   ClickLink(view, 1);
   EXPECT_EQ(m_clicked, (std::vector<std::string>{"c", "b"}));
@@ -158,7 +159,8 @@ using MarkupTextViewDeathTest = MarkupTextViewTest;
 
 TEST_F(MarkupTextViewDeathTest, AnEmptyLinkNeedsALinkTextFunctionThatAnswers) {
   EXPECT_DEATH((dup2(2, 1), Show("[link=a][/link]", 200)), "linkTextFn");
-  EXPECT_DEATH((dup2(2, 1), Show("[link=a][/link]", 200, [](const std::string&) { return std::string(); })), "!name.empty\\(\\)");
+  EXPECT_DEATH((dup2(2, 1), Show("[link=a][/link]", 200, [](const std::string&) { return std::string(); })),
+               "!name.empty\\(\\)");
 }
 
 }  // namespace

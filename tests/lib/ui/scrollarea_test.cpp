@@ -217,7 +217,7 @@ TEST_F(ScrollBarTest, IsInvertedWithScaledStepsAndAHandleNoShorterThanItsImage) 
   EXPECT_EQ(m_bar->GetPageStep(), 100);
   ASSERT_EQ(Track(), CRect(10, 25, 16, 70));
   EXPECT_EQ(m_bar->GetHandleRect(), CRect(10, 25, 16, 35));  // a page of 100 in 200: half
-  m_bar->SetMaximum(900);  // a page of 100 in 1000: 7, raised to 16
+  m_bar->SetMaximum(900);                                    // a page of 100 in 1000: 7, raised to 16
   EXPECT_EQ(m_bar->GetHandleRect(), CRect(10, 25, 16, 16));
   m_bar->SetValue(900, false);
   EXPECT_EQ(m_bar->GetHandleRect(), CRect(10, 25 + 70 - 16, 16, 16));

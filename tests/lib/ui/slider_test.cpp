@@ -84,16 +84,16 @@ TEST_F(SliderTest, APressOnTheGrooveJumpsThereAndDragsFromThere) {
   // Groove 16..203 for 0..100: x 110 is 50 (93.5 rounds up).
   MoveMouse(110, 19);
   PressButton(110, 19);
-  MoveMouse(129, 25);   // 19 pixels on: 60
-  MoveMouse(400, 25);   // beyond the groove: 100
+  MoveMouse(129, 25);  // 19 pixels on: 60
+  MoveMouse(400, 25);  // beyond the groove: 100
   ReleaseButton(400, 25);
-  MoveMouse(50, 19);    // no longer dragging
+  MoveMouse(50, 19);  // no longer dragging
   Core().ProcessEvents();
   EXPECT_EQ(TakeValues(), (std::vector<std::string>{"50", "60", "100"}));
   EXPECT_FALSE(slider->IsDragging());
   // A press on the handle does not move it; the drag keeps the pointer's offset.
   NextFrame();
-  MoveMouse(199, 19);   // the handle spans 197..208, its centre 203
+  MoveMouse(199, 19);  // the handle spans 197..208, its centre 203
   PressButton(199, 19);
   MoveMouse(105, 19);   // the centre to 203 - 94 = 109: 49.7 rounds to 50
   MoveMouse(-500, 19);  // beyond the start: 0
@@ -169,7 +169,7 @@ TEST_F(SliderTest, Slider2MovesOverItsTrackAndResetsOnItsHandle) {
   field->SetSingleStep(CVec2i(0, 500));
   EXPECT_EQ(field->GetSingleStep(), CVec2i(1, 101));
 
-  MoveMouse(66, 41);   // (50, 25) rounded: 49.5 and 25.25
+  MoveMouse(66, 41);  // (50, 25) rounded: 49.5 and 25.25
   PressButton(66, 41);
   MoveMouse(76, 31);
   MoveMouse(500, -500);

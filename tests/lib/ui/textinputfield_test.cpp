@@ -52,7 +52,10 @@ const int kShift = KMOD_LSHIFT;
 const int kCtrl = KMOD_LCTRL;
 
 TEST_F(TextInputFieldTest, PositionsCountCodePoints) {
-  m_field->SetText("a\xC3\xA9\xE2\x82\xAC" "b", false);  // a, e acute, euro, b: 7 bytes
+  m_field->SetText(
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b",
+      false);  // a, e acute, euro, b: 7 bytes
   EXPECT_EQ(m_field->GetCursorPos(), 4);
   Keys({{SDLK_BACKSPACE, 0}});
   EXPECT_EQ(m_field->GetText(), "a\xC3\xA9\xE2\x82\xAC");
@@ -73,11 +76,16 @@ TEST_F(TextInputFieldTest, ShiftSelectsAndArrowsCollapseTheSelectionToItsEnds) {
     int anchor;
   };
   const Step steps[] = {
-      {{{SDLK_HOME, kShift}}, 0, 5},          {{{SDLK_LEFT, 0}}, 0, 0},
-      {{{SDLK_RIGHT, kShift}, {SDLK_RIGHT, kShift}}, 2, 0}, {{{SDLK_RIGHT, 0}}, 2, 2},
-      {{{SDLK_LEFT, kShift}}, 1, 2},          {{{SDLK_RIGHT, 0}}, 2, 2},
-      {{{SDLK_END, kShift}}, 5, 2},           {{{SDLK_LEFT, 0}}, 2, 2},
-      {{{SDLK_END, 0}, {SDLK_RIGHT, 0}}, 5, 5}, {{{SDLK_HOME, 0}, {SDLK_LEFT, kShift}}, 0, 0},
+      {{{SDLK_HOME, kShift}}, 0, 5},
+      {{{SDLK_LEFT, 0}}, 0, 0},
+      {{{SDLK_RIGHT, kShift}, {SDLK_RIGHT, kShift}}, 2, 0},
+      {{{SDLK_RIGHT, 0}}, 2, 2},
+      {{{SDLK_LEFT, kShift}}, 1, 2},
+      {{{SDLK_RIGHT, 0}}, 2, 2},
+      {{{SDLK_END, kShift}}, 5, 2},
+      {{{SDLK_LEFT, 0}}, 2, 2},
+      {{{SDLK_END, 0}, {SDLK_RIGHT, 0}}, 5, 5},
+      {{{SDLK_HOME, 0}, {SDLK_LEFT, kShift}}, 0, 0},
   };
   int i = 0;
   for (const Step& step : steps) {
@@ -124,7 +132,7 @@ TEST_F(TextInputFieldTest, AnInsertionBeyondTheMaximumLengthKeepsTheTextAndTheSe
   m_field->SetMaxLength(5);
   m_field->SetText("abcde", false);
   Keys({{SDLK_LEFT, 0}, {SDLK_LEFT, kShift}, {SDLK_LEFT, kShift}, {SDLK_LEFT, kShift}});  // "bcd"
-  Type("wxyz");  // 2 kept + 4 > 5
+  Type("wxyz");                                                                           // 2 kept + 4 > 5
   EXPECT_EQ(m_field->GetText(), "abcde");
   EXPECT_EQ(m_field->GetCursorPos(), 1);
   EXPECT_EQ(m_field->GetAnchorPos(), 4);
@@ -206,8 +214,8 @@ TEST_F(TextInputFieldTest, TheMousePlacesTheCursorSelectsByDraggingAndAllOnADoub
   };
   // Left of the text in the field's padding, on the first character, on a
   // boundary, far beyond the last.
-  for (const Case& c : {Case{BoundaryX(0) - 1, 0}, Case{BoundaryX(0) + 1, 0}, Case{BoundaryX(3), 3},
-                        Case{BoundaryX(6) + 30, 6}}) {
+  for (const Case& c :
+       {Case{BoundaryX(0) - 1, 0}, Case{BoundaryX(0) + 1, 0}, Case{BoundaryX(3), 3}, Case{BoundaryX(6) + 30, 6}}) {
     MoveMouse(c.x, y);
     Click(c.x, y);
     Frame(m_time += 1000000);

@@ -93,8 +93,8 @@ TEST_F(ToggleButtonTest, AGroupKeepsAtMostOneCheckedAndNotifiesTheOthersAsAsked)
   struct Case {
     bool keepOneChecked;
     bool notifyOthers;
-    std::vector<std::string> checkingB;     // after a was checked
-    std::vector<std::string> uncheckingB;   // clicking the checked b
+    std::vector<std::string> checkingB;    // after a was checked
+    std::vector<std::string> uncheckingB;  // clicking the checked b
     int checkedAfterUnchecking;
   };
   const Case cases[] = {

@@ -40,7 +40,8 @@ TEST_F(TooltipTest, ThePositionPlacesTheBoxAroundTheAnchor) {
     int dx;  // in units of the width, halved where 1
     int dy;
   };
-  for (const Case& c : {Case{1, -2, -1}, Case{2, 0, -1}, Case{3, -1, 0}, Case{4, -1, -2}, Case{0, 0, 0}, Case{9, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, -2, -1}, Case{2, 0, -1}, Case{3, -1, 0}, Case{4, -1, -2}, Case{0, 0, 0}, Case{9, 0, 0}}) {
     m_tooltip.Hide();
     m_tooltip.Show(200, 150, "tip", c.position);
     const int w = Width();

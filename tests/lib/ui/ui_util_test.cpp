@@ -168,7 +168,8 @@ TEST_F(UiUtilComponentTest, APressableComponentIsActiveFromAPressInsideToTheNext
   CComponent comp("comp", "");
   comp.SetGeometry(CRect(0, 0, 20, 20));
   std::vector<std::string> calls;
-  UI::MakePressable(&comp, [&] { calls.push_back("press"); }, [&] { calls.push_back("release"); });
+  UI::MakePressable(
+      &comp, [&] { calls.push_back("press"); }, [&] { calls.push_back("release"); });
   EXPECT_TRUE(comp.GetComponentFlag(UI::SHOW_HOVER));
   EXPECT_TRUE(comp.GetComponentFlag(UI::ACTIVE_ONLY_WHEN_HOVERED));
   auto send = [&](int type, int x, int button) {
@@ -212,7 +213,8 @@ TEST_F(UiUtilComponentTest, ComponentTextIsDrawnInsideTheContentRectangleInTheTe
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   Renderer().Clear();
   Renderer().Prepare(CRect(0, 0, 300, 200), 200);
-  const int advance = UI::DrawComponentText(Renderer().GetTextRenderer(), "Hello", 0, 0, &comp, Renderer().GetProjection());
+  const int advance =
+      UI::DrawComponentText(Renderer().GetTextRenderer(), "Hello", 0, 0, &comp, Renderer().GetProjection());
   Renderer().Finish();
   EXPECT_EQ(advance, static_cast<int>(std::ceil(UI::GetFont(&comp)->Advance("Hello"))));
   // Lit only right of and below the content rectangle's corner (50, 50), in green.

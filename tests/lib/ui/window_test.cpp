@@ -39,7 +39,9 @@ class WindowTest : public test_support::PlacedTest {
     const CRect& r = comp->GetRect();
     return CVec2i(r.x + r.width / 2, r.y + r.height / 2);
   }
-  static CVec2i ContentCentre(const Window* window) { return Centre(static_cast<const CComponent*>(window->GetContent())); }
+  static CVec2i ContentCentre(const Window* window) {
+    return Centre(static_cast<const CComponent*>(window->GetContent()));
+  }
   void Press(const CVec2i& p) {
     MoveMouse(p.x, p.y);
     PressButton(p.x, p.y);
@@ -72,8 +74,8 @@ TEST_F(WindowTest, TheTreeIsBuiltInDrawingOrder) {
   EXPECT_EQ(window->GetName(), "Window");
   std::vector<std::string> names;
   for (const CComponent* child : window->GetChildren()) names.push_back(child->GetName());
-  EXPECT_EQ(names, (std::vector<std::string>{"window-background-base", "ImageView", "ImageView", "wrap",
-                                             "ContentView", "window-background-edges"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"window-background-base", "ImageView", "ImageView", "wrap", "ContentView",
+                                             "window-background-edges"}));
   const UI::StyleSheet& base = window->GetChild(0)->GetInstanceStyle();
   EXPECT_EQ(base.backgroundImage.Get(), UI::NinePatch("ui/window_base.tga", {0, 0, 32, 32}, {0, 32, 32, 64}));
   EXPECT_EQ(static_cast<UI::ImageView*>(window->GetChild(1))->GetImage(), "ui/window_clouds.tga");
@@ -210,8 +212,8 @@ TEST_F(WindowTest, ADragFollowsTheMouseAndSnapsWithinTwelvePixelsOfAnEdge) {
     int x;         // where the drag would put the left edge
     int expected;  // where it goes
   };
-  const Case cases[] = {{12, 0}, {13, 13}, {1, 0}, {-50, -50}, {right - 12, right}, {right - 13, right - 13},
-                        {right + 40, right + 40}};
+  const Case cases[] = {
+      {12, 0}, {13, 13}, {1, 0}, {-50, -50}, {right - 12, right}, {right - 13, right - 13}, {right + 40, right + 40}};
   for (const Case& c : cases) {
     const CRect before = window->GetLayoutRect();
     const CVec2i from = ContentCentre(window);

@@ -36,7 +36,6 @@ class WindowContainerTest : public test_support::PlacedTest {
     const CRect r = layout->GetItemRect(UI::FindItemIndex(layout, window));
     return CVec2i(r.x, r.y);
   }
-
 };
 
 TEST_F(WindowContainerTest, AWindowGoesNearTheMouseOrToTheNearestFreeGridCell) {
@@ -46,9 +45,9 @@ TEST_F(WindowContainerTest, AWindowGoesNearTheMouseOrToTheNearestFreeGridCell) {
     CVec2i expected;
   };
   const Case cases[] = {
-      {{500, 400}, {200, 100}, {400, 292}},  // just above the mouse, centred on it
-      {{50, 50}, {200, 100}, {8, 36}},       // (0, 0) covers the top-left corner: the grid
-      {{1000, 700}, {200, 100}, {808, 436}},  // the bottom band is reserved
+      {{500, 400}, {200, 100}, {400, 292}},      // just above the mouse, centred on it
+      {{50, 50}, {200, 100}, {8, 36}},           // (0, 0) covers the top-left corner: the grid
+      {{1000, 700}, {200, 100}, {808, 436}},     // the bottom band is reserved
       {{500, 400}, {2000, 1000}, {-488, -116}},  // no room at all: the centre
   };
   WindowContainer* container = MakeContainer(CRect(0, 0, 1024, 768));
@@ -120,12 +119,12 @@ TEST_F(WindowContainerTest, AResizeKeepsTheDistanceToTheNearerEdgesAndSixteenPix
     CVec2i expected;
   };
   const Case cases[] = {
-      {{800, 600}, {1000, 600}, {600, 100, 150, 100}, {800, 100}},   // right half follows the right edge
-      {{800, 600}, {1000, 600}, {100, 100, 150, 100}, {100, 100}},   // left half stays
-      {{2000, 600}, {800, 600}, {850, 100, 200, 100}, {784, 100}},   // kept 16 pixels inside
-      {{800, 600}, {800, 400}, {100, 450, 150, 100}, {100, 250}},    // bottom half follows the bottom
+      {{800, 600}, {1000, 600}, {600, 100, 150, 100}, {800, 100}},     // right half follows the right edge
+      {{800, 600}, {1000, 600}, {100, 100, 150, 100}, {100, 100}},     // left half stays
+      {{2000, 600}, {800, 600}, {850, 100, 200, 100}, {784, 100}},     // kept 16 pixels inside
+      {{800, 600}, {800, 400}, {100, 450, 150, 100}, {100, 250}},      // bottom half follows the bottom
       {{800, 600}, {800, 600}, {-300, -300, 150, 100}, {-300, -300}},  // no resize, no move
-      {{800, 600}, {700, 600}, {-300, 100, 150, 100}, {-134, 100}},  // pulled back in
+      {{800, 600}, {700, 600}, {-300, 100, 150, 100}, {-134, 100}},    // pulled back in
   };
   for (const Case& c : cases) {
     WindowContainer* container = MakeContainer(CRect(0, 0, c.oldSize.x, c.oldSize.y));

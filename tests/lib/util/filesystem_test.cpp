@@ -95,8 +95,9 @@ TEST_F(FileSystemTest, FileCacheAnswersFirstWithTheLaterModWinning) {
     const char* path;
     Mod mod;
   };
-  for (const Case& c : {Case{"res/a.tga", "mods/foo_2/res/a.tga", kFoo}, Case{"res/d.tga", "dlcs/dlc1_1/res/d.tga", kDlc},
-                        Case{"res/g/b.tga", "res/g/b.tga", kNoMod}, Case{"res/g", "res/g", kNoMod}}) {
+  for (const Case& c :
+       {Case{"res/a.tga", "mods/foo_2/res/a.tga", kFoo}, Case{"res/d.tga", "dlcs/dlc1_1/res/d.tga", kDlc},
+        Case{"res/g/b.tga", "res/g/b.tga", kNoMod}, Case{"res/g", "res/g", kNoMod}}) {
     Mod mod = kFoo;
     EXPECT_EQ(fs.Resolve(c.name, false, &mod), c.path) << c.name;
     EXPECT_EQ(mod, c.mod) << c.name;

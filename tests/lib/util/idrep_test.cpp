@@ -131,7 +131,8 @@ TEST(IdRepDeathTest, BrokenPreconditionsAreAssertions) {
   IdRep<int> rep;
   rep.Add("a", 1);
   EXPECT_DEATH((StdoutToStderr(), rep.Add("", 1)), "Assertion `!name.empty\\(\\)' failed.");
-  EXPECT_DEATH((StdoutToStderr(), rep.Add("a", 2)), "Assertion `m_name2id.find\\(name\\) == m_name2id.end\\(\\)' failed.");
+  EXPECT_DEATH((StdoutToStderr(), rep.Add("a", 2)),
+               "Assertion `m_name2id.find\\(name\\) == m_name2id.end\\(\\)' failed.");
   EXPECT_DEATH((StdoutToStderr(), rep.GetId("b")), "Assertion `it != m_name2id.end\\(\\)' failed.");
   EXPECT_DEATH((StdoutToStderr(), rep.Add("b", -1, 1)), "Assertion `id >= 0' failed.");
   EXPECT_DEATH((StdoutToStderr(), rep.Add("b", 0, 1)),

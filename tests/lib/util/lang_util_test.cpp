@@ -40,9 +40,9 @@ TEST(LangUtil, FormatsNumbersWithTheLocalesSeparators) {
 TEST(LangUtil, FormatShortNumberUsesTheGlobalLocale) {
   lang_util::SetLocale(EnUs());
   const std::pair<double, const char*> cases[] = {
-      {950, "950"},          {999, "999"},          {1000, "1.00 K"},      {1500, "1.50 K"},
-      {-1500, "-1.50 K"},    {25000, "25.0 K"},     {3000000, "3.00 M"},   {5e12, "5,000 B"},
-      {999999, "1,000 K"},   {0, "0.00"},           {12.345, "12.3"},
+      {950, "950"},        {999, "999"},      {1000, "1.00 K"},    {1500, "1.50 K"},
+      {-1500, "-1.50 K"},  {25000, "25.0 K"}, {3000000, "3.00 M"}, {5e12, "5,000 B"},
+      {999999, "1,000 K"}, {0, "0.00"},       {12.345, "12.3"},
   };
   for (const auto& c : cases) EXPECT_EQ(lang_util::FormatShortNumber(c.first), c.second) << c.first;
 }
@@ -80,7 +80,7 @@ TEST(LangUtil, GetNumberReadsTheTrailingDigits) {
 
 TEST(LangUtil, FormatsDatesInEachStyle) {
   const date day(2023, 11, 14);
-  const char* expected[] = {"11/14/23", "Nov 14, 2023", "November 14, 2023", "Tuesday, November 14, 2023",
+  const char* expected[] = {"11/14/23",   "Nov 14, 2023", "November 14, 2023", "Tuesday, November 14, 2023",
                             "2023-11-14", "Nov 14, 2023"};
   for (int style = 0; style < 6; ++style) EXPECT_EQ(lang_util::FormatDate(day, style, EnUs()), expected[style]);
   EXPECT_EQ(lang_util::FormatDate(date(2001, 2, 3), 4, EnUs()), "2001-02-03");
@@ -90,19 +90,24 @@ TEST(LangUtil, FormatsDatesInEachStyle) {
 
 TEST(LangUtil, FormatsTimesAndTimestampsRelativeToNow) {
   // ICU's English time display puts a narrow no-break space (U+202F) before AM/PM.
-  EXPECT_EQ(lang_util::FormatTime(LocalTime(2023, 11, 14, 14, 5, 9), EnUs()), "2:05:09\xE2\x80\xAF" "PM");
+  EXPECT_EQ(lang_util::FormatTime(LocalTime(2023, 11, 14, 14, 5, 9), EnUs()),
+            "2:05:09\xE2\x80\xAF"
+            "PM");
   const std::time_t now = LocalTime(2023, 11, 14, 10, 0, 0);
   EXPECT_EQ(lang_util::FormatTimestamp(LocalTime(2023, 11, 14, 8, 30, 0), now, EnUs()),
-            "Today, 8:30:00\xE2\x80\xAF" "AM");
+            "Today, 8:30:00\xE2\x80\xAF"
+            "AM");
   EXPECT_EQ(lang_util::FormatTimestamp(LocalTime(2023, 11, 13, 23, 50, 0), now, EnUs()),
-            "Yesterday, 11:50:00\xE2\x80\xAF" "PM");
+            "Yesterday, 11:50:00\xE2\x80\xAF"
+            "PM");
   EXPECT_EQ(lang_util::FormatTimestamp(LocalTime(2023, 11, 12, 23, 50, 0), now, EnUs()),
-            "Nov 12, 2023, 11:50:00\xE2\x80\xAF" "PM");
+            "Nov 12, 2023, 11:50:00\xE2\x80\xAF"
+            "PM");
 }
 
 TEST(LangUtil, FormatsSpansAndDurations) {
   const std::tuple<date, date, const char*> spans[] = {
-      {date(2021, 1, 31), date(2021, 2, 28), "0 months"}, {date(2021, 1, 15), date(2021, 2, 15), "1 month"},
+      {date(2021, 1, 31), date(2021, 2, 28), "0 months"},   {date(2021, 1, 15), date(2021, 2, 15), "1 month"},
       {date(2021, 1, 15), date(2021, 12, 14), "10 months"}, {date(2000, 3, 15), date(2001, 3, 15), "1 year"},
       {date(2000, 1, 1), date(2001, 12, 1), "1 year"},      {date(2000, 1, 1), date(2002, 1, 1), "2 years"},
   };
@@ -110,8 +115,12 @@ TEST(LangUtil, FormatsSpansAndDurations) {
     EXPECT_EQ(lang_util::FormatDateSpan(std::get<0>(s), std::get<1>(s)), std::get<2>(s)) << std::get<2>(s);
   }
   const std::tuple<int, const char*, const char*> durations[] = {
-      {0, "0 s", "0 s"},          {150, "150 s", "150 s"},          {151, "2 min 31 s", "3 min"},
-      {209, "3 min 29 s", "3 min"}, {210, "3 min 30 s", "4 min"},   {3600, "60 min 0 s", "60 min"},
+      {0, "0 s", "0 s"},
+      {150, "150 s", "150 s"},
+      {151, "2 min 31 s", "3 min"},
+      {209, "3 min 29 s", "3 min"},
+      {210, "3 min 30 s", "4 min"},
+      {3600, "60 min 0 s", "60 min"},
   };
   for (const auto& d : durations) {
     EXPECT_EQ(lang_util::FormatDuration(std::get<0>(d)), std::get<1>(d));
@@ -123,19 +132,22 @@ TEST(LangUtil, ComparisonsIgnoreCaseAndAccents) {
   using Compare = bool (*)(const std::string&, const std::string&, const std::locale&);
   const Compare starts = lang_util::StartsWith, ends = lang_util::EndsWith, contains = lang_util::Contains;
   const std::tuple<Compare, const char*, const char*, bool> cases[] = {
-      {starts, "Apple", "ap", true},        {starts, "\xC3\x89lan", "el", true},
-      {starts, "anything", "", true},       {starts, "", "", true},
-      {starts, "ap", "Apple", false},       {starts, "Banana", "ap", false},
-      {ends, "Caf\xC3\xA9", "FE", true},    {ends, "x", "", true},
-      {ends, "fe", "cafe", false},          {contains, "Big \xC3\x89lan Tram", "ELAN", true},
-      {contains, "abc", "", true},          {contains, "abc", "x", false},
+      {starts, "Apple", "ap", true},     {starts, "\xC3\x89lan", "el", true},
+      {starts, "anything", "", true},    {starts, "", "", true},
+      {starts, "ap", "Apple", false},    {starts, "Banana", "ap", false},
+      {ends, "Caf\xC3\xA9", "FE", true}, {ends, "x", "", true},
+      {ends, "fe", "cafe", false},       {contains, "Big \xC3\x89lan Tram", "ELAN", true},
+      {contains, "abc", "", true},       {contains, "abc", "x", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::get<0>(c)(std::get<1>(c), std::get<2>(c), EnUs()), std::get<3>(c))
         << std::get<1>(c) << " / " << std::get<2>(c);
   }
   EXPECT_EQ(lang_util::Collator(EnUs()).Transform("Apple"), lang_util::Collator(EnUs()).Transform("apple"));
-  EXPECT_EQ(lang_util::ToUpper("stra\xC3\x9F" "e", EnUs()), "STRASSE");
+  EXPECT_EQ(lang_util::ToUpper("stra\xC3\x9F"
+                               "e",
+                               EnUs()),
+            "STRASSE");
   EXPECT_EQ(lang_util::ToLower("\xC3\x89LAN", EnUs()), "\xC3\xA9lan");
 }
 
@@ -167,8 +179,10 @@ TEST(LangUtil, WrapBreaksLinesAndCountsTheDroppedBytes) {
 }
 
 TEST(LangUtil, WrappedLinesWithTheirDroppedBytesGiveBackTheText) {
-  const std::string text = "The quick brown fox\njumps over  the lazy dog. \n\n\xC3\x89l\xC3\xA8ve tr\xC3\xA8s "
-                           "appliqu\xC3\xA9" "e\n";
+  const std::string text =
+      "The quick brown fox\njumps over  the lazy dog. \n\n\xC3\x89l\xC3\xA8ve tr\xC3\xA8s "
+      "appliqu\xC3\xA9"
+      "e\n";
   for (int maxWidth : {1, 4, 10, 30}) {
     std::vector<int> trimmed;
     const std::vector<std::string> lines = lang_util::Wrap(text, maxWidth, Bytes, trimmed, EnUs());

@@ -286,11 +286,11 @@ TEST_F(ModRepTest, SampleGameFolderMods) {
   m_rep.SetDlcs({"vandrelle_harbour"});
   m_rep.Refresh({});
   EXPECT_EQ(Sorted(m_rep.GetMods()), Sorted({{"_vandrelle_harbour", 1},
-                                              {"classic_signs", -1},
-                                              {"vandrelle_tram_pack", 1},
-                                              {"vandrelle_tram_pack", 2},
-                                              {"zentravo_vandrelle_vehicle_stage", 1},
-                                              {"?work_in_progress", 1}}));
+                                             {"classic_signs", -1},
+                                             {"vandrelle_tram_pack", 1},
+                                             {"vandrelle_tram_pack", 2},
+                                             {"zentravo_vandrelle_vehicle_stage", 1},
+                                             {"?work_in_progress", 1}}));
   for (const Mod& mod : m_rep.GetMods()) {
     if (mod.second >= 0) {
       EXPECT_TRUE(boost::filesystem::exists(m_rep.GetModDir(mod) + "mod.lua")) << mod.first;

@@ -46,7 +46,7 @@ TEST(SdlSurfaceTest, FileSurfaceHoldsTheTopRowFirstInRgbaOrder) {
   test_support::TempDir dir;
   // 2 by 2 BGRA, bottom row first: bottom (1, 2) then top (3, 4).
   test_support::WriteFile(dir / "c.tga", Tga(TrueColour(2, 2, 32), Bytes({10, 11, 12, 13, 20, 21, 22, 23,  //
-                                                                            30, 31, 32, 33, 40, 41, 42, 43})));
+                                                                          30, 31, 32, 33, 40, 41, 42, 43})));
   std::shared_ptr<SDL_Surface> surface = CreateSdlSurfaceFromFile(dir / "c.tga", false);
   ASSERT_NE(surface, nullptr);
   ExpectLayout(*surface, 2, 2, 4);
@@ -116,7 +116,8 @@ TEST(SdlSurfaceTest, SurfaceOverCallerPixelsAndFlipY) {
 TEST(SdlSurfaceTest, OtherChannelCountsAreFatal) {
   unsigned char pixels[2] = {};
   std::vector<unsigned char> out;
-  EXPECT_DEATH((dup2(2, 1), CreateSdlSurface(pixels, 1, 1, 2)), "Assertion `channels == 3 \\|\\| channels == 4' failed.");
+  EXPECT_DEATH((dup2(2, 1), CreateSdlSurface(pixels, 1, 1, 2)),
+               "Assertion `channels == 3 \\|\\| channels == 4' failed.");
   EXPECT_DEATH((dup2(2, 1), FlipY(pixels, 1, 1, 1, out)), "Assertion `channels == 3 \\|\\| channels == 4' failed.");
 }
 

@@ -12,9 +12,8 @@ TEST(StringUtil, SplitLinesCutsAtEachNewline) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a\nb", {"a", "b"}},   {"a\n", {"a", ""}},        {"\n", {"", ""}},
-      {"", {}},               {"a\r\nb", {"a\r", "b"}},  {"a", {"a"}},
-      {"\n\nx", {"", "", "x"}},
+      {"a\nb", {"a", "b"}},     {"a\n", {"a", ""}}, {"\n", {"", ""}},         {"", {}},
+      {"a\r\nb", {"a\r", "b"}}, {"a", {"a"}},       {"\n\nx", {"", "", "x"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << '"' << c.text << '"';
 }

@@ -94,13 +94,17 @@ TEST(Utf8Util, EnsureUtf8ConvertsWindows1252) {
 }
 
 TEST(Utf8Util, LengthsAndSubstringsCountCodePoints) {
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";  // a, e acute, euro, a 4-byte emoji, b
+  const std::string text =
+      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+      "b";  // a, e acute, euro, a 4-byte emoji, b
   EXPECT_EQ(utf8_util::GetLength(""), 0);
   EXPECT_EQ(utf8_util::GetLength(text), 5);
   EXPECT_EQ(GetUtf8Substr(text, 0, 0), "");
   EXPECT_EQ(GetUtf8Substr(text, 5, 0), "");
   EXPECT_EQ(GetUtf8Substr(text, 1, 2), "\xC3\xA9\xE2\x82\xAC");
-  EXPECT_EQ(GetUtf8Substr(text, 3, 2), "\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(GetUtf8Substr(text, 3, 2),
+            "\xF0\x9F\x98\x80"
+            "b");
   EXPECT_EQ(GetUtf8Substr(text, 0, 5), text);
   for (const char* bad : {"ab\xC3", "\x80", "\xED\xA0\x80", "x\xC0\xAFy"}) {
     EXPECT_THROW(utf8_util::GetLength(bad), InvalidUtf8Exception) << testing::PrintToString(std::string(bad));

@@ -9,9 +9,11 @@ namespace {
 
 void Report(const char* file, int line, const char* what, GLenum code) {
   const std::string ruler(79, '+');
-  std::cout << "\n" << ruler << "\n"
+  std::cout << "\n"
+            << ruler << "\n"
             << file << ":" << line << ": " << what << " 0x" << std::hex << code << std::dec << "\n"
-            << ruler << "\n\n" << std::flush;
+            << ruler << "\n\n"
+            << std::flush;
 }
 
 }  // namespace

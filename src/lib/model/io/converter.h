@@ -292,14 +292,13 @@ struct Converter<CVec2i> : converter_detail::MemberArrayConverter<CVec2i, int, &
 template <>
 struct Converter<CVec2f> : converter_detail::MemberArrayConverter<CVec2f, float, &CVec2f::x, &CVec2f::y> {};
 template <>
-struct Converter<CVec3f>
-    : converter_detail::MemberArrayConverter<CVec3f, float, &CVec3f::x, &CVec3f::y, &CVec3f::z> {};
+struct Converter<CVec3f> : converter_detail::MemberArrayConverter<CVec3f, float, &CVec3f::x, &CVec3f::y, &CVec3f::z> {};
 template <>
 struct Converter<CVec4f>
     : converter_detail::MemberArrayConverter<CVec4f, float, &CVec4f::x, &CVec4f::y, &CVec4f::z, &CVec4f::w> {};
 template <>
-struct Converter<CVec5f> : converter_detail::MemberArrayConverter<CVec5f, float, &CVec5f::x, &CVec5f::y,
-                                                                  &CVec5f::z, &CVec5f::w, &CVec5f::v> {};
+struct Converter<CVec5f> : converter_detail::MemberArrayConverter<CVec5f, float, &CVec5f::x, &CVec5f::y, &CVec5f::z,
+                                                                  &CVec5f::w, &CVec5f::v> {};
 
 // Key k holds m[k - 1]: keys 1 to 4 are the first column, 13 to 15 the translation.
 template <>
@@ -385,7 +384,7 @@ T Read(const lua::Value& value) {
   try {
     return Converter<T>()(value);
   } catch (const boost::bad_get&) {
-    BOOST_THROW_EXCEPTION(ConversionException() << error_infos::ErrorMessage(
-                              std::string("Wrong data type (") + Converter<T>::TypeName + " expected)"));
+    BOOST_THROW_EXCEPTION(ConversionException() << error_infos::ErrorMessage(std::string("Wrong data type (") +
+                                                                             Converter<T>::TypeName + " expected)"));
   }
 }

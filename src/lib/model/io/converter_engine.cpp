@@ -8,13 +8,11 @@
 template <>
 struct Fields<engine::TextureDesc> {
   typedef engine::TextureDesc R;
-  static constexpr auto kList =
-      std::make_tuple(Optional("type", &R::type), Optional("fileName", &R::fileName),
-                      Optional("magFilter", &R::magFilter), Optional("minFilter", &R::minFilter),
-                      Optional("wrapS", &R::wrapS), Optional("wrapT", &R::wrapT),
-                      Optional("mipmapAlphaScale", &R::mipmapAlphaScale),
-                      Optional("compressionAllowed", &R::compressionAllowed), Optional("redGreen", &R::redGreen),
-                      Optional("scaleDownAllowed", &R::scaleDownAllowed));
+  static constexpr auto kList = std::make_tuple(
+      Optional("type", &R::type), Optional("fileName", &R::fileName), Optional("magFilter", &R::magFilter),
+      Optional("minFilter", &R::minFilter), Optional("wrapS", &R::wrapS), Optional("wrapT", &R::wrapT),
+      Optional("mipmapAlphaScale", &R::mipmapAlphaScale), Optional("compressionAllowed", &R::compressionAllowed),
+      Optional("redGreen", &R::redGreen), Optional("scaleDownAllowed", &R::scaleDownAllowed));
 };
 template struct RecordConverter<engine::TextureDesc>;
 

@@ -11,11 +11,10 @@
 
 #include <string>
 
-inline constexpr EnumNames<engine::TexType, 3> kTexTypeNames = {
-    "invalid texture type: ",
-    {{engine::TexType::TWOD, "TWOD"},
-     {engine::TexType::CUBE_MAP, "CUBE_MAP"},
-     {engine::TexType::TWOD_ARRAY, "TWOD_ARRAY"}}};
+inline constexpr EnumNames<engine::TexType, 3> kTexTypeNames = {"invalid texture type: ",
+                                                                {{engine::TexType::TWOD, "TWOD"},
+                                                                 {engine::TexType::CUBE_MAP, "CUBE_MAP"},
+                                                                 {engine::TexType::TWOD_ARRAY, "TWOD_ARRAY"}}};
 
 inline constexpr EnumNames<engine::MagFilterMode, 2> kMagFilterModeNames = {
     "invalid mag filter mode: ",
@@ -28,8 +27,7 @@ inline constexpr EnumNames<engine::MinFilterMode, 3> kMinFilterModeNames = {
      {engine::MinFilterMode::LINEAR_MIPMAP_LINEAR, "LINEAR_MIPMAP_LINEAR"}}};
 
 inline constexpr EnumNames<engine::WrapMode, 2> kWrapModeNames = {
-    "invalid wrap mode: ",
-    {{engine::WrapMode::REPEAT, "REPEAT"}, {engine::WrapMode::CLAMP_TO_EDGE, "CLAMP_TO_EDGE"}}};
+    "invalid wrap mode: ", {{engine::WrapMode::REPEAT, "REPEAT"}, {engine::WrapMode::CLAMP_TO_EDGE, "CLAMP_TO_EDGE"}}};
 
 template <>
 struct Converter<engine::TexType> : EnumConverter<engine::TexType, kTexTypeNames> {};

@@ -50,12 +50,11 @@ inline constexpr EnumNames<Collider::Mode, 2> kColliderModeNames = {
     "invalid collider mode: ",
     {{Collider::Mode::DEFAULT, "DEFAULT"}, {Collider::Mode::NON_SELECTABLE, "NON_SELECTABLE"}}};
 
-inline constexpr EnumNames<Collider::Type, 4> kColliderTypeNames = {
-    "invalid collider type: ",
-    {{Collider::Type::BOX, "BOX"},
-     {Collider::Type::CYLINDER, "CYLINDER"},
-     {Collider::Type::MESH, "MESH"},
-     {Collider::Type::POINT_CLOUD, "POINT_CLOUD"}}};
+inline constexpr EnumNames<Collider::Type, 4> kColliderTypeNames = {"invalid collider type: ",
+                                                                    {{Collider::Type::BOX, "BOX"},
+                                                                     {Collider::Type::CYLINDER, "CYLINDER"},
+                                                                     {Collider::Type::MESH, "MESH"},
+                                                                     {Collider::Type::POINT_CLOUD, "POINT_CLOUD"}}};
 
 template <>
 struct Converter<Animation::Type> : EnumConverter<Animation::Type, kAnimationTypeNames> {};
@@ -66,10 +65,10 @@ struct Converter<Collider::Type> : EnumConverter<Collider::Type, kColliderTypeNa
 
 // The records with rules of their own: a reader from a lua::Value and a writer to a
 // new table.
-#define VANDRELLE_RECORD_CONVERTER(T)            \
-  template <>                                    \
-  struct Converter<T> : TableConverter {         \
-    T operator()(const lua::Value& value) const; \
+#define VANDRELLE_RECORD_CONVERTER(T)             \
+  template <>                                     \
+  struct Converter<T> : TableConverter {          \
+    T operator()(const lua::Value& value) const;  \
     lua::Value operator()(const T& record) const; \
   }
 

@@ -60,9 +60,9 @@ template struct RecordConverter<CameraConfig>;
 
 template <>
 struct Fields<CameraConfig::Position> {
-  static constexpr auto kList =
-      std::make_tuple(Optional("group", &CameraConfig::Position::group),
-                      Optional("transf", &CameraConfig::Position::transf), Optional("fov", &CameraConfig::Position::fov));
+  static constexpr auto kList = std::make_tuple(Optional("group", &CameraConfig::Position::group),
+                                                Optional("transf", &CameraConfig::Position::transf),
+                                                Optional("fov", &CameraConfig::Position::fov));
 };
 template struct RecordConverter<CameraConfig::Position>;
 
@@ -131,8 +131,7 @@ lua::Value Converter<TransportVehicle::CargoEntry>::operator()(const TransportVe
   return lua::Value(std::move(table));
 }
 
-TransportVehicle::LoadIndicator Converter<TransportVehicle::LoadIndicator>::operator()(
-    const lua::Value& value) const {
+TransportVehicle::LoadIndicator Converter<TransportVehicle::LoadIndicator>::operator()(const lua::Value& value) const {
   const lua::Table& table = AsTable(value);
   TransportVehicle::LoadIndicator record;
   GetOptional(record.type, table, "type");
@@ -149,8 +148,7 @@ TransportVehicle::LoadIndicator Converter<TransportVehicle::LoadIndicator>::oper
   return record;
 }
 
-lua::Value Converter<TransportVehicle::LoadIndicator>::operator()(
-    const TransportVehicle::LoadIndicator& record) const {
+lua::Value Converter<TransportVehicle::LoadIndicator>::operator()(const TransportVehicle::LoadIndicator& record) const {
   lua::Table table;
   table.Put("type", Write(record.type));
   switch (record.type) {
@@ -173,8 +171,8 @@ struct Fields<TransportVehicle::LoadIndicator::LevelParamList> {
 };
 template struct RecordConverter<TransportVehicle::LoadIndicator::LevelParamList>;
 
-TransportVehicle::LoadIndicator::DiscreteParamList Converter<TransportVehicle::LoadIndicator::DiscreteParamList>::
-operator()(const lua::Value& value) const {
+TransportVehicle::LoadIndicator::DiscreteParamList
+Converter<TransportVehicle::LoadIndicator::DiscreteParamList>::operator()(const lua::Value& value) const {
   const lua::Table& table = AsTable(value);
   TransportVehicle::LoadIndicator::DiscreteParamList record;
   if (table.Find("items") != nullptr) {
@@ -233,10 +231,9 @@ template struct RecordConverter<RoadVehicle::Config>;
 template <>
 struct Fields<RailVehicle> {
   typedef RailVehicle R;
-  static constexpr auto kList =
-      std::make_tuple(Optional("topSpeed", &R::topSpeed), Optional("weight", &R::weight),
-                      Optional("engines", &R::engines), Optional("configs", &R::configs),
-                      Optional("soundSet", &R::soundSet));
+  static constexpr auto kList = std::make_tuple(Optional("topSpeed", &R::topSpeed), Optional("weight", &R::weight),
+                                                Optional("engines", &R::engines), Optional("configs", &R::configs),
+                                                Optional("soundSet", &R::soundSet));
 };
 template struct RecordConverter<RailVehicle>;
 
@@ -286,19 +283,18 @@ template struct RecordConverter<AirVehicle::Config>;
 template <>
 struct Fields<WaterVehicle> {
   typedef WaterVehicle R;
-  static constexpr auto kList =
-      std::make_tuple(Optional("topSpeed", &R::topSpeed), Optional("weight", &R::weight),
-                      Optional("availPower", &R::availPower), Optional("maxRpm", &R::maxRpm),
-                      Optional("area", &R::area), Optional("configs", &R::configs));
+  static constexpr auto kList = std::make_tuple(Optional("topSpeed", &R::topSpeed), Optional("weight", &R::weight),
+                                                Optional("availPower", &R::availPower), Optional("maxRpm", &R::maxRpm),
+                                                Optional("area", &R::area), Optional("configs", &R::configs));
 };
 template struct RecordConverter<WaterVehicle>;
 
 template <>
 struct Fields<WaterVehicle::Config> {
   typedef WaterVehicle::Config R;
-  static constexpr auto kList = std::make_tuple(Optional("paddles", &R::paddles), Optional("rudder", &R::rudder),
-                                                Optional("flags", &R::flags),
-                                                Optional("pendulumParts", &R::pendulumParts));
+  static constexpr auto kList =
+      std::make_tuple(Optional("paddles", &R::paddles), Optional("rudder", &R::rudder), Optional("flags", &R::flags),
+                      Optional("pendulumParts", &R::pendulumParts));
 };
 template struct RecordConverter<WaterVehicle::Config>;
 
@@ -407,8 +403,9 @@ template struct RecordConverter<TerrainAlignmentProvider>;
 template <>
 struct Fields<TerrainAlignmentList> {
   typedef TerrainAlignmentList R;
-  static constexpr auto kList = std::make_tuple(Required("type", &R::type), Required("faces", &R::faces),
-                                                Optional("slopeLow", &R::slopeLow), Optional("slopeHigh", &R::slopeHigh));
+  static constexpr auto kList =
+      std::make_tuple(Required("type", &R::type), Required("faces", &R::faces), Optional("slopeLow", &R::slopeLow),
+                      Optional("slopeHigh", &R::slopeHigh));
 };
 template struct RecordConverter<TerrainAlignmentList>;
 
@@ -427,9 +424,8 @@ template struct RecordConverter<Signal>;
 template <>
 struct Fields<VehicleDepot> {
   typedef VehicleDepot R;
-  static constexpr auto kList =
-      std::make_tuple(Optional("carrier", &R::carrier), Optional("capacity", &R::capacity),
-                      Optional("inNodes", &R::inNodes), Optional("outNodes", &R::outNodes));
+  static constexpr auto kList = std::make_tuple(Optional("carrier", &R::carrier), Optional("capacity", &R::capacity),
+                                                Optional("inNodes", &R::inNodes), Optional("outNodes", &R::outNodes));
 };
 template struct RecordConverter<VehicleDepot>;
 

@@ -29,13 +29,12 @@
 // ---------------------------------------------------------------------------
 // Enumerations.
 
-inline constexpr EnumNames<model_metadata::Carrier, 5> kCarrierNames = {
-    "invalid carrier: ",
-    {{model_metadata::Carrier::ROAD, "ROAD"},
-     {model_metadata::Carrier::RAIL, "RAIL"},
-     {model_metadata::Carrier::TRAM, "TRAM"},
-     {model_metadata::Carrier::AIR, "AIR"},
-     {model_metadata::Carrier::WATER, "WATER"}}};
+inline constexpr EnumNames<model_metadata::Carrier, 5> kCarrierNames = {"invalid carrier: ",
+                                                                        {{model_metadata::Carrier::ROAD, "ROAD"},
+                                                                         {model_metadata::Carrier::RAIL, "RAIL"},
+                                                                         {model_metadata::Carrier::TRAM, "TRAM"},
+                                                                         {model_metadata::Carrier::AIR, "AIR"},
+                                                                         {model_metadata::Carrier::WATER, "WATER"}}};
 
 inline constexpr EnumNames<model_metadata::Person::DrivingLicense, 6> kDrivingLicenseNames = {
     "invalid driver type ",
@@ -59,19 +58,18 @@ inline constexpr EnumNames<TerrainAlignmentType, 3> kTerrainAlignmentTypeNames =
      {TerrainAlignmentType::LESS, "LESS"},
      {TerrainAlignmentType::GREATER, "GREATER"}}};
 
-inline constexpr EnumNames<TransportMode, 11> kTransportModeNames = {
-    "invalid transport mode ",
-    {{TransportMode::PERSON, "PERSON"},
-     {TransportMode::CARGO, "CARGO"},
-     {TransportMode::CAR, "CAR"},
-     {TransportMode::BUS, "BUS"},
-     {TransportMode::TRUCK, "TRUCK"},
-     {TransportMode::TRAM, "TRAM"},
-     {TransportMode::ELECTRIC_TRAM, "ELECTRIC_TRAM"},
-     {TransportMode::TRAIN, "TRAIN"},
-     {TransportMode::ELECTRIC_TRAIN, "ELECTRIC_TRAIN"},
-     {TransportMode::AIRCRAFT, "AIRCRAFT"},
-     {TransportMode::SHIP, "SHIP"}}};
+inline constexpr EnumNames<TransportMode, 11> kTransportModeNames = {"invalid transport mode ",
+                                                                     {{TransportMode::PERSON, "PERSON"},
+                                                                      {TransportMode::CARGO, "CARGO"},
+                                                                      {TransportMode::CAR, "CAR"},
+                                                                      {TransportMode::BUS, "BUS"},
+                                                                      {TransportMode::TRUCK, "TRUCK"},
+                                                                      {TransportMode::TRAM, "TRAM"},
+                                                                      {TransportMode::ELECTRIC_TRAM, "ELECTRIC_TRAM"},
+                                                                      {TransportMode::TRAIN, "TRAIN"},
+                                                                      {TransportMode::ELECTRIC_TRAIN, "ELECTRIC_TRAIN"},
+                                                                      {TransportMode::AIRCRAFT, "AIRCRAFT"},
+                                                                      {TransportMode::SHIP, "SHIP"}}};
 
 inline constexpr EnumNames<model_metadata::TransportVehicle::LoadIndicator::Type, 3> kLoadIndicatorTypeNames = {
     "invalid load indicator type: ",

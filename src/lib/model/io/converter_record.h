@@ -93,8 +93,7 @@ template <class R>
 R ReadRecord(const lua::Value& value) {
   const lua::Table& table = AsTable(value);
   R record;
-  std::apply([&](const auto&... field) { (converter_detail::ReadField(record, table, field), ...); },
-             Fields<R>::kList);
+  std::apply([&](const auto&... field) { (converter_detail::ReadField(record, table, field), ...); }, Fields<R>::kList);
   return record;
 }
 

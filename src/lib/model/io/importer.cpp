@@ -40,7 +40,8 @@ void CheckFileName(const std::string& name) {
     start = end + 1;
   }
   if (outside) {
-    Fail("invalid file name: \"" + name + "\" (names are relative to the folder of their kind, without \"..\", "
+    Fail("invalid file name: \"" + name +
+         "\" (names are relative to the folder of their kind, without \"..\", "
          "a leading \"/\" or \"\\\")");
   }
 }
@@ -246,8 +247,9 @@ void Importer::CollectAnimations(const lua::Table& node, const std::string& modP
       ReadAtKey(key != nullptr ? *key : std::string("?"), [&] {
         const lua::Table& animation = ToTable(entry.second);
         if (GetTableKey<std::string>(animation, "type") != "FILE_REF") return;
-        const std::string name = ReadAtKey(
-            "params", [&] { return GetReferencedName(ToTable(GetValue(animation, "params")), "id", modPrefix); });
+        const std::string name = ReadAtKey("params", [&] {
+          return GetReferencedName(ToTable(GetValue(animation, "params")), "id", modPrefix);
+        });
         if (m_modelData->animations.Has(name) || m_animations.Has(name)) return;
         Load(ModelType::ANIMATION, name, m_animations);
       });
@@ -258,8 +260,8 @@ void Importer::CollectAnimations(const lua::Table& node, const std::string& modP
 void Importer::ReadMeshes(const std::string& modPrefix, std::vector<std::string>& missingBlobs) {
   ModelData& data = *m_modelData;
   for (const File& mesh : m_meshes.files) {
-    const std::string blobPath = m_fileSystem->Resolve(m_folders->at(ModelType::MESH), mesh.name + ".blob",
-                                                       nullptr, true);
+    const std::string blobPath =
+        m_fileSystem->Resolve(m_folders->at(ModelType::MESH), mesh.name + ".blob", nullptr, true);
     boost::system::error_code error;
     if (!boost::filesystem::exists(blobPath, error)) {
       missingBlobs.push_back(blobPath);

@@ -108,9 +108,8 @@ Child::Type ReadChildType(const lua::Table& table) {
   const std::string type = GetTableKey<std::string>(table, "type");
   if (type == "GROUP") return Child::Type::GROUP;
   if (type == "MESH") return Child::Type::MESH;
-  return ReadAtKey("type", [&]() -> Child::Type {
-    BOOST_THROW_EXCEPTION(MakeConfigException("invalid child type: " + type));
-  });
+  return ReadAtKey("type",
+                   [&]() -> Child::Type { BOOST_THROW_EXCEPTION(MakeConfigException("invalid child type: " + type)); });
 }
 
 int ReadChildId(const lua::Table& table, Child::Type type, const Repositories& reps, const std::string& modPrefix) {
@@ -163,7 +162,7 @@ constexpr int kMaxEventPosition = 1 << 16;
 // Per event name, entry 0 for the node and entry i + 1 for child i, and as many
 // more as the highest position asks for.
 std::unordered_map<std::string, std::vector<EventConfigEntry>> ReadEvents(const lua::Table& table,
-                                                                           std::size_t numChildren) {
+                                                                          std::size_t numChildren) {
   std::map<std::string, std::map<int, EventConfigEntry>> read;
   GetOptional(read, table, "events");
   std::unordered_map<std::string, std::vector<EventConfigEntry>> events;
@@ -174,8 +173,10 @@ std::unordered_map<std::string, std::vector<EventConfigEntry>> ReadEvents(const 
         for (const auto& entry : event.second) {
           if (entry.first < 0 || entry.first > kMaxEventPosition) {
             ReadAtKey(std::to_string(entry.first), [&] {
-              Fail("invalid event position: " + std::to_string(entry.first) + " (0 is the node itself, i + 1 its "
-                   "child i, at most " + std::to_string(kMaxEventPosition) + ")");
+              Fail("invalid event position: " + std::to_string(entry.first) +
+                   " (0 is the node itself, i + 1 its "
+                   "child i, at most " +
+                   std::to_string(kMaxEventPosition) + ")");
             });
           }
           const std::size_t position = static_cast<std::size_t>(entry.first);
@@ -190,8 +191,7 @@ std::unordered_map<std::string, std::vector<EventConfigEntry>> ReadEvents(const 
 }
 
 // The members a level shares with a group file, in file order.
-void ReadGroupMembers(const lua::Table& table, const Repositories& reps, const std::string& modPrefix,
-                      Group& group) {
+void ReadGroupMembers(const lua::Table& table, const Repositories& reps, const std::string& modPrefix, Group& group) {
   group.children = ReadChildren(table, reps, modPrefix);
   Get(group.matConfigs, table, "matConfigs");
   FixMatConfigs(group.matConfigs, GetMatConfigSizes(group.children, reps));
@@ -212,8 +212,8 @@ std::vector<ModelLod> ReadModelLods(const lua::Table& table, const Repositories&
       counter.AddLevel(lod);
       GetOptional(lod.visibleFrom, lodTable, "visibleFrom");
       GetOptional(lod.visibleTo, lodTable, "visibleTo");
-      lod.isStatic = GetOr<bool>(lodTable, "static",
-                                 [&] { return model_util::IsStaticByDefault(reps.groups, reps.meshes, lod); });
+      lod.isStatic =
+          GetOr<bool>(lodTable, "static", [&] { return model_util::IsStaticByDefault(reps.groups, reps.meshes, lod); });
       lods.push_back(std::move(lod));
     });
     if (lods.empty()) Fail("model without levels of detail");

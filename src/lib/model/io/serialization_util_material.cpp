@@ -41,9 +41,10 @@ struct Fields<prop::NormalScale> {
 };
 template <>
 struct Fields<prop::AlphaTest> {
-  static constexpr auto kList = std::make_tuple(
-      Optional("preferAlphaToCoverage", &prop::AlphaTest::preferAlphaToCoverage),
-      Optional("alphaThreshold", &prop::AlphaTest::alphaThreshold), Optional("blend", &prop::AlphaTest::blend));
+  static constexpr auto kList =
+      std::make_tuple(Optional("preferAlphaToCoverage", &prop::AlphaTest::preferAlphaToCoverage),
+                      Optional("alphaThreshold", &prop::AlphaTest::alphaThreshold),
+                      Optional("blend", &prop::AlphaTest::blend));
 };
 template <>
 struct Fields<prop::ColorBlend> {
@@ -77,11 +78,12 @@ struct Fields<prop::PolygonOffset> {
 };
 template <>
 struct Fields<prop::Billboard> {
-  static constexpr auto kList = std::make_tuple(
-      Optional("dimension", &prop::Billboard::dimension), Optional("coordsOH", &prop::Billboard::coordsOH),
-      Optional("heightOH", &prop::Billboard::heightOH), Optional("texCoords", &prop::Billboard::texCoords),
-      Optional("fadeInStartAngle", &prop::Billboard::fadeInStartAngle),
-      Optional("fadeInEndAngle", &prop::Billboard::fadeInEndAngle));
+  static constexpr auto kList = std::make_tuple(Optional("dimension", &prop::Billboard::dimension),
+                                                Optional("coordsOH", &prop::Billboard::coordsOH),
+                                                Optional("heightOH", &prop::Billboard::heightOH),
+                                                Optional("texCoords", &prop::Billboard::texCoords),
+                                                Optional("fadeInStartAngle", &prop::Billboard::fadeInStartAngle),
+                                                Optional("fadeInEndAngle", &prop::Billboard::fadeInEndAngle));
 };
 
 namespace {

@@ -33,8 +33,7 @@ void SwapBytes(void* data, std::size_t count) {
 }
 
 [[noreturn]] void FailIO(const std::string& fileName, const std::string& message) {
-  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message)
-                                          << error_infos::io::FileName(fileName));
+  BOOST_THROW_EXCEPTION(io::IOException() << error_infos::ErrorMessage(message) << error_infos::io::FileName(fileName));
 }
 
 std::string SystemError() { return std::strerror(errno); }
@@ -77,9 +76,7 @@ CFileReader::CFileReader(std::FILE* file, std::string fileName)
   }
 }
 
-void CFileReader::ReadFloats(std::int64_t offset, float* out, std::size_t count) const {
-  Read(offset, out, count);
-}
+void CFileReader::ReadFloats(std::int64_t offset, float* out, std::size_t count) const { Read(offset, out, count); }
 
 void CFileReader::ReadInts(std::int64_t offset, std::int32_t* out, std::size_t count) const {
   Read(offset, out, count);
@@ -173,8 +170,8 @@ class MeshBudget {
     const std::int64_t bytes = range.count + std::int64_t(range.count) * numComp;
     m_taken += bytes;
     if (!lua::OperationBudget::Take(static_cast<std::size_t>(bytes))) {
-      Fail("not enough memory for the mesh: its data and its vertices for drawing come to " +
-           std::to_string(m_taken) + " bytes, more than the open has left");
+      Fail("not enough memory for the mesh: its data and its vertices for drawing come to " + std::to_string(m_taken) +
+           " bytes, more than the open has left");
     }
   }
 

@@ -174,8 +174,8 @@ void DynamicModelRenderer::Render(const engine::RenderHelper& rh, ITechnique* co
         drawCall.transfList->transfs.size() > drawCall.transfList->counts.size()) {
       const int mesh = drawCall.mesh < 0 ? ~drawCall.mesh : drawCall.mesh;
       GetMeshReports().Report(mesh, MeshReports::Problem::SKINNED_INSTANCE, technique, [type] {
-        return std::string("skinned instances cannot be drawn with material type ") +
-               kMaterialTypes[type].name + ", which takes one matrix per instance";
+        return std::string("skinned instances cannot be drawn with material type ") + kMaterialTypes[type].name +
+               ", which takes one matrix per instance";
       });
       continue;
     }
@@ -218,12 +218,12 @@ void DynamicModelRenderer::Render(const engine::RenderHelper& rh, ITechnique* co
         if (k == grp.begin || drawCall.material != filtered[k - 1].material) {
           technique->SetDefaultInstAttrs(drawCall.material);
         }
-        ForEachInstance(*drawCall.transfList, [&](const CMat4f* transfs, int count, const float* attr,
-                                                  const int* attrPos, int attrCount) {
-          technique->InstAttrGetAttrs(transfs, count, attr, attrPos, attrCount, staging.GetDstBufs());
-          staging.Next();
-          ++instance;
-        });
+        ForEachInstance(*drawCall.transfList,
+                        [&](const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount) {
+                          technique->InstAttrGetAttrs(transfs, count, attr, attrPos, attrCount, staging.GetDstBufs());
+                          staging.Next();
+                          ++instance;
+                        });
       }
     }
     VANDRELLE_ASSERT(instance == data.numInstances);
@@ -287,17 +287,18 @@ void DynamicModelRenderer::Render(const engine::RenderHelper& rh, ITechnique* co
             glDrawElementsInstanced(GL_LINES, edgeIndices, GL_UNSIGNED_INT, nullptr, n);
           }
         } else if (!instanced) {
-          ForEachInstance(list, [&](const CMat4f* transfs, int count, const float* attr, const int* attrPos,
-                                    int attrCount) {
-            technique->InstAttrGetAttrs(transfs, count, attr, attrPos, attrCount, staging.GetDstBufs());
-            staging.SetConstant();
-            if (technique->IsSingleInstanceBindNeeded()) technique->BindInstance(transfs, count, attr, attrPos, attrCount);
-            if (!wireframe) {
-              glDrawArrays(primitive, 0, vertexCount);
-            } else if (draws) {
-              glDrawElements(GL_LINES, edgeIndices, GL_UNSIGNED_INT, nullptr);
-            }
-          });
+          ForEachInstance(list,
+                          [&](const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount) {
+                            technique->InstAttrGetAttrs(transfs, count, attr, attrPos, attrCount, staging.GetDstBufs());
+                            staging.SetConstant();
+                            if (technique->IsSingleInstanceBindNeeded())
+                              technique->BindInstance(transfs, count, attr, attrPos, attrCount);
+                            if (!wireframe) {
+                              glDrawArrays(primitive, 0, vertexCount);
+                            } else if (draws) {
+                              glDrawElements(GL_LINES, edgeIndices, GL_UNSIGNED_INT, nullptr);
+                            }
+                          });
         }
       }
       baseInstances[grp.matType] += n;

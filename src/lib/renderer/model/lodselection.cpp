@@ -50,10 +50,9 @@ void VisitModelInstance(std::int64_t time, const ModelData* modelData, const Mod
                    [](int) -> const std::vector<UserTransf>* { return nullptr; });
 }
 
-void VisitModelInstance(std::int64_t time, const ModelData* modelData, const engine::View* view,
-                        ModelVisitor& visitor, const ModelInstance& instance,
-                        const std::vector<ITransformator*>& transformators, const void* context,
-                        std::vector<int>& lods, std::vector<UserTransf>& userTransfs) {
+void VisitModelInstance(std::int64_t time, const ModelData* modelData, const engine::View* view, ModelVisitor& visitor,
+                        const ModelInstance& instance, const std::vector<ITransformator*>& transformators,
+                        const void* context, std::vector<int>& lods, std::vector<UserTransf>& userTransfs) {
   const int id = instance.transformatorId;
   VANDRELLE_ASSERT(id < static_cast<int>(transformators.size()));
   VisitVisibleLods(time, modelData, instance, view, visitor, lods, [&](int lod) -> const std::vector<UserTransf>* {

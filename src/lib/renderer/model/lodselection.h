@@ -44,9 +44,8 @@ void VisitModelInstance(std::int64_t time, const ModelData* modelData, const Mod
 // The same walk with the overrides of the instance's transformator, when its
 // transformatorId is not -1 (an index into transformators; assertion): asked for
 // every visible level, with context. userTransfs is scratch for its answers.
-void VisitModelInstance(std::int64_t time, const ModelData* modelData, const engine::View* view,
-                        ModelVisitor& visitor, const ModelInstance& instance,
-                        const std::vector<ITransformator*>& transformators, const void* context,
-                        std::vector<int>& lods, std::vector<UserTransf>& userTransfs);
+void VisitModelInstance(std::int64_t time, const ModelData* modelData, const engine::View* view, ModelVisitor& visitor,
+                        const ModelInstance& instance, const std::vector<ITransformator*>& transformators,
+                        const void* context, std::vector<int>& lods, std::vector<UserTransf>& userTransfs);
 
 }  // namespace render_util

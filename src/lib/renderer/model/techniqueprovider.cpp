@@ -10,11 +10,13 @@ void DeleteTechniques(ITechnique* const* begin, ITechnique* const* end) {
   for (ITechnique* const* technique = begin; technique != end; ++technique) delete *technique;
 }
 
-TechniqueProvider::~TechniqueProvider() { DeleteTechniques(m_techniques.data(), m_techniques.data() + m_techniques.size()); }
+TechniqueProvider::~TechniqueProvider() {
+  DeleteTechniques(m_techniques.data(), m_techniques.data() + m_techniques.size());
+}
 
 void TechniqueProvider::Add(MaterialType type, RenderPass pass, std::unique_ptr<ITechnique> technique) {
-  const std::size_t idx = static_cast<std::size_t>(pass) * static_cast<std::size_t>(m_numMaterialTypes) +
-                          static_cast<std::size_t>(type);
+  const std::size_t idx =
+      static_cast<std::size_t>(pass) * static_cast<std::size_t>(m_numMaterialTypes) + static_cast<std::size_t>(type);
   VANDRELLE_ASSERT(m_techniques[idx] == nullptr);
   m_techniques[idx] = technique.release();
 }

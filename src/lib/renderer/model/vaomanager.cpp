@@ -29,8 +29,8 @@ void UploadWireframeIndices(int triangles) {
     edge[4] = v + 2;
     edge[5] = v;
   }
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
 }
 
 // Points attribute a at instance `instance` of the bound buffer.
@@ -58,7 +58,9 @@ std::string CurrentProgramName() {
 
 }  // namespace
 
-std::size_t VaoKeyHash::operator()(const VaoKey& key) const { return render_util::HashFields(key.technique, key.group); }
+std::size_t VaoKeyHash::operator()(const VaoKey& key) const {
+  return render_util::HashFields(key.technique, key.group);
+}
 
 VaoManager::VaoManager(const IdRep<Mesh*>* meshes, MeshVBOManager* vbos)
     : m_meshes(meshes), m_vbos(vbos), m_reports(meshes) {

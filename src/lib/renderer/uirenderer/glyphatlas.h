@@ -65,7 +65,7 @@ class GlyphAtlas {
   static bool Fit(Page& page, int width, int height, int* x, int* y);
 
   std::vector<Page> m_pages;
-  int m_current = -1;  // the page glyphs go into
+  int m_current = -1;      // the page glyphs go into
   bool m_changed = false;  // some page has rows that are not on GL yet
   int m_uploads = 0;
 };

@@ -86,9 +86,7 @@ bool TextureFont::FaceSize(int size, int resolution) {
 
 float TextureFont::Ascender() const { return m_face != nullptr ? FromFixed(m_face->size->metrics.ascender) : 0.0f; }
 
-float TextureFont::Descender() const {
-  return m_face != nullptr ? FromFixed(m_face->size->metrics.descender) : 0.0f;
-}
+float TextureFont::Descender() const { return m_face != nullptr ? FromFixed(m_face->size->metrics.descender) : 0.0f; }
 
 TextureFont::Glyph& TextureFont::GetGlyph(char32_t codePoint) {
   Glyph& glyph = codePoint < m_latin1.size() ? m_latin1[codePoint] : m_glyphs[codePoint];

@@ -151,8 +151,10 @@ void UIRenderer::FillRect(const CVec4f& colour, const CVec2i& min, const CVec2i&
   const float x1 = static_cast<float>(max.x);
   const float y1 = static_cast<float>(max.y);
   const float r = colour.x, g = colour.y, b = colour.z, a = colour.w;
-  const ColorVertex vertices[4] = {
-      {x0, y0, r, g, b, a}, {x1, y0, r, g, b, a}, {x1, y1, r, g, b, a}, {x0, y1, r, g, b, a}};
+  const ColorVertex vertices[4] = {{x0, y0, r, g, b, a},
+                                   {x1, y0, r, g, b, a},
+                                   {x1, y1, r, g, b, a},
+                                   {x0, y1, r, g, b, a}};
   engine::Program& program = GetProgram(programs::kColor);
   UI::DrawScope scope(program);
   SetProjection(program, m_projView);
@@ -192,8 +194,8 @@ void UIRenderer::DrawNinePatch(const Texture& texture, const UI::CRect& rect, co
                GL_TRIANGLE_STRIP);
 }
 
-void UIRenderer::DrawTexturedQuad(bool mask, GLuint texture, const CVec4f& colour, const CVec2i& min,
-                                  const CVec2i& max, const CVec2f& tcMin, const CVec2f& tcMax) {
+void UIRenderer::DrawTexturedQuad(bool mask, GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max,
+                                  const CVec2f& tcMin, const CVec2f& tcMax) {
   if (min.x == max.x || min.y == max.y) return;
   const float x0 = static_cast<float>(min.x);
   const float y0 = static_cast<float>(min.y);

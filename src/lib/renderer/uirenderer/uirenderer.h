@@ -103,12 +103,11 @@ class UIRenderer {
   void FillRect(const CVec3f& colour, const CVec2i& min, const CVec2i& max);
   // The texture cut as the patch says over rect (MakeNinePatchStrip), times the
   // colour; a texture of one byte per pixel is a mask, as in DrawMaskedTexture.
-  void DrawNinePatch(const Texture& texture, const UI::CRect& rect, const UI::NinePatch& patch,
-                     const CVec4f& colour);
+  void DrawNinePatch(const Texture& texture, const UI::CRect& rect, const UI::NinePatch& patch, const CVec4f& colour);
   // A quad from min to max with texture coordinates tcMin at min and tcMax at max
   // (the other two corners mixed); nothing when the corners share an x or a y.
-  void DrawTexture(GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max,
-                   const CVec2f& tcMin, const CVec2f& tcMax);
+  void DrawTexture(GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max, const CVec2f& tcMin,
+                   const CVec2f& tcMax);
   // The same for a one-channel texture, whose red channel is the alpha.
   void DrawMaskedTexture(GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max,
                          const CVec2f& tcMin, const CVec2f& tcMax);
@@ -134,8 +133,7 @@ class UIRenderer {
   void Scissor(const UI::CRect& rect) const;
   void DrawTexturedQuad(bool mask, GLuint texture, const CVec4f& colour, const CVec2i& min, const CVec2i& max,
                         const CVec2f& tcMin, const CVec2f& tcMax);
-  void DrawTextured(bool mask, GLuint texture, const CVec4f& colour, const TexVertex* vertices, int count,
-                    GLenum mode);
+  void DrawTextured(bool mask, GLuint texture, const CVec4f& colour, const TexVertex* vertices, int count, GLenum mode);
 
   StreamingVbo m_colorStream;
   StreamingVbo m_texStream;

@@ -76,8 +76,7 @@ void UITextRenderer::Begin(const CMat4f& projView) {
   m_stream.BindVbo();
 }
 
-int UITextRenderer::RenderBatched(const std::string& text, int x, int y, UI::TextureFont* font,
-                                  const CVec4f& colour) {
+int UITextRenderer::RenderBatched(const std::string& text, int x, int y, UI::TextureFont* font, const CVec4f& colour) {
   VANDRELLE_ASSERT(m_colorLocation >= 0);
   VANDRELLE_ASSERT(font != nullptr);
   const float pen = Layout(text, CVec2f(static_cast<float>(x), static_cast<float>(y)), font);
@@ -103,8 +102,7 @@ void UITextRenderer::DrawRuns() {
     glBindTexture(GL_TEXTURE_2D, runs[i].texture);
     const int end = 3 * m_batch.GetRunEnd(i);
     for (int first = 3 * runs[i].firstTriangle; first < end; first += kPiece) {
-      m_stream.StreamAndDraw(&vertices[static_cast<std::size_t>(first)], std::min(kPiece, end - first),
-                             GL_TRIANGLES);
+      m_stream.StreamAndDraw(&vertices[static_cast<std::size_t>(first)], std::min(kPiece, end - first), GL_TRIANGLES);
     }
   }
 }

@@ -41,8 +41,8 @@ class UITextRenderer {
   UITextRenderer(const UITextRenderer&) = delete;
   UITextRenderer& operator=(const UITextRenderer&) = delete;
 
-  int Render(const std::string& text, int x, int y, UI::TextureFont* font, const CVec4f& colour,
-             const CMat4f& projView, bool uiSpace);
+  int Render(const std::string& text, int x, int y, UI::TextureFont* font, const CVec4f& colour, const CMat4f& projView,
+             bool uiSpace);
 
   void Begin(const CMat4f& projView);
   int RenderBatched(const std::string& text, int x, int y, UI::TextureFont* font, const CVec4f& colour);

@@ -71,7 +71,7 @@ struct StyleSheet {
   StyleProperty<NinePatch, false> backgroundImage;
   StyleProperty<CVec4f, false> borderColor;
   StyleProperty<std::array<int, 4>, false> borderWidths;
-  StyleProperty<CVec4f, true> color;  // text colour and image tint
+  StyleProperty<CVec4f, true> color;      // text colour and image tint
   StyleProperty<std::string, true> font;  // font file name under "res/fonts/"
   StyleProperty<int, true> fontSize;
   StyleProperty<std::array<int, 2>, true> spacing;  // between the cells of a table layout
@@ -83,11 +83,11 @@ struct StyleSheet {
 
 // The slots in record order; a slot's position here is its identity wherever one
 // is needed (the store's lookup cache).
-inline constexpr auto kStyleProperties = std::make_tuple(
-    &StyleSheet::backgroundColor, &StyleSheet::secondaryColor, &StyleSheet::tertiaryColor,
-    &StyleSheet::backgroundImage, &StyleSheet::borderColor, &StyleSheet::borderWidths, &StyleSheet::color,
-    &StyleSheet::font, &StyleSheet::fontSize, &StyleSheet::spacing, &StyleSheet::margin, &StyleSheet::padding,
-    &StyleSheet::frameImage, &StyleSheet::frameExtents);
+inline constexpr auto kStyleProperties =
+    std::make_tuple(&StyleSheet::backgroundColor, &StyleSheet::secondaryColor, &StyleSheet::tertiaryColor,
+                    &StyleSheet::backgroundImage, &StyleSheet::borderColor, &StyleSheet::borderWidths,
+                    &StyleSheet::color, &StyleSheet::font, &StyleSheet::fontSize, &StyleSheet::spacing,
+                    &StyleSheet::margin, &StyleSheet::padding, &StyleSheet::frameImage, &StyleSheet::frameExtents);
 inline constexpr int kNumStyleProperties = static_cast<int>(std::tuple_size_v<decltype(kStyleProperties)>);
 
 // Calls f(index, member pointer) for every slot in record order.

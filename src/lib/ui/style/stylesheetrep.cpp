@@ -39,8 +39,7 @@ bool Contains(const std::vector<ClassRule>& rules, const std::vector<ClassRule::
   return std::any_of(rules.begin(), rules.end(), [&](const ClassRule& rule) { return rule.levels == levels; });
 }
 
-bool Matches(const ClassRule::Level& level, const std::vector<std::string>& classes,
-             const std::type_info& widgetType) {
+bool Matches(const ClassRule::Level& level, const std::vector<std::string>& classes, const std::type_info& widgetType) {
   if (level.widgetType != nullptr && *level.widgetType != widgetType) return false;
   return std::all_of(level.classes.begin(), level.classes.end(), [&](const std::string& name) {
     return std::find(classes.begin(), classes.end(), name) != classes.end();

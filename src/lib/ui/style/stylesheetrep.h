@@ -100,8 +100,7 @@ class StyleSheetRep {
   };
 
   // The index of the best rule in m_classRules, or -1.
-  int FindBestClassRule(int property, const std::vector<std::string>& classes,
-                        const std::type_info& widgetType) const;
+  int FindBestClassRule(int property, const std::vector<std::string>& classes, const std::type_info& widgetType) const;
 
   mutable std::unordered_map<CacheKey, int, CacheKeyHash, CacheKeyEqual> m_cache;
   mutable std::unordered_set<std::vector<std::string>, ClassListHash> m_classLists;

@@ -107,7 +107,8 @@ bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
 }
 
 bool ReplaceFile(const std::string& path, const void* bytes, std::size_t size, std::string* reason) {
-  return ReplaceFile(path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, reason);
+  return ReplaceFile(
+      path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, reason);
 }
 
 bool ReplaceFileByCopy(const std::string& path, const std::string& source, std::string* reason) {
@@ -115,13 +116,16 @@ bool ReplaceFileByCopy(const std::string& path, const std::string& source, std::
   const File in = OpenFile(source, "rb", &why);
   if (!in) return Refuse(reason, source + ": " + why);
   SizedReader reader(in.get());
-  const bool replaced = ReplaceFile(path, [&](std::FILE* out) {
-    char buffer[65536];
-    for (std::size_t count; (count = reader.Read(buffer, sizeof buffer)) > 0;) {
-      if (std::fwrite(buffer, 1, count, out) != count) return false;
-    }
-    return reader.Error().empty();
-  }, reason);
+  const bool replaced = ReplaceFile(
+      path,
+      [&](std::FILE* out) {
+        char buffer[65536];
+        for (std::size_t count; (count = reader.Read(buffer, sizeof buffer)) > 0;) {
+          if (std::fwrite(buffer, 1, count, out) != count) return false;
+        }
+        return reader.Error().empty();
+      },
+      reason);
   if (!reader.Error().empty()) return Refuse(reason, source + ": " + reader.Error());
   return replaced;
 }

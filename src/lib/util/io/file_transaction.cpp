@@ -134,9 +134,7 @@ bool FlushAndClose(std::FILE* file) {
 
 // --- the journal ---------------------------------------------------------------------
 
-void AppendString(std::string& out, const std::string& text) {
-  out += std::to_string(text.size()) + ":" + text + "\n";
-}
+void AppendString(std::string& out, const std::string& text) { out += std::to_string(text.size()) + ":" + text + "\n"; }
 
 std::string FormatJournal(const Journal& journal) {
   std::string out = std::string(kJournalHeader) + "\n" + StateName(journal.state) + "\n" +

@@ -213,8 +213,8 @@ bool LTGA::LoadFromFile(const std::string& fileName) {
   std::string reason;
   const io::File file = io::OpenFile(fileName, "rb", &reason);
   if (!file) {
-    std::cout << "LTGA: error loading '" << fileName << "': "
-              << (reason == io::kNotRegularFile ? reason : "file not open") << "\n";
+    std::cout << "LTGA: error loading '" << fileName
+              << "': " << (reason == io::kNotRegularFile ? reason : "file not open") << "\n";
     return false;
   }
   StdioReadBuffer buffer(file.get());

@@ -32,13 +32,13 @@ void Store(int* target, unsigned value) {
 
 }  // namespace
 
-std::vector<unsigned char> Decode(const std::vector<unsigned char>& png, ColorType colorType, int bitDepth,
-                                  int* width, int* height) {
+std::vector<unsigned char> Decode(const std::vector<unsigned char>& png, ColorType colorType, int bitDepth, int* width,
+                                  int* height) {
   std::vector<unsigned char> pixels;
   unsigned w = 0;
   unsigned h = 0;
-  unsigned error = lodepng::decode(pixels, w, h, png, static_cast<LodePNGColorType>(colorType),
-                                   static_cast<unsigned>(bitDepth));
+  unsigned error =
+      lodepng::decode(pixels, w, h, png, static_cast<LodePNGColorType>(colorType), static_cast<unsigned>(bitDepth));
   if (error != 0) Fail("PNG decode failed: ", error);
   Store(width, w);
   Store(height, h);
@@ -65,8 +65,8 @@ std::vector<unsigned char> LoadFile(const std::string& fileName) {
   return bytes;
 }
 
-void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pixels, ColorType colorType,
-              int bitDepth, int width, int height) {
+void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pixels, ColorType colorType, int bitDepth,
+              int width, int height) {
   std::vector<unsigned char> png;
   unsigned error = lodepng::encode(png, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                    static_cast<LodePNGColorType>(colorType), static_cast<unsigned>(bitDepth));

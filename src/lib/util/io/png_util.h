@@ -28,8 +28,8 @@ struct PngException : Exception {};
 
 // The pixels of the PNG bytes converted to colorType and bitDepth; the size is
 // stored where the pointers are not null. "PNG decode failed: ..."
-std::vector<unsigned char> Decode(const std::vector<unsigned char>& png, ColorType colorType, int bitDepth,
-                                  int* width, int* height);
+std::vector<unsigned char> Decode(const std::vector<unsigned char>& png, ColorType colorType, int bitDepth, int* width,
+                                  int* height);
 
 // The colour type and bit depth from the header, and the size where the
 // pointers are not null. "PNG inspect failed: ..."
@@ -43,7 +43,7 @@ std::vector<unsigned char> LoadFile(const std::string& fileName);
 // replaced, not written through. "PNG save failed: ...", for a file that cannot
 // be written with the reason after LodePNG's text:
 // "PNG save failed: failed to open file for writing (<reason>)".
-void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pixels, ColorType colorType,
-              int bitDepth, int width, int height);
+void SaveFile(const std::string& fileName, const std::vector<unsigned char>& pixels, ColorType colorType, int bitDepth,
+              int width, int height);
 
 }  // namespace png_util

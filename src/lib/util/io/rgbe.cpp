@@ -144,7 +144,9 @@ class PixelOut {
   std::size_t m_declared = 0;
 };
 
-unsigned char ToByte(float value) { return value >= 255.0f ? 255 : value > 0.0f ? static_cast<unsigned char>(value) : 0; }
+unsigned char ToByte(float value) {
+  return value >= 255.0f ? 255 : value > 0.0f ? static_cast<unsigned char>(value) : 0;
+}
 
 void FloatToRgbe(const float* rgb, unsigned char* rgbe) {
   float v = std::max(rgb[0], std::max(rgb[1], rgb[2]));
@@ -401,7 +403,8 @@ int RGBE_PutPixelsRle(std::FILE* file, const float* pixels, int scanlineWidth, i
   if (scanlineWidth < MIN_RLE_WIDTH || scanlineWidth > MAX_RLE_WIDTH) {
     return RGBE_PutRawPixels(file, pixels, scanlineWidth * scanlineCount);
   }
-  std::unique_ptr<unsigned char[]> planes(new (std::nothrow) unsigned char[4 * static_cast<std::size_t>(scanlineWidth)]);
+  std::unique_ptr<unsigned char[]> planes(
+      new (std::nothrow) unsigned char[4 * static_cast<std::size_t>(scanlineWidth)]);
   if (!planes) return RGBE_PutRawPixels(file, pixels, scanlineWidth * scanlineCount);
   const int w = scanlineWidth;
   for (int line = 0; line < scanlineCount; ++line) {
@@ -432,7 +435,8 @@ int RGBE_PutChannelRle(std::FILE* file, const unsigned char* bytes, int count) {
       runStart += runLength;
       previousLength = runLength;
       runLength = 1;
-      while (runStart + runLength < count && runLength < MAX_RUN_LENGTH && bytes[runStart + runLength] == bytes[runStart]) {
+      while (runStart + runLength < count && runLength < MAX_RUN_LENGTH &&
+             bytes[runStart + runLength] == bytes[runStart]) {
         ++runLength;
       }
     }

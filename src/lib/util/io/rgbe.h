@@ -27,8 +27,8 @@
 enum { RGBE_VALID_PROGRAMTYPE = 1, RGBE_VALID_GAMMA = 2, RGBE_VALID_EXPOSURE = 4 };
 
 struct RGBE_HeaderInfo {
-  int valid = 0;               // RGBE_VALID_ flags of the fields that are set
-  char programType[16] = {};   // NUL-terminated, at most 15 characters
+  int valid = 0;              // RGBE_VALID_ flags of the fields that are set
+  char programType[16] = {};  // NUL-terminated, at most 15 characters
   float gamma = 1.0f;
   float exposure = 1.0f;
 };

@@ -169,7 +169,8 @@ TEST(MetadataRecordTest, LoadIndicatorsAndSeats) {
        "{type = 'DISCRETE', params = {items = {4, 7, 9}, levels = {{1}}}}",
        "{type = 'DISCRETE', params = {items = {4, 7, 9}}}"},
       {"levels without items", ReadThenWrite<TransportVehicle::LoadIndicator>,
-       "{type = 'DISCRETE', params = {levels = {{1, 2}, {2}}}}", "{type = 'DISCRETE', params = {levels = {{1, 2}, {2}}}}"},
+       "{type = 'DISCRETE', params = {levels = {{1, 2}, {2}}}}",
+       "{type = 'DISCRETE', params = {levels = {{1, 2}, {2}}}}"},
       {"a seat without transf or forward", ReadThenWrite<TransportVehicle::Seat>, "{group = 2, crew = true}",
        "{group = 2, transf = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, standing = false, crew = true, "
        "forward = true}"},
@@ -295,7 +296,8 @@ TEST(MetadataRecordTest, TemplateModeWritesOneDefaultElementIntoEveryEmptyList) 
   }
   // A list that is not empty is written as it is.
   TemplateMode templateMode;
-  EXPECT_EQ(Write(Read<Person>(LuaValue("{drivingLicenses = {'AIR'}}"))), LuaValue("{gender = 'FEMALE', drivingLicenses = {'AIR'}}"));
+  EXPECT_EQ(Write(Read<Person>(LuaValue("{drivingLicenses = {'AIR'}}"))),
+            LuaValue("{gender = 'FEMALE', drivingLicenses = {'AIR'}}"));
 }
 
 // --- failures -----------------------------------------------------------------------

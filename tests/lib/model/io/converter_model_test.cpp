@@ -38,7 +38,10 @@ struct AnimationFiles {
 };
 
 TEST(AnimationConverterTest, KeyTimesAreMillisecondsInFilesAndMicrosecondsInMemory) {
-  const std::pair<double, std::int64_t> cases[] = {{12.5, 12500}, {0.0125, 13}, {0.0124, 12}, {1000, 1000000},
+  const std::pair<double, std::int64_t> cases[] = {{12.5, 12500},
+                                                   {0.0125, 13},
+                                                   {0.0124, 12},
+                                                   {1000, 1000000},
                                                    {-2.5, -2500}};
   for (const auto& c : cases) {
     EXPECT_EQ(Read<Animation::KeyframeParamList::Keyframe>(Keyframe(c.first)).time, c.second) << c.first;
@@ -51,8 +54,7 @@ TEST(AnimationConverterTest, KeyTimesAreMillisecondsInFilesAndMicrosecondsInMemo
   EXPECT_EQ(boost::get<lua::Table>(Write(keyframe)).Get("time"), lua::Value(1000.0));
 
   for (double bad : {std::nan(""), 1e300}) {
-    ExpectFailure(Capture([&] { Read<Animation::KeyframeParamList::Keyframe>(Keyframe(bad)); }),
-                  "ConversionException",
+    ExpectFailure(Capture([&] { Read<Animation::KeyframeParamList::Keyframe>(Keyframe(bad)); }), "ConversionException",
                   bad == 1e300 ? "Number out of range (time expected): 1.0000000000000001e+300"
                                : "Number out of range (time expected): nan",
                   {"time"});
@@ -228,12 +230,11 @@ TEST(ColliderConverterTest, WritesEveryKeyAndReadsBackTheSame) {
 TEST(ColliderConverterTest, BrokenCollidersRaise) {
   ExpectFailure(Capture([] { Read<Collider>(ColliderTable("POINT_CLOUD")); }), "ConversionException",
                 "Required key not found: params", {"params"});
-  ExpectFailure(Capture([] { Read<Collider>(ColliderTable("box")); }), "ConfigException",
-                "invalid collider type: box", {"type"});
+  ExpectFailure(Capture([] { Read<Collider>(ColliderTable("box")); }), "ConfigException", "invalid collider type: box",
+                {"type"});
   lua::Table mode = ColliderTable("BOX");
   mode.Put("mode", "HIDDEN");
-  ExpectFailure(Capture([&] { Read<Collider>(mode); }), "ConfigException", "invalid collider mode: HIDDEN",
-                {"mode"});
+  ExpectFailure(Capture([&] { Read<Collider>(mode); }), "ConfigException", "invalid collider mode: HIDDEN", {"mode"});
   lua::Table params = ColliderTable("BOX");
   params.Put("params", "big");
   ExpectFailure(Capture([&] { Read<Collider>(params); }), "ConversionException", "Wrong data type (table expected)",

@@ -126,21 +126,20 @@ TEST(ConverterTest, WrongLuaTypeNamesTheTypeExpected) {
 
 TEST(ConverterTest, RequiredKeyAbsentNamesTheKeyInMessageAndPath) {
   const lua::Value table = Fields({{"other", 1}});
-  ExpectFailure(Capture([&] { Get<int>(T(table), "order"); }), "ConversionException",
-                "Required key not found: order", {"order"});
+  ExpectFailure(Capture([&] { Get<int>(T(table), "order"); }), "ConversionException", "Required key not found: order",
+                {"order"});
 }
 
 TEST(ConverterTest, KeyPathHoldsAccessorKeysInnermostFirstAndNoElementIndex) {
   // A wrong "time" in the third keyframe: the array adds no index.
   const lua::Value badTime = Fields(
-      {{"track", Fields({{"keyframes", Array({Fields({{"time", 0}}), Fields({{"time", 1}}),
-                                              Fields({{"time", "late"}})})}})}});
+      {{"track",
+        Fields({{"keyframes", Array({Fields({{"time", 0}}), Fields({{"time", 1}}), Fields({{"time", "late"}})})}})}});
   ExpectFailure(Capture([&] { Get<Track>(T(badTime), "track"); }), "ConversionException",
                 "Wrong data type (number expected)", {"time", "keyframes", "track"});
 
   // A third element that is not a table at all.
-  const lua::Value badElement =
-      Fields({{"keyframes", Array({Fields({{"time", 0}}), Fields({{"time", 1}}), 7})}});
+  const lua::Value badElement = Fields({{"keyframes", Array({Fields({{"time", 0}}), Fields({{"time", 1}}), 7})}});
   ExpectFailure(Capture([&] { Read<Track>(badElement); }), "ConversionException", "Wrong data type (table expected)",
                 {"keyframes"});
 
@@ -375,8 +374,10 @@ TEST(ConverterTest, MapsReadEveryEntryAndKeepTheFirstOfEqualKeys) {
   const lua::Value table = Fields({{"effects", Fields({{"click", 1}, {3, 2}})}});
   ExpectFailure(Capture([&] { Get<StringMap>(T(table), "effects"); }), "ConversionException",
                 "Wrong data type (string expected)", {"effects"});
-  ExpectFailure(Capture([&] { Read<IntMap>(Fields({{"a", "x"}})); }), "ConversionException",
-                "Wrong data type (number expected)");
+  ExpectFailure(Capture([&] {
+                  Read<IntMap>(Fields({{"a", "x"}}));
+                }),
+                "ConversionException", "Wrong data type (number expected)");
 }
 
 // --- template mode ----------------------------------------------------------------------

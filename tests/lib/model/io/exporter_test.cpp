@@ -40,7 +40,8 @@ const char kBus[] = "vehicle/bus/city_bus.mdl";
 std::map<std::string, std::string> ModelFiles() {
   std::map<std::string, std::string> files;
   for (fs::recursive_directory_iterator it("res/models"), end; it != end; ++it) {
-    if (fs::is_regular_file(it->path())) files[it->path().generic_string()] = test_support::ReadFile(it->path().string());
+    if (fs::is_regular_file(it->path()))
+      files[it->path().generic_string()] = test_support::ReadFile(it->path().string());
   }
   return files;
 }

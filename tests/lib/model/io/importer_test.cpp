@@ -229,7 +229,8 @@ TEST(ImporterTest, UnreadableBlobsNameTheirFile) {
 TEST(ImporterTest, LoadedMaterialsAreReusedWithoutTouchingTheirFiles) {
   SampleGame game;
   WriteTriangleMesh("t.msh");
-  WriteDataFile("res/models/material/env.mtl", "{ type = 'REFLECTIVE', params = { map_env = { fileName = 'c.tga' } } }");
+  WriteDataFile("res/models/material/env.mtl",
+                "{ type = 'REFLECTIVE', params = { map_env = { fileName = 'c.tga' } } }");
   ModelIo io;
   Importer importer = io.MakeImporter();
   const int env = importer.ImportMaterial("env.mtl");
@@ -253,8 +254,7 @@ TEST(ImporterTest, ImportsAtAForcedIdAndReadsMetadataAlone) {
   EXPECT_EQ(io.MakeImporter().Import(kBus, "", 5), 5);
   EXPECT_EQ(io.data.models.GetName(5), kBus);
 
-  std::unique_ptr<MetadataMap> metadata(
-      ImportMetadata(&io.fileSystem, &io.loader, "res/models/model/", kTram, false));
+  std::unique_ptr<MetadataMap> metadata(ImportMetadata(&io.fileSystem, &io.loader, "res/models/model/", kTram, false));
   EXPECT_EQ(metadata->m_key2rawValue.count("livery"), 1u);
 
   // The game's file filter decides for the open dialog.

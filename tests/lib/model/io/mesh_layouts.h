@@ -103,9 +103,9 @@ inline std::string MeshTable(Piece position, Piece uv0, Piece normal, const List
     return "{ indices = { position = { " + Range(lists.position) + " }, uv0 = { " + Range(lists.uv0) +
            " }, normal = { " + Range(lists.normal) + " } }, materials = { '" + material + "' } }";
   };
-  return "{ vertexAttr = { position = { numComp = 3, " + Range(position) + " }, uv0 = { numComp = 2, " +
-         Range(uv0) + " }, normal = { numComp = 3, " + Range(normal) + " } }, subMeshes = { " +
-         subMesh(first, "m.mtl") + ", " + subMesh(second, "n.mtl") + " }, matConfigs = { { 0, 0 } } }";
+  return "{ vertexAttr = { position = { numComp = 3, " + Range(position) + " }, uv0 = { numComp = 2, " + Range(uv0) +
+         " }, normal = { numComp = 3, " + Range(normal) + " } }, subMeshes = { " + subMesh(first, "m.mtl") + ", " +
+         subMesh(second, "n.mtl") + " }, matConfigs = { { 0, 0 } } }";
 }
 
 inline std::string Positions() { return Bytes<float>({-1, -1, 0, 0, -1, 0, 1, -1, 0, -1, 1, 0, 0, 1, 0, 1, 1, 0}); }
@@ -132,7 +132,8 @@ inline std::vector<MeshLayout> SharedRangeLayouts() {
     const Piece left = blob.Add(Ints(kLeft)), right = blob.Add(Ints(kRight));
     const Piece uvs = blob.Add(zeros), normals = blob.Add(zeros);
     rows.push_back({"sub-meshes sharing their uv0 and normal index lists",
-                    MeshTable(position, uv0, normal, {left, uvs, normals}, {right, uvs, normals}), blob.Bytes(),
+                    MeshTable(position, uv0, normal, {left, uvs, normals}, {right, uvs, normals}),
+                    blob.Bytes(),
                     {kLeft, kRight}});
   }
   {
@@ -143,7 +144,8 @@ inline std::vector<MeshLayout> SharedRangeLayouts() {
     const Piece right = blob.Add(Ints(kRight)), second = blob.Add(zeros);
     rows.push_back({"attributes sharing one range, and one index range for two attributes of a sub-mesh",
                     MeshTable(position, shared, shared, {left, first, first}, {right, second, second}),
-                    blob.Bytes(), {kLeft, kRight}});
+                    blob.Bytes(),
+                    {kLeft, kRight}});
   }
   {
     Blob blob;
@@ -153,7 +155,8 @@ inline std::vector<MeshLayout> SharedRangeLayouts() {
     const Piece position = blob.Add(Positions());
     rows.push_back({"ranges in any order: the second sub-mesh first, the attributes last",
                     MeshTable(position, uv0, normal, {left, uvs1, normals1}, {right, uvs2, normals2}),
-                    blob.Bytes(), {kLeft, kRight}});
+                    blob.Bytes(),
+                    {kLeft, kRight}});
   }
   {
     // Three triangles: the first two sub-mesh 1's, the last two sub-mesh 2's.
@@ -165,7 +168,8 @@ inline std::vector<MeshLayout> SharedRangeLayouts() {
     rows.push_back({"position index lists that overlap",
                     MeshTable(position, uv0, normal, {triangles.Part(0, 24), uvs, normals},
                               {triangles.Part(12, 24), uvs, normals}),
-                    blob.Bytes(), {kLeft, {0, 4, 3, 1, 2, 5}}});
+                    blob.Bytes(),
+                    {kLeft, {0, 4, 3, 1, 2, 5}}});
   }
   return rows;
 }

@@ -50,7 +50,8 @@ TEST(AnimationFileTest, TracksThatCannotBePlayedRaise) {
     std::vector<std::string> keyPath;
   } cases[] = {
       {"{ times = { 0, 10 }, transfs = " + Transfs(3) + " }",
-       "an animation file needs one transform per key time: 2 times, 3 transforms", {}},
+       "an animation file needs one transform per key time: 2 times, 3 transforms",
+       {}},
       {"{ times = { 0, 10, 5 }, transfs = " + Transfs(3) + " }", "key times must not decrease", {"3", "times"}},
       {"{ transfs = {} }", "Required key not found: times", {"times"}},
       {"{ times = {}, transfs = { 5 } }", "Wrong data type (table expected)", {"transfs"}},

@@ -56,9 +56,7 @@ const char kTriangle[] =
     "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
     "  matConfigs = {} }";
 
-std::string TriangleBlob() {
-  return Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, 1, 2});
-}
+std::string TriangleBlob() { return Bytes<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Bytes<std::int32_t>({0, 1, 2}); }
 
 TEST(MeshReaderTest, ReadsAttributesAndIndicesAndWritesTheSameLayout) {
   MeshFiles files;
@@ -73,9 +71,10 @@ TEST(MeshReaderTest, ReadsAttributesAndIndicesAndWritesTheSameLayout) {
 
   std::string blob;
   EXPECT_EQ(files.Write(*mesh, &blob),
-            LuaTable("{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
-                     "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
-                     "  matConfigs = { { 0 } }, animations = {} }"));
+            LuaTable(
+                "{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+                "  subMeshes = { { indices = { position = { offset = 36, count = 12 } }, materials = { 'm.mtl' } } },"
+                "  matConfigs = { { 0 } }, animations = {} }"));
   EXPECT_EQ(blob, TriangleBlob());
 }
 
@@ -92,8 +91,10 @@ TEST(MeshReaderTest, WritesAttributesByIdWhateverTheFileOrder) {
 
   std::string blob;
   const lua::Table table = files.Write(*mesh, &blob);
-  EXPECT_EQ(table.GetTable("vertexAttr"),
-            LuaTable("{ position = { numComp = 3, offset = 0, count = 12 }, uv0 = { numComp = 2, offset = 12, count = 8 } }"));
+  EXPECT_EQ(
+      table.GetTable("vertexAttr"),
+      LuaTable(
+          "{ position = { numComp = 3, offset = 0, count = 12 }, uv0 = { numComp = 2, offset = 12, count = 8 } }"));
   EXPECT_EQ(table.GetTable("subMeshes").GetTable(1).GetTable("indices"),
             LuaTable("{ position = { offset = 20, count = 4 }, uv0 = { offset = 24, count = 4 } }"));
   EXPECT_EQ(blob, Bytes<float>({1, 2, 3, 0.5f, 0.25f}) + Bytes<std::int32_t>({0, 0}));
@@ -106,8 +107,9 @@ TEST(MeshReaderTest, BrokenTablesAndBlobsRaise) {
            " }, subMeshes = { { indices = {}, materials = { 'm.mtl' } } }, matConfigs = {} }";
   };
   const auto indices = [](const char* range, const char* materials = "{ 'm.mtl' }") {
-    return std::string("{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
-                       "  subMeshes = { { indices = { position = ") +
+    return std::string(
+               "{ vertexAttr = { position = { numComp = 3, offset = 0, count = 36 } },"
+               "  subMeshes = { { indices = { position = ") +
            range + " }, materials = " + materials + " } }, matConfigs = {} }";
   };
   // clang-format off
@@ -215,7 +217,8 @@ TEST(MeshReaderTest, SharedOverlappingAndUnorderedRangesReadAndSaveBackToBack) {
       EXPECT_EQ(mesh->groups[j].va2indices[0], layout.positionIndices[j]) << j;
       EXPECT_EQ(mesh->groups[j].materials, std::vector<int>{static_cast<int>(j)}) << j;
     }
-    EXPECT_EQ(mesh->va2vertexAttr[0].data, (std::vector<float>{-1, -1, 0, 0, -1, 0, 1, -1, 0, -1, 1, 0, 0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(mesh->va2vertexAttr[0].data,
+              (std::vector<float>{-1, -1, 0, 0, -1, 0, 1, -1, 0, -1, 1, 0, 0, 1, 0, 1, 1, 0}));
 
     std::string blob;
     const lua::Table written = files.Write(*mesh, &blob);

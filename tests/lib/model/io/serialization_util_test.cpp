@@ -67,11 +67,13 @@ TEST(ModelReaderTest, LevelDefaultsAndTheStaticFlag) {
   EXPECT_TRUE(model->lods[0].isStatic);
 
   // 1023 + 3 indices, or an event, make a moving level; a "static" key decides alone.
-  const std::string twoMeshes = "children = { {type='MESH', id='big.msh'}, {type='MESH', id='b.msh'} }, matConfigs = {}";
+  const std::string twoMeshes =
+      "children = { {type='MESH', id='big.msh'}, {type='MESH', id='b.msh'} }, matConfigs = {}";
   EXPECT_FALSE(parts.ReadModel(OneLod(twoMeshes))->lods[0].isStatic);
   EXPECT_TRUE(parts.ReadModel(OneLod(twoMeshes + ", static = true"))->lods[0].isStatic);
-  const std::string withEvent = "children = { {type='MESH', id='a.msh'} }, matConfigs = {},"
-                                "events = { open = { [1] = { name = 'open', forward = true } } }";
+  const std::string withEvent =
+      "children = { {type='MESH', id='a.msh'} }, matConfigs = {},"
+      "events = { open = { [1] = { name = 'open', forward = true } } }";
   EXPECT_FALSE(parts.ReadModel(OneLod(withEvent))->lods[0].isStatic);
   EXPECT_EQ(parts.ReadModel(OneLod(withEvent))->event2duration.at("open"), 500000);
 }
@@ -100,8 +102,9 @@ TEST(GroupReaderTest, EventsHaveAnEntryForTheNodeAndEachChild) {
 
   // A position past the children grows the list, which is written back as read;
   // one before the node, or beyond any sensible count, is an error.
-  const std::string twoChildren = "{ children = { {type='MESH', id='a.msh'}, {type='MESH', id='b.msh'} },"
-                                  "  matConfigs = {}, events = { open = { [";
+  const std::string twoChildren =
+      "{ children = { {type='MESH', id='a.msh'}, {type='MESH', id='b.msh'} },"
+      "  matConfigs = {}, events = { open = { [";
   group = parts.ReadGroup(twoChildren + "5] = { name = 'open', forward = true } } } }");
   const std::vector<EventConfigEntry>& grown = group->events.at("open");
   ASSERT_EQ(grown.size(), 6u);
@@ -258,8 +261,8 @@ TEST(ModelWriterTest, WritesEveryKeyAndReadsBackTheSame) {
   EXPECT_EQ(lod.Get("static"), lua::Value(false));
   for (const char* key : {"metadata", "boundingInfo", "collider"}) EXPECT_NE(written.Find(key), nullptr) << key;
 
-  std::unique_ptr<Model> again(serialization_util::ReadModel(written, parts.data.groups, parts.data.meshes,
-                                                             parts.data.animations, ""));
+  std::unique_ptr<Model> again(
+      serialization_util::ReadModel(written, parts.data.groups, parts.data.meshes, parts.data.animations, ""));
   lua::Table rewritten;
   serialization_util::WriteModel(again.get(), parts.data.groups, parts.data.meshes, parts.data.animations, rewritten);
   EXPECT_EQ(rewritten, written);

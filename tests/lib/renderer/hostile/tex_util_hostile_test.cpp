@@ -40,8 +40,8 @@ std::string RunLengthHdr(int width, int height) {
       scanline += static_cast<char>(plane == 3 ? 129 : 128);
     }
   }
-  std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
-                    std::to_string(width) + "\n";
+  std::string out =
+      "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " + std::to_string(width) + "\n";
   out.reserve(out.size() + scanline.size() * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) out += scanline;
   return out;
@@ -83,9 +83,8 @@ class HostileTextureTest : public texture_test::TextureTest {
       ceiling.ResetPeak();
       Texture texture;
       testing::internal::CaptureStderr();
-      const std::string out = texture_test::CaptureOutput([&] {
-        texture = tex_util::Load(nullptr, engine::MakeTextureDesc(c.file, true));
-      });
+      const std::string out = texture_test::CaptureOutput(
+          [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(c.file, true)); });
       const std::string err = testing::internal::GetCapturedStderr();
       const std::vector<unsigned char> texel = FirstTexel(texture);
       const std::vector<unsigned char> expected =
@@ -120,14 +119,14 @@ class HostileTextureTest : public texture_test::TextureTest {
     Texture texture;
     testing::internal::CaptureStderr();
     const auto begin = std::chrono::steady_clock::now();
-    const std::string out = texture_test::CaptureOutput(
-        [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(file, true)); });
+    const std::string out =
+        texture_test::CaptureOutput([&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(file, true)); });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const std::string err = testing::internal::GetCapturedStderr();
     const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
     texture.Release();
-    const bool reported = out.find("res/textures/" + file + ": " + reason) != std::string::npos &&
-                          err.find(errLine) != std::string::npos;
+    const bool reported =
+        out.find("res/textures/" + file + ": " + reason) != std::string::npos && err.find(errLine) != std::string::npos;
     const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
     const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
     plain.Release();
@@ -173,9 +172,9 @@ TEST_F(HostileTextureTest, FilesThatLieAboutTheirSizeGiveTheFallbackWithinTheLim
 TEST_F(HostileTextureTest, ADdsLinkedToAFileThatNeverEndsGivesTheFallback) {
   boost::filesystem::create_symlink("/proc/self/pagemap", "res/textures/endless.dds");
   WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
-  EXPECT_EXIT(test_support::ExitAfterCheck(60, [] {
-    return FallsBackAndLoadsTheNext("endless.dds", "the file grows while it is read");
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  60, [] { return FallsBackAndLoadsTheNext("endless.dds", "the file grows while it is read"); }),
+              testing::ExitedWithCode(0), "");
 }
 
 // One sparse TGA of 16384 by 16384 RGB texels (768 MiB of pixels on next to
@@ -191,29 +190,35 @@ TEST_F(HostileTextureTest, AnOpenDecodesNoMoreThanItsTexelsHoweverOftenItNamesOn
   for (const std::string& name : names) boost::filesystem::create_symlink("huge.tga", "res/textures/" + name);
   WriteTexture("plain.tga", test_support::SolidTga(2, 2, {10, 20, 30, 255}));
   GetAppConfig().useTextureCompression = true;
-  EXPECT_EXIT(test_support::ExitAfterCheck(120, [&] {
-    test_support::AllocationCeiling ceiling(kCeiling);
-    const lua::OperationBudget operation;
-    bool held = true;
-    for (const std::string& name : names) {
-      Texture texture;
-      const std::string out = texture_test::CaptureOutput(
-          [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(name, true)); });
-      const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
-      texture.Release();
-      const bool reported = out.find("texture load error: res/textures/" + name + ": the textures of the open decode "
-                                     "more than 134217728 texels (this image 16384 by 16384)") != std::string::npos;
-      if (!fallback || !reported) std::fprintf(stderr, "%s: fallback %d\n%s", name.c_str(), fallback, out.c_str());
-      held = held && fallback && reported;
-    }
-    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
-    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
-    plain.Release();
-    const bool cached = boost::filesystem::exists("cache/res/textures");
-    std::fprintf(stderr, "four names of one large image: %zu bytes at most, cache written %d\n", ceiling.Peak(),
-                 cached);
-    return held && next && !cached && ceiling.Peak() <= kRefusedAtMost;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  120,
+                  [&] {
+                    test_support::AllocationCeiling ceiling(kCeiling);
+                    const lua::OperationBudget operation;
+                    bool held = true;
+                    for (const std::string& name : names) {
+                      Texture texture;
+                      const std::string out = texture_test::CaptureOutput(
+                          [&] { texture = tex_util::Load(nullptr, engine::MakeTextureDesc(name, true)); });
+                      const bool fallback = FirstTexel(texture) == std::vector<unsigned char>{128, 128, 255, 255};
+                      texture.Release();
+                      const bool reported =
+                          out.find("texture load error: res/textures/" + name +
+                                   ": the textures of the open decode "
+                                   "more than 134217728 texels (this image 16384 by 16384)") != std::string::npos;
+                      if (!fallback || !reported)
+                        std::fprintf(stderr, "%s: fallback %d\n%s", name.c_str(), fallback, out.c_str());
+                      held = held && fallback && reported;
+                    }
+                    const Texture plain = tex_util::Load(nullptr, engine::MakeTextureDesc("plain.tga", false));
+                    const bool next = FirstTexel(plain) == std::vector<unsigned char>{10, 20, 30, 255};
+                    plain.Release();
+                    const bool cached = boost::filesystem::exists("cache/res/textures");
+                    std::fprintf(stderr, "four names of one large image: %zu bytes at most, cache written %d\n",
+                                 ceiling.Peak(), cached);
+                    return held && next && !cached && ceiling.Peak() <= kRefusedAtMost;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 // A Radiance file whose header has no end in sight (a file of the system that
@@ -235,9 +240,10 @@ TEST_F(HostileTextureTest, AnHdrWhoseHeaderNeverEndsGivesTheFallbackAtOnce) {
       {"lines.hdr", tooLong},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(test_support::ExitAfterCheck(60, [&] {
-      return FallsBackAndLoadsTheNext(c.first, "the header does not read", c.second);
-    }), testing::ExitedWithCode(0), "") << c.first;
+    EXPECT_EXIT(test_support::ExitAfterCheck(
+                    60, [&] { return FallsBackAndLoadsTheNext(c.first, "the header does not read", c.second); }),
+                testing::ExitedWithCode(0), "")
+        << c.first;
   }
 }
 

@@ -116,13 +116,11 @@ TEST_F(RenderOrderTest, MaterialsBindOncePerRunAndMirroredMeshesCullTheFrontFace
   // after each BindMaterial and on again at the end.
   const bool redFirst = std::less<const Material*>()(m_data.materials.Get(red), m_data.materials.Get(blue));
   const int redBase = redFirst ? 0 : 1;
-  const Lines redRun = {"T.BindMaterial(red)", "glDisable(2884)",
-                        "glCullFace(1028)",    "T.GetPrimitiveMode",
-                        Draw(6, 1, redBase),   "glCullFace(1029)",
-                        "T.GetPrimitiveMode",  Draw(6, 1, redBase + 1),
-                        "T.UnbindMaterial(red)"};
-  const Lines blueRun = {"T.BindMaterial(blue)", "glDisable(2884)", "T.GetPrimitiveMode",
-                         Draw(6, 1, redFirst ? 2 : 0), "T.UnbindMaterial(blue)"};
+  const Lines redRun = {"T.BindMaterial(red)", "glDisable(2884)",       "glCullFace(1028)",
+                        "T.GetPrimitiveMode",  Draw(6, 1, redBase),     "glCullFace(1029)",
+                        "T.GetPrimitiveMode",  Draw(6, 1, redBase + 1), "T.UnbindMaterial(red)"};
+  const Lines blueRun = {"T.BindMaterial(blue)", "glDisable(2884)", "T.GetPrimitiveMode", Draw(6, 1, redFirst ? 2 : 0),
+                         "T.UnbindMaterial(blue)"};
   EXPECT_EQ(Without({"T.IsMaterialRendered", "T.SetDefaultInstAttrs", "T.InstAttrGetAttrs", "glBufferData"}),
             Join({{"T.Begin"}, redFirst ? redRun : blueRun, redFirst ? blueRun : redRun, {"T.End", "glEnable(2884)"}}));
 }
@@ -132,10 +130,12 @@ TEST_F(RenderOrderTest, TheRowTheTechniqueAndTheModeChooseWhatIsDrawn) {
     RenderMode mode;
     Lines bound;
   };
-  const std::vector<std::pair<std::string, MaterialType>> materials = {
-      {"reflective", MaterialType::REFLECTIVE},     {"skinning", MaterialType::SKINNING_TEXTURED},
-      {"alpha", MaterialType::PHYSICAL_ALPHA_NRML_MAP}, {"transparent", MaterialType::TRANSPARENT},
-      {"refused", MaterialType::EMISSIVE},          {"untabled", MaterialType::LEAF_CARD}};
+  const std::vector<std::pair<std::string, MaterialType>> materials = {{"reflective", MaterialType::REFLECTIVE},
+                                                                       {"skinning", MaterialType::SKINNING_TEXTURED},
+                                                                       {"alpha", MaterialType::PHYSICAL_ALPHA_NRML_MAP},
+                                                                       {"transparent", MaterialType::TRANSPARENT},
+                                                                       {"refused", MaterialType::EMISSIVE},
+                                                                       {"untabled", MaterialType::LEAF_CARD}};
   std::vector<Quad> quads;
   for (const auto& material : materials) quads.push_back(QuadOf(AddMaterial(m_data, material.first, material.second)));
   const int mesh = AddQuadMesh(m_data, "all.msh", quads);
@@ -146,10 +146,12 @@ TEST_F(RenderOrderTest, TheRowTheTechniqueAndTheModeChooseWhatIsDrawn) {
   // No technique for LEAF_CARD; EMISSIVE refused by its technique; the opaque
   // types end before PHYSICAL_ALPHA_NRML_MAP (18).
   const std::vector<ITechnique*> row =
-      Row(&technique, {MaterialType::REFLECTIVE, MaterialType::SKINNING_TEXTURED,
-                       MaterialType::PHYSICAL_ALPHA_NRML_MAP, MaterialType::TRANSPARENT, MaterialType::EMISSIVE});
+      Row(&technique, {MaterialType::REFLECTIVE, MaterialType::SKINNING_TEXTURED, MaterialType::PHYSICAL_ALPHA_NRML_MAP,
+                       MaterialType::TRANSPARENT, MaterialType::EMISSIVE});
   const Case cases[] = {
-      {RenderMode::ALL, {"T.BindMaterial(reflective)", "T.BindMaterial(skinning)", "T.BindMaterial(alpha)", "T.BindMaterial(transparent)"}},
+      {RenderMode::ALL,
+       {"T.BindMaterial(reflective)", "T.BindMaterial(skinning)", "T.BindMaterial(alpha)",
+        "T.BindMaterial(transparent)"}},
       {RenderMode::OPAQUE_TYPES, {"T.BindMaterial(reflective)", "T.BindMaterial(skinning)"}},
       {RenderMode::OTHER_TYPES, {"T.BindMaterial(alpha)", "T.BindMaterial(transparent)"}},
   };
@@ -204,8 +206,9 @@ TEST_F(RenderOrderTest, SkinnedInstancesReachOnlyTechniquesThatBindInstancesThem
   const std::string out = testing::internal::GetCapturedStdout();
   // The transparent group is dropped before its technique sees an instance,
   // and reported once.
-  EXPECT_EQ(out, "mesh driver.msh: skinned instances cannot be drawn with material type PHYS_TRANSPARENT, which "
-                 "takes one matrix per instance\n");
+  EXPECT_EQ(out,
+            "mesh driver.msh: skinned instances cannot be drawn with material type PHYS_TRANSPARENT, which "
+            "takes one matrix per instance\n");
   const std::string drawArrays = GLCallRecorder::Line("glDrawArrays", {GL_TRIANGLES, 0, 6});
   EXPECT_EQ(m_log, (Lines{"S.IsMaterialRendered(skin)", "P.IsMaterialRendered(glass)", "S.Begin",
                           "S.BindMaterial(skin)", "S.SetDefaultInstAttrs(skin)", "S.GetPrimitiveMode",
@@ -232,9 +235,9 @@ TEST_F(RenderOrderTest, AMeshGroupWithoutVertexArrayKeepsTheBaseInstancesOfTheOt
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "mesh broken.msh: group 0 cannot be drawn with program \"testNormal\": vertex attribute normal has no "
             "indices\n");
-  EXPECT_EQ(Without({"T.IsMaterialRendered", "T.SetDefaultInstAttrs", "T.InstAttrGetAttrs", "glBufferData"}),
-            (Lines{"T.Begin", "T.BindMaterial(red)", "T.GetPrimitiveMode", Draw(6, 1, 3), "T.UnbindMaterial(red)",
-                   "T.End"}));
+  EXPECT_EQ(
+      Without({"T.IsMaterialRendered", "T.SetDefaultInstAttrs", "T.InstAttrGetAttrs", "glBufferData"}),
+      (Lines{"T.Begin", "T.BindMaterial(red)", "T.GetPrimitiveMode", Draw(6, 1, 3), "T.UnbindMaterial(red)", "T.End"}));
 }
 
 TEST_F(RenderOrderTest, WireframeDrawsTheEdgesTheBufferHoldsAndGrowsItAfterwards) {
@@ -260,11 +263,13 @@ TEST_F(RenderOrderTest, WireframeDrawsTheEdgesTheBufferHoldsAndGrowsItAfterwards
 
   EXPECT_EQ(m_vaos.GetWireframeCapacity(), 1024);
   const auto edges = [](int triangles) {
-    return GLCallRecorder::Line("glDrawElementsInstancedBaseInstance", {GL_LINES, triangles * 6, GL_UNSIGNED_INT, 0, 1, 0});
+    return GLCallRecorder::Line("glDrawElementsInstancedBaseInstance",
+                                {GL_LINES, triangles * 6, GL_UNSIGNED_INT, 0, 1, 0});
   };
   LoggedRender(row, true, false, RenderMode::ALL, false);
-  EXPECT_EQ(Without({"T.", "B.", "glBufferData(34962"}),
-            (Lines{edges(1024), GLCallRecorder::Line("glBufferData", {GL_ELEMENT_ARRAY_BUFFER, 4000 * 24, GL_STATIC_DRAW})}));
+  EXPECT_EQ(
+      Without({"T.", "B.", "glBufferData(34962"}),
+      (Lines{edges(1024), GLCallRecorder::Line("glBufferData", {GL_ELEMENT_ARRAY_BUFFER, 4000 * 24, GL_STATIC_DRAW})}));
   EXPECT_EQ(m_vaos.GetWireframeCapacity(), 4000);
   LoggedRender(row, true, false, RenderMode::ALL, false);
   EXPECT_EQ(Without({"T.", "B.", "glBufferData(34962"}), Lines{edges(4000)}) << "nothing for the points";

@@ -124,8 +124,8 @@ TEST_F(RendererCollectionTest, SortOrdersByTypeOrderMaterialMeshAndGroup) {
   std::vector<std::string> ofA = {r0 + "/1 a", r0 + "/3 a", n0 + "/1 a", n0 + "/3 a", n1 + "/2 a"};
   std::vector<std::string> ofB = {n1 + "/0 b"};
   std::vector<std::string> expected = {n1 + "/1 reflective"};
-  for (const auto& run : aFirst ? std::vector<std::vector<std::string>>{ofA, ofB}
-                                : std::vector<std::vector<std::string>>{ofB, ofA}) {
+  for (const auto& run :
+       aFirst ? std::vector<std::vector<std::string>>{ofA, ofB} : std::vector<std::vector<std::string>>{ofB, ofA}) {
     expected.insert(expected.end(), run.begin(), run.end());
   }
   for (const std::string& line : {r0 + "/2 late", n0 + "/2 late", r0 + "/0 transparent", n0 + "/0 transparent"}) {
@@ -177,7 +177,8 @@ TEST_F(RendererCollectionTest, DrawCallsStayValidWhileTheBucketsGrow) {
 
 TEST_F(RendererCollectionTest, AnInstanceWithoutMatricesEndsTheProgram) {
   const int mesh = AddQuadMesh(m_data, "quad.msh", {QuadOf(AddMaterial(m_data, "red"))});
-  EXPECT_DEATH((dup2(2, 1), m_renderer.Add(mesh, 0, &m_identity, 0, nullptr, nullptr)), "Assertion `count > 0' failed.");
+  EXPECT_DEATH((dup2(2, 1), m_renderer.Add(mesh, 0, &m_identity, 0, nullptr, nullptr)),
+               "Assertion `count > 0' failed.");
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ typedef DynamicModelRenderer::TransfList TransfList;
 
 class InstanceVisitorTest : public ModelDrawTest {
  protected:
-  InstanceVisitorTest() { m_mesh = AddQuadMesh(m_data, "quad.msh", {Quad{0, 0, 1, 1, 0, {AddMaterial(m_data, "red")}}}); }
+  InstanceVisitorTest() {
+    m_mesh = AddQuadMesh(m_data, "quad.msh", {Quad{0, 0, 1, 1, 0, {AddMaterial(m_data, "red")}}});
+  }
 
   const TransfList& OnlyList() const {
     EXPECT_EQ(m_renderer.GetDrawCalls().size(), 1u);
@@ -56,7 +58,8 @@ TEST_F(InstanceVisitorTest, APaletteIsOneInstanceOfItsJointsUnlessEmptyOrTooLarg
   testing::internal::CaptureStdout();
   visitor.VisitSkinnedMesh(m_mesh, 0, std::vector<CMat4f>(kMaxSkinningJoints + 1, m_identity));
   visitor.VisitSkinnedMesh(m_mesh, 0, std::vector<CMat4f>(kMaxSkinningJoints + 5, m_identity));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "mesh quad.msh: a palette of 41 joints is not drawn, at most 40 are\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "mesh quad.msh: a palette of 41 joints is not drawn, at most 40 are\n");
   const TransfList& list = OnlyList();
   EXPECT_EQ(list.counts, std::vector<int>{kMaxSkinningJoints});
   EXPECT_EQ(list.transfs.size(), static_cast<std::size_t>(kMaxSkinningJoints));
@@ -109,9 +112,9 @@ TEST_F(InstanceVisitorTest, TheInstancesTransformatorGivesTheOverridesOfEachVisi
   ModelLod level;
   level.children.emplace_back(Child::Type::MESH, m_mesh, m_identity, -1);
   level.matConfigs = {{0}};
-  const int model = m_data.models.Add("two_levels.mdl", new Model(std::vector<ModelLod>{level, level}, new MetadataMap,
-                                                                   new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 0)},
-                                                                   Collider()));
+  const int model =
+      m_data.models.Add("two_levels.mdl", new Model(std::vector<ModelLod>{level, level}, new MetadataMap,
+                                                    new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 0)}, Collider()));
   LiftingTransformator unused(true), lifting(true), refusing(false);
   const std::vector<render_util::ITransformator*> transformators = {&unused, &lifting, &refusing};
   ModelInstance lifted, plain, refused;
@@ -146,8 +149,8 @@ class SampleLodTest : public InstanceVisitorTest {
   std::set<std::string> MeshesFrom(const ModelInstance& instance, float distance) {
     const BoundingInfo& box = *m_data.models.Get(instance.modelId)->boundingInfo;
     const CVec3f centre = (box.bbMin + box.bbMax) * 0.5f;
-    const engine::View view(1000, 668, 1.0f, 1.0f, 10000.0f, CVec3f(centre.x, centre.y, box.bbMax.z + distance),
-                            centre, CVec3f(0, 1, 0));
+    const engine::View view(1000, 668, 1.0f, 1.0f, 10000.0f, CVec3f(centre.x, centre.y, box.bbMax.z + distance), centre,
+                            CVec3f(0, 1, 0));
     m_renderer.Clear();
     render_util::ModelInstanceAdderDynamic(-1, &m_data, &view, &m_renderer).Add(instance);
     std::set<std::string> names;
@@ -174,9 +177,9 @@ TEST_F(SampleLodTest, TheBusSwitchesLevelsAtItsDistancesTimesTheScale) {
     float distance;
     std::set<std::string> meshes;
   };
-  const Case cases[] = {{2, 0, near},        {2, 299, near},  {2, 300, middle}, {2, 999, middle},
-                        {2, 1000, far},      {2, 3999, far},  {2, 4000, {}},    {3, 749, near},
-                        {3, 750, middle},    {1, 226, middle}, {1, 224, near}};
+  const Case cases[] = {{2, 0, near},     {2, 299, near},   {2, 300, middle}, {2, 999, middle},
+                        {2, 1000, far},   {2, 3999, far},   {2, 4000, {}},    {3, 749, near},
+                        {3, 750, middle}, {1, 226, middle}, {1, 224, near}};
   for (const Case& c : cases) {
     GetAppConfig().geometryQuality = c.quality;
     EXPECT_EQ(MeshesFrom(bus, c.distance), c.meshes) << "quality " << c.quality << " at " << c.distance;

@@ -23,8 +23,7 @@ std::unique_ptr<Model> ModelOf(const std::vector<std::pair<float, float>>& range
     lod.visibleTo = range.second;
     lods.push_back(lod);
   }
-  return std::make_unique<Model>(lods, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 1)},
-                                 Collider());
+  return std::make_unique<Model>(lods, new MetadataMap, new BoundingInfo{CVec3f(0, 0, 0), CVec3f(1, 1, 1)}, Collider());
 }
 
 // A camera 668 pixels high (scale 1 at quality 2) with its eye at eye.
@@ -54,9 +53,8 @@ TEST_F(LodSelectionTest, LevelsAreVisibleFromTheirStartUpToBeforeTheirEnd) {
     std::vector<int> visible;
   };
   // Distances along x from the box's face at x = 1.
-  const Case cases[] = {{5, {-1, -1, 2, -1}},   {10, {-1, 1, 2, -1}},   {49.9f, {-1, 1, 2, -1}},
-                        {50, {-1, 1, -1, -1}},  {100, {0, -1, -1, -1}}, {999, {0, -1, -1, -1}},
-                        {1000, {-1, -1, -1, -1}}};
+  const Case cases[] = {{5, {-1, -1, 2, -1}},   {10, {-1, 1, 2, -1}},   {49.9f, {-1, 1, 2, -1}}, {50, {-1, 1, -1, -1}},
+                        {100, {0, -1, -1, -1}}, {999, {0, -1, -1, -1}}, {1000, {-1, -1, -1, -1}}};
   for (const Case& c : cases) {
     EXPECT_EQ(Visible(*model, CameraAt(CVec3f(1 + c.distance, 0.5f, 0.5f))), c.visible) << "at " << c.distance;
   }

@@ -98,8 +98,9 @@ TEST_F(ModelDrawPixelsTest, BaseInstancesRepointedAttributesAndSingleInstancesDr
   noBase.hasArbBaseInstance = false;
   engine::ContextFeatures noInstancing = noBase;
   noInstancing.hasArbInstancedArrays = false;
-  const std::pair<const char*, engine::ContextFeatures> paths[] = {
-      {"base_instance", full}, {"repointed", noBase}, {"single_instance", noInstancing}};
+  const std::pair<const char*, engine::ContextFeatures> paths[] = {{"base_instance", full},
+                                                                   {"repointed", noBase},
+                                                                   {"single_instance", noInstancing}};
   std::vector<std::vector<Pixel>> pictures;
   for (const auto& path : paths) {
     test_support::ScopedContextFeatures features(path.second);
@@ -179,8 +180,8 @@ TEST_F(ModelDrawPixelsTest, MeshesOverSharedRangesDrawEachSubMeshInItsMaterial) 
   const CMat4f doubled = ScaleMove(2, 2, 1, 0, 0, 0);
   int row = 0;
   for (const model_io_test::MeshLayout& layout : model_io_test::SharedRangeLayouts()) {
-    std::unique_ptr<Mesh> mesh =
-        model_io_test::ReadMeshFile(model_io_test::LuaTable(layout.table), layout.blob, m_data, names, dir / "x.msh.blob");
+    std::unique_ptr<Mesh> mesh = model_io_test::ReadMeshFile(model_io_test::LuaTable(layout.table), layout.blob, m_data,
+                                                             names, dir / "x.msh.blob");
     const int id = m_data.meshes.Add("shared" + std::to_string(row) + ".msh", mesh.release());
     m_renderer.Clear();
     m_renderer.Add(id, 0, &doubled, nullptr, nullptr);

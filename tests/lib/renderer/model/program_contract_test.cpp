@@ -36,10 +36,9 @@ namespace {
 
 // The GL layer's, the UI's and the editor's own programs: not drawn by
 // techniques (the editor's room asks for each of its attributes by name).
-const std::set<std::string> kOutsideTheTable = {
-    "stdCol",  "stdTexCol",     "one_mask_alpha", "hdrCompose", "hdrHistogram", "hdrLum",  "hdrScale",
-    "hdrBlurH", "hdrBlurV",     "hdrBlurCompose", "ssao",       "showDepth",    "stdTex",
-    "noTexture", "noTextureSsao"};
+const std::set<std::string> kOutsideTheTable = {"stdCol", "stdTexCol", "one_mask_alpha", "hdrCompose", "hdrHistogram",
+                                                "hdrLum", "hdrScale",  "hdrBlurH",       "hdrBlurV",   "hdrBlurCompose",
+                                                "ssao",   "showDepth", "stdTex",         "noTexture",  "noTextureSsao"};
 
 // What no technique writes: the uniforms but the samplers hold it before Begin.
 constexpr float kUnfed = -7777.25f;

@@ -69,8 +69,8 @@ TEST(TechniqueProviderTest, ASecondTechniqueForAnEntryEndsTheProgram) {
   int deleted = 0;
   TechniqueProvider provider(kNumMaterialTypes, kNumRenderPasses);
   provider.Add(MaterialType::PHYSICAL, RenderPass::SSAO, std::make_unique<CountedTechnique>(&deleted));
-  EXPECT_DEATH((dup2(2, 1), provider.Add(MaterialType::PHYSICAL, RenderPass::SSAO,
-                                         std::make_unique<CountedTechnique>(&deleted))),
+  EXPECT_DEATH((dup2(2, 1),
+                provider.Add(MaterialType::PHYSICAL, RenderPass::SSAO, std::make_unique<CountedTechnique>(&deleted))),
                "Assertion `m_techniques\\[idx\\] == nullptr' failed.");
 }
 

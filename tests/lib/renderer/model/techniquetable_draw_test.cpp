@@ -64,7 +64,8 @@ class TableDrawTest : public test_support::LitDrawTest {
   engine::TextureDesc Row(const std::string& name, const std::vector<Bytes>& texels) {
     Bytes pixels;
     for (const Bytes& t : texels) pixels.insert(pixels.end(), t.begin(), t.end());
-    engine::TextureDesc desc = AddTexture("test/" + name + ".tga", TgaBytes(static_cast<int>(texels.size()), 1, 4, pixels));
+    engine::TextureDesc desc =
+        AddTexture("test/" + name + ".tga", TgaBytes(static_cast<int>(texels.size()), 1, 4, pixels));
     desc.minFilter = engine::MinFilterMode::NEAREST;
     desc.magFilter = engine::MagFilterMode::NEAREST;
     return desc;
@@ -354,9 +355,7 @@ TEST_F(TableDrawTest, LeafCardsAndBillboardsFaceTheCamera) {
   EXPECT_EQ(at(card.x + 0.75f, card.z)[3], 0) << "right of the card";
 
   // Billboards: (foot x, width, height) of the single one and the pair's.
-  const struct {
-    float x, width, height;
-  } billboards[] = {{0, 0.9f, 1.2f}, {2, 0.9f, 1.2f}, {3.2f, 0.6f, 0.6f}};
+  const struct { float x, width, height; } billboards[] = {{0, 0.9f, 1.2f}, {2, 0.9f, 1.2f}, {3.2f, 0.6f, 0.6f}};
   for (const auto& b : billboards) {
     for (float dx : {-b.width / 4, b.width / 4}) {
       for (float z : {b.height / 4, b.height * 3 / 4}) {
@@ -377,18 +376,21 @@ TEST_F(TableDrawTest, LeafCardsAndBillboardsFaceTheCamera) {
 // the background.
 TEST_F(TableDrawTest, PremultipliedTypesBlendOverTheBackgroundAsTheirOpacitySays) {
   const CVec3f c(0, 0, 0.5f);
-  const int background =
-      MakeMaterial(MaterialType::PHYSICAL, [&](Material& m) { m.GetProperty<prop::Map>("map_albedo").td = Solid({90, 90, 90}); });
+  const int background = MakeMaterial(MaterialType::PHYSICAL, [&](Material& m) {
+    m.GetProperty<prop::Map>("map_albedo").td = Solid({90, 90, 90});
+  });
   const int backgroundMesh = AddModel(MaterialType::PHYSICAL, background, CVec3f(0, 0, 0), 2);
   for (MaterialType type : {MaterialType::PHYS_TRANSPARENT, MaterialType::PHYS_TRANSPARENT_NRML_MAP,
                             MaterialType::PHYS_TRANSPARENT_NRML_MAP_CBLEND_DIRT}) {
     const auto pane = [&](unsigned char opacity) {
-      return AddModel(type, MakeMaterial(type, [&](Material& m) {
-                        m.GetProperty<prop::Map>("map_albedo_opacity").td = Solid({230, 40, 40, opacity});
-                        if (m.GetProperties().count("map_cblend_dirt_rust") != 0) {
-                          m.GetProperty<prop::Map>("map_cblend_dirt_rust").td = Solid({0, 0, 0, 0});
-                        }
-                      }),
+      return AddModel(type,
+                      MakeMaterial(type,
+                                   [&](Material& m) {
+                                     m.GetProperty<prop::Map>("map_albedo_opacity").td = Solid({230, 40, 40, opacity});
+                                     if (m.GetProperties().count("map_cblend_dirt_rust") != 0) {
+                                       m.GetProperty<prop::Map>("map_cblend_dirt_rust").td = Solid({0, 0, 0, 0});
+                                     }
+                                   }),
                       c, 1);
     };
     PixelTarget target(kTableSize, kTableSize, true);
@@ -421,7 +423,9 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
   SetLight(CVec3f(0.35f, 0.4f, 0.5f), CVec3f(1.2f, 1.1f, 1.0f), CVec3f(0.3f, -0.6f, 0.75f));
   Place(AddModel(MaterialType::PHYSICAL,
                  MakeMaterial(MaterialType::PHYSICAL,
-                              [&](Material& m) { m.GetProperty<prop::Map>("map_albedo").td = Solid({150, 160, 140}); }),
+                              [&](Material& m) {
+                                m.GetProperty<prop::Map>("map_albedo").td = Solid({150, 160, 140});
+                              }),
                  CVec3f(0, 0, 0), 40));
   test_support::SampleModels samples(&m_data);
   // near: the level seen from 0 m, else the farthest (the store keeps the
@@ -429,8 +433,8 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
   const struct {
     const char* name;
     bool near;
-    CVec3f at;   // where the model stands
-    float show;  // the height at which it shows in the picture
+    CVec3f at;       // where the model stands
+    float show;      // the height at which it shows in the picture
     float showFlat;  // the same in the colour pass, which has no leaf cards
   } models[] = {{test_support::SampleModels::kBus, true, CVec3f(-7, 0, 0), 1.5f, 1.5f},
                 {test_support::SampleModels::kTram, true, CVec3f(7, 0, 0), 1.5f, 1.5f},
@@ -505,7 +509,8 @@ TEST_F(TableDrawTest, SampleModelsDrawThroughEveryPass) {
 // material reaches no technique of that family: the renderer drops it with one
 // message per technique (depth, SSAO, main) over two frames, and draws the rest.
 TEST_F(TableDrawTest, SkinnedMeshWithATransparentPhysicalMaterialIsDroppedWithAMessage) {
-  const int skinned = AddModel(MaterialType::PHYS_TRANSPARENT, MakeMaterial(MaterialType::PHYS_TRANSPARENT), CVec3f(-2, 0, 0), 1);
+  const int skinned =
+      AddModel(MaterialType::PHYS_TRANSPARENT, MakeMaterial(MaterialType::PHYS_TRANSPARENT), CVec3f(-2, 0, 0), 1);
   Place(AddModel(MaterialType::PHYS_TRANSPARENT, MakeMaterial(MaterialType::PHYS_TRANSPARENT), CVec3f(2, 0, 0), 1));
   const CMat4f bones[2] = {CMat4f::Identity(), CMat4f::Identity()};
   m_addModels = [&] { m_renderer.Add(skinned, 0, bones, 2, nullptr, nullptr); };

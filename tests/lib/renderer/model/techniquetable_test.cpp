@@ -31,17 +31,39 @@ struct Registration {
   std::string passes;
 };
 const Registration kRegistrations[kNumMaterialTypes] = {
-    {"Reflective", 0, "0123"},       {"Reflective", 1, "0123"},       {"Reflective", 2, "0123"},
-    {"Reflective", 3, "0123"},       {"Physical", 0, "0123"},         {"Physical", 1, "0123"},
-    {"Physical", 2, "0123"},         {"Physical", 3, "01234"},        {"Physical", 4, "01234"},
-    {"Physical", 6, "0123"},         {"Physical", 7, "01234"},        {"Physical", 8, "0123"},
-    {"Physical", 9, "0123"},         {"Physical", 10, "0123"},        {"Physical", 11, "0123"},
-    {"Skinning", 0, "0123"},         {"", 0, ""},                     {"", 0, ""},
-    {"PhysTransparent", 3, "0123"},  {"PhysTransparent", 4, "0123"},  {"PhysTransparent", 0, "0123"},
-    {"PhysTransparent", 1, "0123"},  {"PhysTransparent", 2, "01234"}, {"Physical", 5, "01234"},
-    {"Transparent", 0, "0123"},      {"Transparent", 1, "0123"},      {"Transparent", 2, "0123"},
-    {"Transparent", 3, "0123"},      {"Transparent", 4, "0123"},      {"Emissive", 0, "0123"},
-    {"LeafCard", 0, "01"},           {"Billboard", 31, "013"},        {"Billboard", 32, "013"},
+    {"Reflective", 0, "0123"},
+    {"Reflective", 1, "0123"},
+    {"Reflective", 2, "0123"},
+    {"Reflective", 3, "0123"},
+    {"Physical", 0, "0123"},
+    {"Physical", 1, "0123"},
+    {"Physical", 2, "0123"},
+    {"Physical", 3, "01234"},
+    {"Physical", 4, "01234"},
+    {"Physical", 6, "0123"},
+    {"Physical", 7, "01234"},
+    {"Physical", 8, "0123"},
+    {"Physical", 9, "0123"},
+    {"Physical", 10, "0123"},
+    {"Physical", 11, "0123"},
+    {"Skinning", 0, "0123"},
+    {"", 0, ""},
+    {"", 0, ""},
+    {"PhysTransparent", 3, "0123"},
+    {"PhysTransparent", 4, "0123"},
+    {"PhysTransparent", 0, "0123"},
+    {"PhysTransparent", 1, "0123"},
+    {"PhysTransparent", 2, "01234"},
+    {"Physical", 5, "01234"},
+    {"Transparent", 0, "0123"},
+    {"Transparent", 1, "0123"},
+    {"Transparent", 2, "0123"},
+    {"Transparent", 3, "0123"},
+    {"Transparent", 4, "0123"},
+    {"Emissive", 0, "0123"},
+    {"LeafCard", 0, "01"},
+    {"Billboard", 31, "013"},
+    {"Billboard", 32, "013"},
 };
 
 // "Physical", 2 and 5 of the class FamilyTechnique<PhysicalFamily, (RenderPass)2,
@@ -77,7 +99,7 @@ TEST_F(TechniqueTableTest, MaskPassOfTheLogoTypeIsItsPhysicalVariantAndTheMaskle
   const std::unique_ptr<TechniqueProvider> table = render_util::CreateTechniqueProvider(&m_textures);
   ITechnique* logoMask = Entry(*table, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, ::RenderPass::CBLEND);
   ASSERT_NE(logoMask, nullptr);
-  EXPECT_EQ(typeid(*logoMask), typeid(PhysicalTechnique< ::RenderPass::CBLEND, 5>));
+  EXPECT_EQ(typeid(*logoMask), typeid(PhysicalTechnique<::RenderPass::CBLEND, 5>));
   EXPECT_EQ(Entry(*table, MaterialType::PHYSICAL_NRML_MAP_OP, ::RenderPass::CBLEND), nullptr);
   EXPECT_EQ(Entry(*table, MaterialType::LEAF_CARD, ::RenderPass::SSAO), nullptr);
   EXPECT_EQ(Entry(*table, MaterialType::BILLBOARD, ::RenderPass::SSAO), nullptr);

@@ -44,14 +44,20 @@ TEST_F(TextureRefTest, OpeningReferencesEveryMapOfTheModelAndClosingReleasesThem
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   // Every level, every configuration (the worn paint is configuration 1), and
   // the two operation maps that every gloss-only material (the wheels) gets.
-  const std::set<std::string> expected = {
-      "buildings/dirtmap.tga",                     "buildings/overlay.tga",
-      "vehicle/bus/city_bus_body_albedo.tga",      "vehicle/bus/city_bus_body_cblend_dirt_rust.tga",
-      "vehicle/bus/city_bus_body_metal_gloss_ao.tga", "vehicle/bus/city_bus_body_normal.tga",
-      "vehicle/bus/city_bus_body_worn_albedo.tga", "vehicle/bus/city_bus_far_albedo.tga",
-      "vehicle/bus/city_bus_glass_albedo_opacity.tga", "vehicle/bus/city_bus_lights_emissive.tga",
-      "vehicle/bus/city_bus_wheel_albedo_gloss.tga", "vehicle/bus/driver_color.tga",
-      "vehicle/dirt_albedo.tga",                   "vehicle/rust_albedo.tga"};
+  const std::set<std::string> expected = {"buildings/dirtmap.tga",
+                                          "buildings/overlay.tga",
+                                          "vehicle/bus/city_bus_body_albedo.tga",
+                                          "vehicle/bus/city_bus_body_cblend_dirt_rust.tga",
+                                          "vehicle/bus/city_bus_body_metal_gloss_ao.tga",
+                                          "vehicle/bus/city_bus_body_normal.tga",
+                                          "vehicle/bus/city_bus_body_worn_albedo.tga",
+                                          "vehicle/bus/city_bus_far_albedo.tga",
+                                          "vehicle/bus/city_bus_glass_albedo_opacity.tga",
+                                          "vehicle/bus/city_bus_lights_emissive.tga",
+                                          "vehicle/bus/city_bus_wheel_albedo_gloss.tga",
+                                          "vehicle/bus/driver_color.tga",
+                                          "vehicle/dirt_albedo.tga",
+                                          "vehicle/rust_albedo.tga"};
   EXPECT_EQ(Named(opened), expected);
   for (const engine::TextureDesc& td : opened) EXPECT_NE(m_textures.Get(td).id, 0u) << td.fileName;
   const std::int64_t loaded = m_textures.GetTotalSize();
@@ -76,9 +82,9 @@ TEST_F(TextureRefTest, ThePrefixedTramReferencesItsMapsInsideItsMod) {
   Walk(tram, true, &opened);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   const std::string prefix = "!mods/vandrelle_tram_pack_1/!vehicle/tram/";
-  EXPECT_EQ(Named(opened), (std::set<std::string>{"?player-logo-array", prefix + "tram_1925_body_albedo.tga",
-                                                 prefix + "tram_1925_body_normal.tga",
-                                                 prefix + "tram_1925_pantograph_albedo.tga"}));
+  EXPECT_EQ(Named(opened),
+            (std::set<std::string>{"?player-logo-array", prefix + "tram_1925_body_albedo.tga",
+                                   prefix + "tram_1925_body_normal.tga", prefix + "tram_1925_pantograph_albedo.tga"}));
   Walk(tram, false, nullptr);
   m_textures.PurgeUnused();
   EXPECT_EQ(m_textures.GetTotalSize(), 0);

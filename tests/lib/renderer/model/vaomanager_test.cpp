@@ -87,8 +87,8 @@ TEST_F(VaoManagerTest, TheWireframeBufferGrowsOnlyWhenItMust) {
   m_vaos.EnsureWireframeIndices(1000);
   EXPECT_TRUE(log.empty());
   m_vaos.EnsureWireframeIndices(5000);
-  EXPECT_EQ(log, std::vector<std::string>{GLCallRecorder::Line(
-                     "glBufferData", {GL_ELEMENT_ARRAY_BUFFER, 30000 * 4, GL_STATIC_DRAW})});
+  EXPECT_EQ(log, std::vector<std::string>{
+                     GLCallRecorder::Line("glBufferData", {GL_ELEMENT_ARRAY_BUFFER, 30000 * 4, GL_STATIC_DRAW})});
   EXPECT_EQ(m_vaos.GetWireframeCapacity(), 5000);
   m_vaos.EnsureWireframeIndices(3000);
   EXPECT_EQ(log.size(), 1u);
@@ -124,9 +124,9 @@ TEST_F(VaoManagerTest, AGroupWithoutWhatTheTechniqueReadsGetsNoVertexArrayAndOne
     testing::internal::CaptureStdout();
     EXPECT_EQ(m_vaos.Get(&technique, mesh, 0), 0u) << c.name;
     EXPECT_EQ(m_vaos.Get(&technique, mesh, 0), 0u) << c.name;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("mesh ") + c.name +
-                                                          ": group 0 cannot be drawn with program \"testNormal\": " +
-                                                          c.problem + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("mesh ") + c.name + ": group 0 cannot be drawn with program \"testNormal\": " + c.problem +
+                  "\n");
     glUseProgram(0);
   }
   GLint vao = -1;

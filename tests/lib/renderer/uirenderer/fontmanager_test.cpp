@@ -81,24 +81,27 @@ TEST_F(FontManagerTest, AFontThatIsNotARegularFileIsRefusedAtOnce) {
   test_support::MakeFifo(dir / "res/fonts/fifo.ttf");
   boost::filesystem::create_directories(dir / "res/fonts/folder.ttf");
   test_support::ScopedWorkingDir cwd(dir.Path());
-  EXPECT_EXIT(test_support::ExitAfterCheck(30, [] {
-    bool held = true;
-    for (const std::string name : {"fifo.ttf", "folder.ttf"}) {
-      std::string message;
-      testing::internal::CaptureStderr();
-      try {
-        CFontManager::GetInstance().GetFont(name, 12);
-      } catch (const std::runtime_error& e) {
-        message = e.what();
-      }
-      const std::string warnings = testing::internal::GetCapturedStderr();
-      const bool refused = message == "Error loading res/fonts/" + name &&
-                           warnings == "res/fonts/" + name + ": not a regular file\n";
-      if (!refused) std::cerr << name << ": " << message << " / " << warnings;
-      held = held && refused;
-    }
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(30,
+                                           [] {
+                                             bool held = true;
+                                             for (const std::string name : {"fifo.ttf", "folder.ttf"}) {
+                                               std::string message;
+                                               testing::internal::CaptureStderr();
+                                               try {
+                                                 CFontManager::GetInstance().GetFont(name, 12);
+                                               } catch (const std::runtime_error& e) {
+                                                 message = e.what();
+                                               }
+                                               const std::string warnings = testing::internal::GetCapturedStderr();
+                                               const bool refused =
+                                                   message == "Error loading res/fonts/" + name &&
+                                                   warnings == "res/fonts/" + name + ": not a regular file\n";
+                                               if (!refused) std::cerr << name << ": " << message << " / " << warnings;
+                                               held = held && refused;
+                                             }
+                                             return held;
+                                           }),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST(FontManagerDeathTest, MustBeEmptyWhenDestroyed) {

@@ -176,8 +176,8 @@ TEST_F(UiRendererTest, MaskTakesTheColourWithTheAlphaOfItsRedChannel) {
   TestTexture mask(2, 2, GL_R8, GL_RED, {255, 0, 128, 64});
   BeginFrame(32, 32);
   m_renderer->FillRect(CVec3f(0.0f, 0.0f, 1.0f), CVec2i(0, 0), CVec2i(32, 32));
-  m_renderer->DrawMaskedTexture(mask.Id(), CVec4f(1.0f, 1.0f, 0.0f, 1.0f), CVec2i(0, 32), CVec2i(32, 0),
-                                CVec2f(0, 0), CVec2f(1, 1));
+  m_renderer->DrawMaskedTexture(mask.Id(), CVec4f(1.0f, 1.0f, 0.0f, 1.0f), CVec2i(0, 32), CVec2i(32, 0), CVec2f(0, 0),
+                                CVec2f(1, 1));
   m_renderer->Finish();
   ExpectNear(Pixel(8, 24), {255, 255, 0, 255}, "opaque: the colour");
   ExpectNear(Pixel(24, 24), {0, 0, 255, 255}, "clear: the background");
@@ -187,8 +187,7 @@ TEST_F(UiRendererTest, MaskTakesTheColourWithTheAlphaOfItsRedChannel) {
 
 TEST_F(UiRendererTest, TextureIsMultipliedByTheColourWithItsCoordinatesAtTheCorners) {
   // Red bottom left, green bottom right, blue top left, white top right.
-  TestTexture image(2, 2, GL_RGBA8, GL_RGBA,
-                    {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  TestTexture image(2, 2, GL_RGBA8, GL_RGBA, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   BeginFrame(32, 32);
   // (0, 0) at the bottom left corner of the quad: the image stands upright.
   m_renderer->DrawTexture(image.Id(), CVec4f(1.0f, 1.0f, 0.5f, 1.0f), CVec2i(0, 32), CVec2i(32, 0), CVec2f(0, 0),
@@ -245,8 +244,7 @@ TEST_F(UiRendererTest, NinePatchKeepsItsCornersAndStretchesTheMiddleUpright) {
   const Texture texture = LoadChecker("ui/test/checker.tga");
   ASSERT_EQ(texture.width, 32);
   BeginFrame(128, 96);
-  m_renderer->DrawNinePatch(texture, CRect(10, 20, 100, 60), UI::NinePatch("", {0, 8, 24, 32}, {0, 8, 24, 32}),
-                            kWhite);
+  m_renderer->DrawNinePatch(texture, CRect(10, 20, 100, 60), UI::NinePatch("", {0, 8, 24, 32}, {0, 8, 24, 32}), kWhite);
   m_renderer->Finish();
   texture.Release();
 
@@ -256,10 +254,10 @@ TEST_F(UiRendererTest, NinePatchKeepsItsCornersAndStretchesTheMiddleUpright) {
     int x;
     int texel;  // -1: outside
   };
-  const Case cases[] = {{9, -1}, {10, 0}, {17, 7}, {18, 8}, {59, 15}, {60, 16},
-                        {101, 23}, {102, 24}, {109, 31}, {110, -1}};
+  const Case cases[] = {{9, -1},  {10, 0},   {17, 7},   {18, 8},   {59, 15},
+                        {60, 16}, {101, 23}, {102, 24}, {109, 31}, {110, -1}};
   for (const Case& c : cases) {
-    const Rgba expected = c.texel < 0                    ? Rgba{0, 0, 0, 0}
+    const Rgba expected = c.texel < 0                  ? Rgba{0, 0, 0, 0}
                           : FirstColourAt(c.texel, 29) ? Rgba{255, 0, 0, 255}
                                                        : Rgba{0, 0, 255, 255};
     ExpectNear(Pixel(c.x, 22), expected, ("top band x " + std::to_string(c.x)).c_str());
@@ -303,8 +301,8 @@ TEST(NinePatchStripTest, SlicesKeepTheirScaledSizeAndTheMiddleStretches) {
     }
   }
   // Halves go up: 5 and 7 at 1.5 are 8 and 11; the texture 10 wide is 15.
-  const auto strip = MakeNinePatchStrip(CRect(0, 0, 50, 50), UI::NinePatch("", {0, 5, 7, 10}, {0, 5, 7, 10}), 1.5f,
-                                        10, 10);
+  const auto strip =
+      MakeNinePatchStrip(CRect(0, 0, 50, 50), UI::NinePatch("", {0, 5, 7, 10}, {0, 5, 7, 10}), 1.5f, 10, 10);
   EXPECT_EQ(strip[2].x, 8.0f);
   EXPECT_EQ(strip[4].x, 50.0f - (15 - 11));
   EXPECT_FLOAT_EQ(strip[4].u, 11.0f / 15.0f);
@@ -312,8 +310,8 @@ TEST(NinePatchStripTest, SlicesKeepTheirScaledSizeAndTheMiddleStretches) {
 }
 
 TEST(NinePatchStripTest, RowsJoinThroughDegenerateTriangles) {
-  const auto strip = MakeNinePatchStrip(CRect(0, 0, 40, 40), UI::NinePatch("", {0, 4, 6, 10}, {0, 4, 6, 10}),
-                                        1.0f, 10, 10);
+  const auto strip =
+      MakeNinePatchStrip(CRect(0, 0, 40, 40), UI::NinePatch("", {0, 4, 6, 10}, {0, 4, 6, 10}), 1.0f, 10, 10);
   // Row 0 ends with a repeat of its last vertex, row 1 starts with a repeat of its first.
   EXPECT_EQ(strip[8].x, strip[7].x);
   EXPECT_EQ(strip[8].y, strip[7].y);

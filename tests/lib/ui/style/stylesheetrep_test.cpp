@@ -194,8 +194,8 @@ TEST(StyleSheetRep, BestClassRuleHasTheMostNamesThenTheMostTypesThenComesLast) {
     StyleSheetRep rep(UI::FONT_REGION_LATIN);
     for (std::size_t i = 0; i < c.rules.size(); ++i) {
       const RuleSpec& rule = c.rules[i];
-      StyleSheet& sheet = rule.type != nullptr ? rep.AddStyleSheet(*rule.type, rule.classes)
-                                               : rep.AddStyleSheet(rule.classes);
+      StyleSheet& sheet =
+          rule.type != nullptr ? rep.AddStyleSheet(*rule.type, rule.classes) : rep.AddStyleSheet(rule.classes);
       sheet.color = MakeColor(1, 1, 1);  // a slot the cases do not ask for
       if (rule.setsProperty) sheet.padding = UI::MakeInt4(static_cast<int>(i), 0, 0, 0);
     }

@@ -51,9 +51,10 @@ TEST_F(ConfinedWriteTest, ReplaceFileReplacesALinkAtTheNameAndLeavesItsTarget) {
   fs::create_symlink(m_dir / "outside/victim", "shots/a.tga");
   std::string reason;
   ASSERT_TRUE(io::ReplaceFile("shots/a.tga", "new", 3, &reason)) << reason;
-  EXPECT_EQ(Entries(), (std::map<std::string, std::string>{
-                           {"outside", "(folder)"}, {"outside/victim", "not ours"}, {"shots", "(folder)"},
-                           {"shots/a.tga", "new"}}));
+  EXPECT_EQ(Entries(), (std::map<std::string, std::string>{{"outside", "(folder)"},
+                                                           {"outside/victim", "not ours"},
+                                                           {"shots", "(folder)"},
+                                                           {"shots/a.tga", "new"}}));
 }
 
 // A write that cannot be finished leaves what lay at the name, and no temporary.
@@ -75,12 +76,15 @@ TEST_F(ConfinedWriteTest, AFailedReplacementLeavesWhatWasThere) {
   const std::map<std::string, std::string> before = Entries();
   for (const Case& c : cases) {
     std::string reason;
-    EXPECT_FALSE(io::ReplaceFile(c.path, [&](std::FILE*) { return c.writes; }, &reason)) << c.what;
+    EXPECT_FALSE(io::ReplaceFile(
+        c.path, [&](std::FILE*) { return c.writes; }, &reason))
+        << c.what;
     EXPECT_EQ(reason, c.reason) << c.what;
     EXPECT_EQ(Entries(), before) << c.what;
   }
   std::string reason;
-  EXPECT_THROW(io::ReplaceFile("shots/old.tga", [](std::FILE*) -> bool { throw std::runtime_error("x"); }, &reason),
+  EXPECT_THROW(io::ReplaceFile(
+                   "shots/old.tga", [](std::FILE*) -> bool { throw std::runtime_error("x"); }, &reason),
                std::runtime_error);
   EXPECT_EQ(Entries(), before);
 }
@@ -105,10 +109,10 @@ TEST_F(ConfinedWriteTest, AFullDiskGivesTheSystemsReasonAndKeepsTheOldFile) {
 TEST_F(ConfinedWriteTest, FoldersAreMadeOnlyInsideTheRoot) {
   struct Case {
     const char* what;
-    const char* link;    // made below the working directory before, or null
-    const char* target;  // relative to the link's folder
-    const char* folder;  // asked for
-    const char* refused; // the part named in the reason, or null when made
+    const char* link;     // made below the working directory before, or null
+    const char* target;   // relative to the link's folder
+    const char* folder;   // asked for
+    const char* refused;  // the part named in the reason, or null when made
   };
   const Case cases[] = {
       {"no link", nullptr, nullptr, "shots/website/side", nullptr},

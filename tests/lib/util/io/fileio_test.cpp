@@ -119,9 +119,7 @@ TEST_F(FileIoTest, CreatesMissingParentFoldersOnly) {
   io::CreateParentDirectories("file.txt");          // no folder to make
 }
 
-TEST_F(FileIoTest, SumsSizesOfFilesAtEveryLevel) {
-  EXPECT_EQ(io::GetDirSize("res/"), 6u * 4u);
-}
+TEST_F(FileIoTest, SumsSizesOfFilesAtEveryLevel) { EXPECT_EQ(io::GetDirSize("res/"), 6u * 4u); }
 
 TEST(FileIo, AppendToStemInsertsBeforeTheLastExtension) {
   EXPECT_EQ(io::AppendToStem("x/y.z.tga", "_s").string(), "x/y.z_s.tga");
@@ -156,33 +154,41 @@ TEST_F(FileIoTest, OpensUtf8NamesAndRefusesMalformedOnes) {
 // for a writer (the check runs in a child that an alarm ends).
 TEST_F(FileIoTest, ReadingRefusesWhatIsNotARegularFileAtOnce) {
   test_support::MakeFifo("fifo");
-  EXPECT_EXIT(test_support::ExitAfterCheck(30, [] {
-    bool held = true;
-    const auto expect = [&held](bool ok, const std::string& what) {
-      if (!ok) std::cerr << what << "\n";
-      held = held && ok;
-    };
-    const std::pair<const char*, const char*> cases[] = {
-        {"fifo", "r"}, {"fifo", "rb"}, {"fifo", "r+"}, {"res/config", "rb"}, {"/dev/null", "r"}};
-    for (const auto& [name, mode] : cases) {
-      const std::string what = std::string(name) + " " + mode;
-      std::string reason;
-      expect(!io::OpenFile(name, mode, &reason) && reason == "not a regular file", what + ": " + reason);
-      errno = 0;
-      expect(io::FOpen(name, mode) == nullptr && errno == EINVAL, what + " through FOpen");
-      expect(io::FReopen(name, mode, std::fopen("res/config/a.lua", "r")) == nullptr, what + " through FReopen");
-    }
-    try {
-      io::ReadToEnd("fifo");
-      expect(false, "ReadToEnd read the FIFO");
-    } catch (const io::OpenException& e) {
-      const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
-      expect(message != nullptr && *message == "not a regular file", "ReadToEnd's message");
-    }
-    const io::File writable = io::OpenFile("/dev/null", "w");  // writing modes open as std::fopen does
-    expect(writable != nullptr, "/dev/null for writing");
-    return held;
-  }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(test_support::ExitAfterCheck(
+                  30,
+                  [] {
+                    bool held = true;
+                    const auto expect = [&held](bool ok, const std::string& what) {
+                      if (!ok) std::cerr << what << "\n";
+                      held = held && ok;
+                    };
+                    const std::pair<const char*, const char*> cases[] = {{"fifo", "r"},
+                                                                         {"fifo", "rb"},
+                                                                         {"fifo", "r+"},
+                                                                         {"res/config", "rb"},
+                                                                         {"/dev/null", "r"}};
+                    for (const auto& [name, mode] : cases) {
+                      const std::string what = std::string(name) + " " + mode;
+                      std::string reason;
+                      expect(!io::OpenFile(name, mode, &reason) && reason == "not a regular file",
+                             what + ": " + reason);
+                      errno = 0;
+                      expect(io::FOpen(name, mode) == nullptr && errno == EINVAL, what + " through FOpen");
+                      expect(io::FReopen(name, mode, std::fopen("res/config/a.lua", "r")) == nullptr,
+                             what + " through FReopen");
+                    }
+                    try {
+                      io::ReadToEnd("fifo");
+                      expect(false, "ReadToEnd read the FIFO");
+                    } catch (const io::OpenException& e) {
+                      const std::string* message = boost::get_error_info<error_infos::ErrorMessage>(e);
+                      expect(message != nullptr && *message == "not a regular file", "ReadToEnd's message");
+                    }
+                    const io::File writable = io::OpenFile("/dev/null", "w");  // writing modes open as std::fopen does
+                    expect(writable != nullptr, "/dev/null for writing");
+                    return held;
+                  }),
+              testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

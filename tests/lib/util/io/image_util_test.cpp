@@ -79,8 +79,8 @@ TEST(WriteTgaFileTest, WhatCannotBeWrittenIsReported) {
   const std::string unwritable = dir / "no/such/folder/x.tga";
   written = true;
   output = Capture([&] { written = io::WriteTgaFile(unwritable.c_str(), 1, 1, 3, pixel); });
-  EXPECT_EQ(output.err, "WriteTgaFile: could not write '" + unwritable +
-                            "': the file cannot be made: No such file or directory\n");
+  EXPECT_EQ(output.err,
+            "WriteTgaFile: could not write '" + unwritable + "': the file cannot be made: No such file or directory\n");
   EXPECT_FALSE(written);
   EXPECT_TRUE(io::WriteTgaFile((dir / "small.tga").c_str(), 1, 1, 3, pixel));
 }

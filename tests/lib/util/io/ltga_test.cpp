@@ -130,7 +130,8 @@ TEST(LtgaTest, RefusedFilesLeaveAnEmptyImage) {
        "LTGA: 'mem.tga': image of 65535 x 65535 pixels is too large\n"},
       {"header cut short", Tga(TrueColour(1, 1, 24), "").substr(0, 10), "ReadData: tried to read 4 bytes, got 2\n"},
       {"empty file", "", "ReadData: tried to read 1 bytes, got 0\n"},
-      {"pixels cut short", Tga(TrueColour(2, 2, 24), Bytes({1, 2, 3, 4, 5})), "ReadData: tried to read 12 bytes, got 5\n"},
+      {"pixels cut short", Tga(TrueColour(2, 2, 24), Bytes({1, 2, 3, 4, 5})),
+       "ReadData: tried to read 12 bytes, got 5\n"},
       // Found short before anything is allocated.
       {"large image cut short", Tga(TrueColour(30000, 30000, 32), Bytes({1})),
        "ReadData: tried to read 3600000000 bytes, got 1\n"},
@@ -237,8 +238,8 @@ TEST(LtgaTest, UnreadableFilesGiveTheBlackStandByImage) {
   test_support::WriteFile(truncated, Tga(TrueColour(30000, 30000, 24), Bytes({1, 2, 3})));
   output = Capture([&] { ExpectStandBy(LTGA(truncated)); });
   EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, "ReadData: tried to read 2700000000 bytes, got 3\nLTGA: there was an error reading " +
-                            truncated + "\n");
+  EXPECT_EQ(output.err,
+            "ReadData: tried to read 2700000000 bytes, got 3\nLTGA: there was an error reading " + truncated + "\n");
 }
 
 TEST(LtgaTest, RunLengthEncodedFileLeavesTheConstructor) {

@@ -56,8 +56,8 @@ TEST(PngUtilTest, RgbaRowsGoTopToBottom) {
 }
 
 TEST(PngUtilTest, BytesThatAreNotAPngRaiseAndLeaveTheOutputs) {
-  const Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      0, 0, 0, 0, 0, 0, 0};
+  const Bytes junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', 0, 0, 0, 0, 0, 0, 0, 0,
+                      0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0};
   int width = -7;
   int height = -7;
   auto decode = Failure([&] { png_util::Decode(junk, png_util::ColorType::RGB, 8, &width, &height); });
@@ -86,9 +86,10 @@ TEST(PngUtilTest, FileErrorsCarryTheFileName) {
   const std::string notUtf8 = dir / "\xff.png";
   EXPECT_EQ(Failure([&] { png_util::LoadFile(notUtf8); }),
             std::make_pair(std::string("PNG load failed: failed to open file for reading"), notUtf8));
-  EXPECT_EQ(Failure([&] { png_util::SaveFile(notUtf8, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
-            std::make_pair(std::string("PNG save failed: failed to open file for writing (the name is not valid UTF-8)"),
-                           notUtf8));
+  EXPECT_EQ(
+      Failure([&] { png_util::SaveFile(notUtf8, Bytes(3), png_util::ColorType::RGB, 8, 1, 1); }),
+      std::make_pair(std::string("PNG save failed: failed to open file for writing (the name is not valid UTF-8)"),
+                     notUtf8));
 
   // Fewer pixels than the size says: refused by the encoder, nothing written.
   const std::string small = dir / "small.png";

@@ -109,8 +109,8 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
   const std::vector<BadFile> cases = {
       {"other orientation", HEADER + "+Y 2 +X 3\n" + FlatPixels(0, 6),
        "RGBE bad file format: missing image size specifier\nRGBE_ReadHeader error\n", ""},
-      {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n-Y 1 +X 1\n" + FlatPixels(0, 1), "RGBE read error: the file ends early\n",
-       "\nRGBE_ReadHeader error\n"},
+      {"no empty line", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n-Y 1 +X 1\n" + FlatPixels(0, 1),
+       "RGBE read error: the file ends early\n", "\nRGBE_ReadHeader error\n"},
       {"no resolution line", HEADER, "RGBE read error: the file ends early\n", "\nRGBE_ReadHeader error\n"},
       {"empty file", "", "RGBE read error: the file ends early\n", "\nRGBE_ReadHeader error\n"},
       {"zero height", HEADER + "-Y 0 +X 3\n", "Rgbe::Load: width / height negative\n", ""},
@@ -123,16 +123,16 @@ TEST(RgbeTest, BadFilesGiveTheEmptyImageAndTheirLines) {
        "Rgbe::Load: (memory): 8 x 100000 pixels, more than 16384 a side\n", ""},
       {"flat pixels cut short", HEADER + "-Y 2 +X 3\n" + FlatPixels(0, 5), "RGBE read error: the file ends early\n",
        "\nRGBE_ReadPixels_RLE error\n"},
-      {"largest image cut short", HEADER + "-Y 16384 +X 16384\n" + Bytes({2, 2, 0x40, 0x00, 255, 0}), "RGBE read error: the file ends early\n",
-       "\nRGBE_ReadPixels_RLE error\n"},
+      {"largest image cut short", HEADER + "-Y 16384 +X 16384\n" + Bytes({2, 2, 0x40, 0x00, 255, 0}),
+       "RGBE read error: the file ends early\n", "\nRGBE_ReadPixels_RLE error\n"},
       {"packet count 0", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 0, 1}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
       {"run beyond the plane", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 137, 1}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
       {"literals beyond the plane", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 4, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6}),
        "RGBE bad file format: bad scanline data\nRGBE_ReadPixels_RLE error\n", ""},
-      {"literals cut short", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 8, 1, 2}), "RGBE read error: the file ends early\n",
-       "\nRGBE_ReadPixels_RLE error\n"},
+      {"literals cut short", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 8, 8, 1, 2}),
+       "RGBE read error: the file ends early\n", "\nRGBE_ReadPixels_RLE error\n"},
       {"wrong scanline width", HEADER + "-Y 1 +X 8\n" + Bytes({2, 2, 0, 9}) + scanline.substr(4),
        "RGBE bad file format: wrong scanline width\nRGBE_ReadPixels_RLE error\n", ""},
   };
@@ -160,9 +160,10 @@ TEST(RgbeTest, AHeaderIsReadUpToItsBound) {
     }
     return lines + "\n" + resolution;
   };
-  const std::string refused =
-      "RGBE bad file format: the header is longer than " + std::to_string(Rgbe::kMaxHeaderBytes) + " bytes\n"
-      "RGBE_ReadHeader error\n";
+  const std::string refused = "RGBE bad file format: the header is longer than " +
+                              std::to_string(Rgbe::kMaxHeaderBytes) +
+                              " bytes\n"
+                              "RGBE_ReadHeader error\n";
   const struct {
     const char* what;
     std::string bytes;

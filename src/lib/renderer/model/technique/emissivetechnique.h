@@ -24,8 +24,8 @@ struct EmissiveFamily : FamilyTraits {
   static constexpr MeshAttr kMainAttrs[] = {{"attrPosAmbient", vertex_attr::POSITION, 3},
                                             {"attrTexCoord", vertex_attr::UV0, 2}};
   template <RenderPass P, int V>
-  static constexpr MemberSpec kSpec =
-      P == RenderPass::MAIN ? MakeMemberSpec("emissive", kMainAttrs) : SharedPassSpec(P);
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN ? MakeMemberSpec("emissive", kMainAttrs)
+                                                            : SharedPassSpec(P);
 };
 
 template <RenderPass P, int V>

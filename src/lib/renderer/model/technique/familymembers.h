@@ -243,9 +243,8 @@ void FamilyTechnique<F, P, V>::SetDefaultInstAttrs(const Material* material) {
 }
 
 template <class F, RenderPass P, int V>
-void FamilyTechnique<F, P, V>::InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr,
-                                                const int* attrPos, int attrCount,
-                                                const std::vector<float*>& dstBufs) {
+void FamilyTechnique<F, P, V>::InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos,
+                                                int attrCount, const std::vector<float*>& dstBufs) {
   constexpr bool kInstanced = F::template kInstAttrs<P, V>.modelMatrix;
   if constexpr (kInstanced) VANDRELLE_ASSERT(count == 1);
   VANDRELLE_ASSERT(dstBufs.size() == m_vertexAttrs.size());

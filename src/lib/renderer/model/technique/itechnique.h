@@ -111,6 +111,6 @@ class ITechnique {
   // the technique does not move them. attr is null and attrPos null with
   // attrCount 0 when the instance has no attribute slots; slot s is at
   // attr + attrPos[s], or unset when attrPos[s] is -1.
-  virtual void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos,
-                                int attrCount, const std::vector<float*>& dstBufs);
+  virtual void InstAttrGetAttrs(const CMat4f* transfs, int count, const float* attr, const int* attrPos, int attrCount,
+                                const std::vector<float*>& dstBufs);
 };

@@ -110,7 +110,7 @@ void UnbindAlphaTest(const prop::AlphaTest& test, const engine::RenderHelper& rh
   if (mode == AlphaMode::BLEND) glDisable(GL_BLEND);
 }
 
-#define VANDRELLE_ALPHA_TEST(P)                                                                            \
+#define VANDRELLE_ALPHA_TEST(P)                                                                          \
   template void BindAlphaTest<P>(engine::Program&, const prop::AlphaTest&, const engine::RenderHelper&); \
   template void UnbindAlphaTest<P>(const prop::AlphaTest&, const engine::RenderHelper&);
 VANDRELLE_ALPHA_TEST(RenderPass::MAIN)

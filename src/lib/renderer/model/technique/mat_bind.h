@@ -127,8 +127,7 @@ void SetDirtRustInstAttr(const prop::DirtRust& dirtRust, ModelInstance& instance
 void BindColorBlendScales(engine::Program& program, const prop::ColorBlend& colorBlend, const std::vector<int>& slots);
 // Instance slot slots[i] := colour i (3 floats), or (-1, -1, -1), "no colour",
 // for a layer the material gives no colour.
-void SetColorBlendInstAttrs(const prop::ColorBlend& colorBlend, const std::vector<int>& slots,
-                            ModelInstance& instance);
+void SetColorBlendInstAttrs(const prop::ColorBlend& colorBlend, const std::vector<int>& slots, ModelInstance& instance);
 
 // The floats of instance slot posIdx: attr + attrPos[posIdx]. The slot must lie
 // in the list and be set (assertions "posIdx < attrCount", "attrPos[posIdx] >= 0").

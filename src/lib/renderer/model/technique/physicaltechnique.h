@@ -132,8 +132,8 @@ struct PhysicalFamily : VariantTableTraits<kPhysicalVariants> {
                                               (P == RenderPass::MAIN) && kPhysicalVariants[V].age,
                                               (P == RenderPass::MAIN) && kPhysicalVariants[V].logoLayer, false};
   template <RenderPass P, int V>
-  static constexpr Blend kBlend =
-      (P == RenderPass::MAIN) && kPhysicalVariants[V].blends ? Blend::STANDING : Blend::NONE;
+  static constexpr Blend kBlend = (P == RenderPass::MAIN) && kPhysicalVariants[V].blends ? Blend::STANDING
+                                                                                         : Blend::NONE;
 };
 
 constexpr int kNumPhysicalVariants = PhysicalFamily::kNumVariants;

@@ -64,11 +64,11 @@ struct PhysTransparentFamily : VariantTableTraits<kPhysTransparentVariants> {
   // MAIN reads the surface attributes that the type reads; CBLEND (the mask)
   // those of DEPTH.
   template <RenderPass P, int V>
-  static constexpr MemberSpec kSpec =
-      P == RenderPass::MAIN     ? MakeMemberSpec(kPhysTransparentVariants[V].mainProgram, kSurfaceAttrs,
-                                                 NumReadBy(TypeOf(V), kSurfaceAttrs))
-      : P == RenderPass::CBLEND ? kMaskPassSpec
-                                : CutOutPassSpec(P);
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN
+                                          ? MakeMemberSpec(kPhysTransparentVariants[V].mainProgram, kSurfaceAttrs,
+                                                           NumReadBy(TypeOf(V), kSurfaceAttrs))
+                                      : P == RenderPass::CBLEND ? kMaskPassSpec
+                                                                : CutOutPassSpec(P);
 
   template <RenderPass P, int V>
   static constexpr InstAttrColumns kInstAttrs{true, (P == RenderPass::MAIN) && HasDirt(V),

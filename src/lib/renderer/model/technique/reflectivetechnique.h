@@ -31,10 +31,10 @@ struct ReflectiveFamily : VariantTableTraits<kReflectiveVariants> {
 
   // MAIN reads the surface attributes that the type reads.
   template <RenderPass P, int V>
-  static constexpr MemberSpec kSpec =
-      P == RenderPass::MAIN
-          ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs, NumReadBy(TypeOf(V), kSurfaceAttrs))
-          : SharedPassSpec(P);
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN
+                                          ? MakeMemberSpec(kReflectiveVariants[V].mainProgram, kSurfaceAttrs,
+                                                           NumReadBy(TypeOf(V), kSurfaceAttrs))
+                                          : SharedPassSpec(P);
 };
 
 constexpr int kNumReflectiveVariants = ReflectiveFamily::kNumVariants;

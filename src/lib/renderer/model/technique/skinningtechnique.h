@@ -48,12 +48,12 @@ struct SkinningFamily : VariantTableTraits<kSkinningVariants> {
                                             {"attrNormal", vertex_attr::NORMAL, 3},
                                             {"attrInfluence", vertex_attr::JOINT_WEIGHTS, 4}};
   template <RenderPass P, int V>
-  static constexpr MemberSpec kSpec =
-      P == RenderPass::MAIN
-          ? MakeMemberSpec(kSkinningVariants[V].mainProgram, kMainAttrs, NumReadBy(TypeOf(V), kMainAttrs))
-      : P == RenderPass::DEPTH ? MakeMemberSpec("skinningDepth", kDepthAttrs)
-      : P == RenderPass::SSAO  ? MakeMemberSpec("skinningSsao", kSsaoAttrs)
-                               : MakeMemberSpec("skinningColor", kDepthAttrs);
+  static constexpr MemberSpec kSpec = P == RenderPass::MAIN
+                                          ? MakeMemberSpec(kSkinningVariants[V].mainProgram, kMainAttrs,
+                                                           NumReadBy(TypeOf(V), kMainAttrs))
+                                      : P == RenderPass::DEPTH ? MakeMemberSpec("skinningDepth", kDepthAttrs)
+                                      : P == RenderPass::SSAO  ? MakeMemberSpec("skinningSsao", kSsaoAttrs)
+                                                               : MakeMemberSpec("skinningColor", kDepthAttrs);
 
   // No model matrix: the joints place the instance.
   template <RenderPass P, int V>

@@ -36,8 +36,7 @@ TEST_F(EmissiveTechniqueTest, MainPassBeginLeavesThePassTexturesAndTheLightAlone
     glBindTexture(GL_TEXTURE_2D, textures[unit - 6]);
   }
   glActiveTexture(GL_TEXTURE0);
-  const std::vector<std::string> log =
-      test_support::RecordedCalls([&] { m.technique->Begin(helper); });
+  const std::vector<std::string> log = test_support::RecordedCalls([&] { m.technique->Begin(helper); });
   EXPECT_EQ(log, std::vector<std::string>()) << "no texture unit touched";
   for (int unit = 6; unit <= 9; ++unit) {
     glActiveTexture(GL_TEXTURE0 + unit);

@@ -20,11 +20,12 @@ TEST_F(LodScaleTest, QualityAndViewportHeightGiveTheScale) {
     float scale;
   };
   // (height + 100) * q / 768; the levels other than 1, 2 and 3 count as 0.5.
-  const Case cases[] = {{2, 668, 1.0f},  {1, 668, 0.75f}, {3, 668, 2.5f},  {0, 668, 0.5f},
-                        {4, 668, 0.5f},  {-1, 668, 0.5f}, {2, 1436, 2.0f}, {2, 0, 100.0f / 768.0f}};
+  const Case cases[] = {{2, 668, 1.0f}, {1, 668, 0.75f}, {3, 668, 2.5f},  {0, 668, 0.5f},
+                        {4, 668, 0.5f}, {-1, 668, 0.5f}, {2, 1436, 2.0f}, {2, 0, 100.0f / 768.0f}};
   for (const Case& c : cases) {
     GetAppConfig().geometryQuality = c.quality;
-    EXPECT_FLOAT_EQ(CalcLodDistanceScale(1024, c.height), c.scale) << "quality " << c.quality << ", height " << c.height;
+    EXPECT_FLOAT_EQ(CalcLodDistanceScale(1024, c.height), c.scale)
+        << "quality " << c.quality << ", height " << c.height;
   }
   GetAppConfig().geometryQuality = 2;
   EXPECT_EQ(CalcLodDistanceScale(1, 668), 1.0f) << "exactly 1, whatever the width";

@@ -114,7 +114,10 @@ TEST_F(MatBindTest, TwoSidednessTurnsCullingOffAndFlipsNormals) {
     bool cullingAfterBind;
     int flip;
   };
-  const Case cases[] = {{false, false, true, 0}, {false, true, true, 1}, {true, false, false, 1}, {true, true, false, 1}};
+  const Case cases[] = {{false, false, true, 0},
+                        {false, true, true, 1},
+                        {true, false, false, 1},
+                        {true, true, false, 1}};
   for (const Case& c : cases) {
     const prop::TwoSidedNess record{c.twoSided, c.flipNormal};
     glEnable(GL_CULL_FACE);
@@ -153,7 +156,10 @@ TEST_F(MatBindTest, PolygonOffsetCallsAndThePassRule) {
        {GLCallRecorder::Line("glPolygonOffset", {GLCallRecorder::kNotFinite, 0}), enable, maskOff},
        {maskOn, disable},
        false},
-      {{0, nan, true}, {GLCallRecorder::Line("glPolygonOffset", {0, GLCallRecorder::kNotFinite}), enable}, {disable}, true},
+      {{0, nan, true},
+       {GLCallRecorder::Line("glPolygonOffset", {0, GLCallRecorder::kNotFinite}), enable},
+       {disable},
+       true},
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.offset.factor) + ", " + std::to_string(c.offset.units) + ", " +
@@ -326,12 +332,11 @@ TEST_F(MatBindTest, ColourBlendScalesFillEveryLayer) {
 // A program without "cblendScales" gets nothing: the uploads would land on the
 // locations from 0, which are other uniforms.
 TEST_F(MatBindTest, ColourBlendScalesWithoutTheArrayTouchNoOtherUniform) {
-  engine::Program other(test_support::BuildProgram(
-      kVertex,
-      "#version 150 core\n"
-      "uniform float a, b, c, d;\n"
-      "out vec4 fragColor;\n"
-      "void main() { fragColor = vec4(a, b, c, d); }\n"));
+  engine::Program other(test_support::BuildProgram(kVertex,
+                                                   "#version 150 core\n"
+                                                   "uniform float a, b, c, d;\n"
+                                                   "out vec4 fragColor;\n"
+                                                   "void main() { fragColor = vec4(a, b, c, d); }\n"));
   glUseProgram(other.GetId());
   for (GLint location = 0; location < 4; ++location) glUniform1f(location, -7.0f);
   BindColorBlendScales(other, prop::ColorBlend{{0.5f}, {}}, {0, 3, 4, 5});
@@ -398,11 +403,13 @@ TEST_F(MatBindTest, BindMapOfAnUnreferencedTextureIsAnAssertion) {
 TEST(MatBindInstanceTest, DefaultColourAndAgeGoToTheirSlots) {
   ModelInstance instance;
   SetColorBlendInstAttr(prop::ColorBlend{{}, {}}, instance);
-  EXPECT_EQ(std::vector<float>(instance.attr.begin() + instance.attrPos[0], instance.attr.begin() + instance.attrPos[0] + 3),
+  EXPECT_EQ(std::vector<float>(instance.attr.begin() + instance.attrPos[0],
+                               instance.attr.begin() + instance.attrPos[0] + 3),
             Values({-1, -1, -1}))
       << "no colour";
   SetColorBlendInstAttr(prop::ColorBlend{{}, {CVec3f(0.1f, 0.2f, 0.3f), CVec3f(1, 1, 1)}}, instance);
-  EXPECT_EQ(std::vector<float>(instance.attr.begin() + instance.attrPos[0], instance.attr.begin() + instance.attrPos[0] + 3),
+  EXPECT_EQ(std::vector<float>(instance.attr.begin() + instance.attrPos[0],
+                               instance.attr.begin() + instance.attrPos[0] + 3),
             Values({0.1f, 0.2f, 0.3f}))
       << "the first colour";
   prop::DirtRust dirt;

@@ -214,11 +214,16 @@ std::string Text(const CVec3f& v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-const MaterialType kTypes[] = {MaterialType::REFLECTIVE,         MaterialType::REFLECTIVE_NRML_MAP,
-                               MaterialType::REFLECTIVE_OP,      MaterialType::REFLECTIVE_NRML_MAP_OP,
-                               MaterialType::SKINNING_TEXTURED,  MaterialType::TRANSPARENT,
-                               MaterialType::TRANSPARENT_DETAIL, MaterialType::TRANSPARENT_NRML_MAP,
-                               MaterialType::TRANSPARENT_OP,     MaterialType::TRANSPARENT_NRML_MAP_OP,
+const MaterialType kTypes[] = {MaterialType::REFLECTIVE,
+                               MaterialType::REFLECTIVE_NRML_MAP,
+                               MaterialType::REFLECTIVE_OP,
+                               MaterialType::REFLECTIVE_NRML_MAP_OP,
+                               MaterialType::SKINNING_TEXTURED,
+                               MaterialType::TRANSPARENT,
+                               MaterialType::TRANSPARENT_DETAIL,
+                               MaterialType::TRANSPARENT_NRML_MAP,
+                               MaterialType::TRANSPARENT_OP,
+                               MaterialType::TRANSPARENT_NRML_MAP_OP,
                                MaterialType::EMISSIVE};
 
 // A quad of each type over a floor, lit from 30 degrees off the zenith towards
@@ -268,13 +273,14 @@ TEST_F(MeshFamilyDrawTest, ReflectiveSurfaceShowsTheEnvironmentByTheColourMapsAl
     const std::string name = std::to_string(static_cast<int>(type));
     m_placed.clear();
     for (int i = 0; i < 3; ++i) {
-      Place(MakeMaterial(type,
-                         [&](Material& m) {
-                           SetMap(m, "map_env", envMap);
-                           SetMap(m, "map_color_reflect", Solid({255, 255, 255, static_cast<unsigned char>(alphas[i])}));
-                           m.GetProperty<prop::BasicProps>("props").coeffs = CVec4f(1, 0, 0, 1);
-                         }),
-            -3.5f + 2.5f * i, -1, -1.5f + 2.5f * i, 1, 0);
+      Place(
+          MakeMaterial(type,
+                       [&](Material& m) {
+                         SetMap(m, "map_env", envMap);
+                         SetMap(m, "map_color_reflect", Solid({255, 255, 255, static_cast<unsigned char>(alphas[i])}));
+                         m.GetProperty<prop::BasicProps>("props").coeffs = CVec4f(1, 0, 0, 1);
+                       }),
+          -3.5f + 2.5f * i, -1, -1.5f + 2.5f * i, 1, 0);
     }
     PixelTarget target(kSize, kSize, true);
     Draw(target);
@@ -283,8 +289,8 @@ TEST_F(MeshFamilyDrawTest, ReflectiveSurfaceShowsTheEnvironmentByTheColourMapsAl
       const float a = alphas[i] / 255.0f;
       const CVec3f expected = sky * (1 - a) + env * a;
       const CVec3f seen = Radiance(At(target, CVec3f(-2.5f + 2.5f * i, 0, 0)));
-      EXPECT_TRUE(Near(seen, expected, 0.12f)) << name << " alpha " << alphas[i] << ": " << Text(seen) << ", not "
-                                               << Text(expected);
+      EXPECT_TRUE(Near(seen, expected, 0.12f))
+          << name << " alpha " << alphas[i] << ": " << Text(seen) << ", not " << Text(expected);
     }
   }
 }
@@ -345,8 +351,9 @@ TEST_F(MeshFamilyDrawTest, HalfTransparentQuadBlendsOverTheBackground) {
 TEST_F(MeshFamilyDrawTest, AlphaToCoverageCoversAboutHalfTheSamples) {
   SetLight(CVec3f(0.5f, 0.5f, 0.5f), CVec3f(0.5f, 0.5f, 0.5f), CVec3f(0, 0, 1));
   const auto material = [&](unsigned char alpha) {
-    return MakeMaterial(MaterialType::TRANSPARENT,
-                        [&](Material& m) { SetMap(m, "map_color_alpha", Solid({255, 255, 255, alpha})); });
+    return MakeMaterial(MaterialType::TRANSPARENT, [&](Material& m) {
+      SetMap(m, "map_color_alpha", Solid({255, 255, 255, alpha}));
+    });
   };
   float resolved[2] = {};
   const int alphas[] = {255, 112};
@@ -396,7 +403,9 @@ TEST_F(MeshFamilyDrawTest, DetailMapModulatesTheColour) {
   SetLight(CVec3f(0.5f, 0.5f, 0.5f), CVec3f(0, 0, 0));
   Place(MakeMaterial(MaterialType::TRANSPARENT_DETAIL), -3, -1, -1, 1, 0);
   Place(MakeMaterial(MaterialType::TRANSPARENT_DETAIL,
-                     [&](Material& m) { SetMap(m, "map_detail", Solid({255, 128, 0})); }),
+                     [&](Material& m) {
+                       SetMap(m, "map_detail", Solid({255, 128, 0}));
+                     }),
         1, -1, 3, 1, 0);
   PixelTarget target(kSize, kSize, true);
   Draw(target);
@@ -492,7 +501,8 @@ TEST_F(MeshFamilyDrawTest, EmissiveLooksTheSameWhateverTheLight) {
       PixelTarget target(kSize, kSize, true);
       Draw(target, passes, passes);
       test_support::SavePicture(target, "family_emissive_" + std::to_string(frame++));
-      for (const CVec3f& p : {CVec3f(-2, -2, 0), CVec3f(0, 1.5f, 0), CVec3f(-0.5f, 0.5f, 0)}) seen.push_back(At(target, p));
+      for (const CVec3f& p : {CVec3f(-2, -2, 0), CVec3f(0, 1.5f, 0), CVec3f(-0.5f, 0.5f, 0)})
+        seen.push_back(At(target, p));
     }
   }
   for (std::size_t i = 3; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i % 3]) << i;
@@ -538,9 +548,10 @@ TEST_F(MeshFamilyDrawTest, SampleBusDriverWavesAndItsLightsGlow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
     return target.ReadPixels();
   };
-  const std::vector<std::uint8_t> front = draw(
-      0, engine::View(kSize, kSize, DegToRad(40.0f), 1.0f, 100.0f, CVec3f(16, -4, 2.5f), CVec3f(5.9f, 0, 1), CVec3f(0, 0, 1)),
-      "front");
+  const std::vector<std::uint8_t> front = draw(0,
+                                               engine::View(kSize, kSize, DegToRad(40.0f), 1.0f, 100.0f,
+                                                            CVec3f(16, -4, 2.5f), CVec3f(5.9f, 0, 1), CVec3f(0, 0, 1)),
+                                               "front");
   int glowing = 0;
   for (std::size_t i = 0; i < front.size(); i += 4) {
     const Pixel p = {front[i], front[i + 1], front[i + 2], front[i + 3]};

@@ -54,7 +54,9 @@ Declaration Expected(Family family, RenderPass pass, int v) {
   const int p = static_cast<int>(pass);
   std::vector<std::tuple<std::string, int, int>> inst = {{"instAttrModel", 4, 4}};
   if (pass == RenderPass::COLOR) inst.emplace_back("instAttrColor", 4, 1);
-  const Declaration shared[] = {{}, {"reflDepth", {kPos}, inst}, {"reflSsao", {kPos, kNormal}, inst},
+  const Declaration shared[] = {{},
+                                {"reflDepth", {kPos}, inst},
+                                {"reflSsao", {kPos, kNormal}, inst},
                                 {"reflColor", {kPos}, inst}};
   switch (family) {
     case Family::REFLECTIVE: {
@@ -99,9 +101,7 @@ class MeshTechniqueTest : public test_support::LitDrawTest {
     m_materials.emplace_back(material);
     return material;
   }
-  static GLuint ProgramId(const char* name) {
-    return engine::ProgramManager::GetInstance().GetProgram(name)->GetId();
-  }
+  static GLuint ProgramId(const char* name) { return engine::ProgramManager::GetInstance().GetProgram(name)->GetId(); }
 
   std::vector<Member> m_members;
   std::vector<std::unique_ptr<Material>> m_materials;
@@ -194,7 +194,7 @@ TEST_F(MeshTechniqueTest, MaterialCasesAgainstTheGlState) {
     bool flipNormal;
     prop::PolygonOffset offset;
   };
-  const Case cases[] = {{false, false, {0, 0, false}}, {true, false, {0, 0, false}}, {false, true, {0, 1, false}},
+  const Case cases[] = {{false, false, {0, 0, false}}, {true, false, {0, 0, false}},  {false, true, {0, 1, false}},
                         {true, true, {0, 2, true}},    {false, false, {1, 0, false}}, {false, false, {nan, 0, false}},
                         {false, false, {0, nan, true}}};
   for (const Member& m : m_members) {
@@ -384,8 +384,8 @@ TEST_F(MeshTechniqueTest, SeveralMatricesWrongCursorsOrAColourPassWithoutColourA
   EXPECT_DEATH((dup2(2, 1), reflective.technique->InstAttrGetAttrs(two, 1, nullptr, nullptr, 0, {})),
                "dstBufs.size\\(\\) == m_vertexAttrs.size\\(\\)");
   const Member emissive = technique_test::MakeMember(Family::EMISSIVE, RenderPass::COLOR, 0, &m_textures);
-  EXPECT_DEATH((dup2(2, 1), emissive.technique->InstAttrGetAttrs(two, 1, nullptr, nullptr, 0,
-                                                                   {values.data(), values.data() + 16})),
+  EXPECT_DEATH((dup2(2, 1),
+                emissive.technique->InstAttrGetAttrs(two, 1, nullptr, nullptr, 0, {values.data(), values.data() + 16})),
                "posIdx < attrCount")
       << "the colour pass has no default colour";
   const Member skinned = technique_test::MakeMember(Family::SKINNING, RenderPass::COLOR, 0, &m_textures);

@@ -42,7 +42,8 @@ class PhysicalDrawTest : public LitDrawTest {
   // An 8 x 1 texture, the left half of one colour and the right of the other.
   engine::TextureDesc Halves(const std::string& name, const Bytes& left, const Bytes& right) {
     Bytes pixels;
-    for (int x = 0; x < 8; ++x) pixels.insert(pixels.end(), x < 4 ? left.begin() : right.begin(), x < 4 ? left.end() : right.end());
+    for (int x = 0; x < 8; ++x)
+      pixels.insert(pixels.end(), x < 4 ? left.begin() : right.begin(), x < 4 ? left.end() : right.end());
     engine::TextureDesc desc = AddTexture("test/" + name + ".tga", TgaBytes(8, 1, 3, pixels));
     desc.minFilter = engine::MinFilterMode::NEAREST;
     desc.magFilter = engine::MagFilterMode::NEAREST;
@@ -120,7 +121,8 @@ class PhysicalDrawTest : public LitDrawTest {
   // A new frame's collection with the placed quads.
   void AddPlaced() {
     m_renderer.Clear();
-    for (const Placed& p : m_placed) m_renderer.Add(p.mesh, 0, &p.instance.transf, &p.instance.attrPos, &p.instance.attr);
+    for (const Placed& p : m_placed)
+      m_renderer.Add(p.mesh, 0, &p.instance.transf, &p.instance.attrPos, &p.instance.attr);
   }
   void Collect() {
     AddPlaced();
@@ -230,7 +232,10 @@ TEST_F(PhysicalDrawTest, WhiteDielectricInShadowUnderAUniformSkyGivesTheSkyRadia
   const CVec3f sky(0.2f, 0.4f, 0.8f);
   SetLight(sky, CVec3f(0, 0, 0));
   Place(MakeMaterial(MaterialType::PHYSICAL), -3, -3, -0.5f, 3, 0);
-  Place(MakeMaterial(MaterialType::PHYSICAL, [&](Material& m) { SetMap(m, "map_metal_gloss_ao", Solid({0, 255, 255})); }),
+  Place(MakeMaterial(MaterialType::PHYSICAL,
+                     [&](Material& m) {
+                       SetMap(m, "map_metal_gloss_ao", Solid({0, 255, 255}));
+                     }),
         0.5f, -3, 3, 3, 0);
   PixelTarget target(kSize, kSize, true);
   Draw(target);
@@ -262,8 +267,9 @@ TEST_F(PhysicalDrawTest, MetalReflectsTheSkyTintedByItsAlbedo) {
 // The colour-blend types: the instance's colour shows where the mask is (the
 // left half) and nowhere else; an instance without a colour keeps the albedo.
 TEST_F(PhysicalDrawTest, ColourBlendColourShowsOnlyInsideItsMask) {
-  for (MaterialType type : {MaterialType::PHYSICAL_NRML_MAP_CBLEND, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
-                            MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO}) {
+  for (MaterialType type :
+       {MaterialType::PHYSICAL_NRML_MAP_CBLEND, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
+        MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO}) {
     m_placed.clear();
     const int material = MakeMaterial(type, [&](Material& m) {
       const char* key = m.GetProperties().count("map_cblend") != 0 ? "map_cblend" : "map_cblend_dirt_rust";
@@ -393,12 +399,14 @@ TEST_F(PhysicalDrawTest, SsaoPassEncodesTheNormalOfAQuadFacingTheCamera) {
 // have one; other types are not drawn in it.
 TEST_F(PhysicalDrawTest, ColourBlendPassWritesTheMaskInAlpha) {
   const int plain = MakeMaterial(MaterialType::PHYSICAL_NRML_MAP);
-  for (MaterialType type : {MaterialType::PHYSICAL_NRML_MAP_CBLEND, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
-                            MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO}) {
+  for (MaterialType type :
+       {MaterialType::PHYSICAL_NRML_MAP_CBLEND, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
+        MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO}) {
     m_placed.clear();
     Place(MakeMaterial(type,
                        [&](Material& m) {
-                         const char* key = m.GetProperties().count("map_cblend") != 0 ? "map_cblend" : "map_cblend_dirt_rust";
+                         const char* key =
+                             m.GetProperties().count("map_cblend") != 0 ? "map_cblend" : "map_cblend_dirt_rust";
                          SetMap(m, key, Halves("cblend_mask", {255, 90, 40}, {0, 90, 40}));
                        }),
           -3, 0.5f, 3, 3, 0);
@@ -487,8 +495,8 @@ TEST_F(PhysicalDrawTest, SampleBusDrawsWithThePhysicalRow) {
   const int bus = samples.Import(test_support::SampleModels::kBus);
   std::vector<engine::TextureDesc> textures;
   render_util::CreateTextureRefVisitor(&m_data, &m_textures, true, &textures).VisitModel(bus);
-  m_view = engine::View(kSize, kSize, DegToRad(45.0f), 1.0f, 1000.0f, CVec3f(-9, -21, 13), CVec3f(0, 0, 1),
-                        CVec3f(0, 0, 1));
+  m_view =
+      engine::View(kSize, kSize, DegToRad(45.0f), 1.0f, 1000.0f, CVec3f(-9, -21, 13), CVec3f(0, 0, 1), CVec3f(0, 0, 1));
 
   const Model& model = *m_data.models.Get(bus);
   ASSERT_EQ(model.lods.size(), 3u);

@@ -57,15 +57,26 @@ struct MeshAttr {
 };
 
 TEST_F(PhysicalTechniqueTest, MembersDeclareTheirProgramsAndAttributes) {
-  const char* const programs[] = {"phys",          "physOp",           "physNrmlMap",      "physNrmlMapCblend",
-                                  "physNrmlMapCblendDirt", "physNrmlMapCblendDirtLogo", "physNrmlMapOp",
-                                  "physNrmlMapCblendOp",   "physNrmlMapUv1Ao",          "physNrmlMapOpUv1Ao",
-                                  "physGlossOnly",         "physOpGlossOnly"};
+  const char* const programs[] = {"phys",
+                                  "physOp",
+                                  "physNrmlMap",
+                                  "physNrmlMapCblend",
+                                  "physNrmlMapCblendDirt",
+                                  "physNrmlMapCblendDirtLogo",
+                                  "physNrmlMapOp",
+                                  "physNrmlMapCblendOp",
+                                  "physNrmlMapUv1Ao",
+                                  "physNrmlMapOpUv1Ao",
+                                  "physGlossOnly",
+                                  "physOpGlossOnly"};
   const int mainAttrs[] = {3, 3, 4, 4, 4, 5, 4, 4, 5, 5, 3, 3};
   // The sizes of the main pass's instance attributes after the matrix.
   const std::vector<int> mainInstAttrs[] = {{}, {}, {}, {3}, {3, 1}, {3, 1, 1}, {}, {3}, {}, {}, {}, {}};
-  const std::vector<MeshAttr> main = {
-      {"attrPosAmbient", 0, 3}, {"attrNormal", 2, 3}, {"attrTexCoord", 1, 2}, {"attrTangent", 3, 4}, {"attrTexCoord1", 12, 2}};
+  const std::vector<MeshAttr> main = {{"attrPosAmbient", 0, 3},
+                                      {"attrNormal", 2, 3},
+                                      {"attrTexCoord", 1, 2},
+                                      {"attrTangent", 3, 4},
+                                      {"attrTexCoord1", 12, 2}};
   const std::vector<MeshAttr> passAttrs[] = {main,
                                              {{"attrPosition", 0, 3}},
                                              {{"attrPosition", 0, 3}, {"attrNormal", 2, 3}},
@@ -88,7 +99,8 @@ TEST_F(PhysicalTechniqueTest, MembersDeclareTheirProgramsAndAttributes) {
       EXPECT_EQ(t.GetVertexAttrId(i), attrs[i].id) << NameOf(m) << " " << i;
       EXPECT_EQ(t.GetVertexAttrSize(i), attrs[i].size) << NameOf(m) << " " << i;
       EXPECT_EQ(t.GetVertexAttrArrSize(i), 1) << NameOf(m) << " " << i;
-      EXPECT_EQ(t.GetVertexAttrLocation(i), glGetAttribLocation(program, attrs[i].name.c_str())) << NameOf(m) << " " << i;
+      EXPECT_EQ(t.GetVertexAttrLocation(i), glGetAttribLocation(program, attrs[i].name.c_str()))
+          << NameOf(m) << " " << i;
     }
     std::vector<int> sizes = {4};
     if (m.pass == RenderPass::MAIN) sizes.insert(sizes.end(), mainInstAttrs[v].begin(), mainInstAttrs[v].end());
@@ -116,10 +128,9 @@ TEST_F(PhysicalTechniqueTest, OnlyTheColourBlendVariantsHaveAMaskPassMember) {
   for (const Member& m : m_members) {
     if (m.pass == RenderPass::CBLEND) masked.push_back(kPhysicalVariants[m.variant].type);
   }
-  EXPECT_EQ(masked, (std::vector<MaterialType>{MaterialType::PHYSICAL_NRML_MAP_CBLEND,
-                                               MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
-                                               MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO,
-                                               MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP}));
+  EXPECT_EQ(masked, (std::vector<MaterialType>{
+                        MaterialType::PHYSICAL_NRML_MAP_CBLEND, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT,
+                        MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO, MaterialType::PHYSICAL_NRML_MAP_CBLEND_OP}));
   // Variant 5 serves type 23, so types 9 to 14 have variants 6 to 11.
   for (int v = 6; v < kNumPhysicalVariants; ++v) EXPECT_EQ(static_cast<int>(kPhysicalVariants[v].type), v + 3);
   EXPECT_EQ(kPhysicalVariants[5].type, MaterialType::PHYSICAL_NRML_MAP_CBLEND_DIRT_LOGO);
@@ -211,10 +222,18 @@ TEST_F(PhysicalTechniqueTest, TwoSidedMaterialTurnsCullingOffInEveryPass) {
 
 // The maps go in descending unit order and end on unit 0, which stays active.
 TEST_F(PhysicalTechniqueTest, BindMaterialBindsMapsInDescendingUnitOrder) {
-  const std::vector<int> mainUnits[] = {
-      {1, 0},       {5, 4, 1, 0},       {2, 1, 0},       {3, 2, 1, 0},    {11, 10, 5, 4, 3, 2, 1, 0},
-      {12, 11, 10, 5, 4, 3, 2, 1, 0},   {5, 4, 2, 1, 0}, {5, 4, 3, 2, 1, 0}, {3, 2, 1, 0}, {5, 4, 3, 2, 1, 0},
-      {0},          {5, 4, 0}};
+  const std::vector<int> mainUnits[] = {{1, 0},
+                                        {5, 4, 1, 0},
+                                        {2, 1, 0},
+                                        {3, 2, 1, 0},
+                                        {11, 10, 5, 4, 3, 2, 1, 0},
+                                        {12, 11, 10, 5, 4, 3, 2, 1, 0},
+                                        {5, 4, 2, 1, 0},
+                                        {5, 4, 3, 2, 1, 0},
+                                        {3, 2, 1, 0},
+                                        {5, 4, 3, 2, 1, 0},
+                                        {0},
+                                        {5, 4, 0}};
   const engine::RenderHelper helper = PassHelper(true);
   for (const Member& m : m_members) {
     const Material* material = MaterialOf(m);
@@ -222,8 +241,9 @@ TEST_F(PhysicalTechniqueTest, BindMaterialBindsMapsInDescendingUnitOrder) {
     const std::vector<std::string> log =
         test_support::RecordedCalls([&] { m.technique->BindMaterial(helper, material); });
     std::vector<std::string> expected;
-    const std::vector<int> units =
-        m.pass == RenderPass::MAIN ? mainUnits[m.variant] : m.pass == RenderPass::CBLEND ? std::vector<int>{0} : std::vector<int>{};
+    const std::vector<int> units = m.pass == RenderPass::MAIN     ? mainUnits[m.variant]
+                                   : m.pass == RenderPass::CBLEND ? std::vector<int>{0}
+                                                                  : std::vector<int>{};
     for (int unit : units) expected.push_back(GLCallRecorder::Line("glActiveTexture", {GL_TEXTURE0 + unit}));
     EXPECT_EQ(log, expected) << NameOf(m);
     GLint active = 0;
@@ -241,9 +261,8 @@ TEST_F(PhysicalTechniqueTest, MaskPassBindsTheMaskAsCblendTexOnUnitZero) {
   const engine::TextureDesc mask = AddTexture("test/mask.tga", test_support::SolidTga(4, 4, {255, 0, 0}));
   for (int v : {3, 4, 5, 7}) {
     const char* key = kPhysicalVariants[v].cblendMask;
-    const Material* material = MakeMaterial(kPhysicalVariants[v].type, [&](Material& m) {
-      m.GetProperty<prop::Map>(key).td = mask;
-    });
+    const Material* material =
+        MakeMaterial(kPhysicalVariants[v].type, [&](Material& m) { m.GetProperty<prop::Map>(key).td = mask; });
     for (::RenderPass pass : {::RenderPass::MAIN, ::RenderPass::CBLEND}) {
       const Member m = physical_test::MakeMember(pass, v, &m_textures);
       m.technique->Begin(helper);

@@ -151,11 +151,13 @@ TEST_F(PhysTransparentTest, AlphaTestedVariantsChooseCoverageThresholdOrBlending
     bool preferCoverage;
     const engine::RenderHelper* helper;
     bool coverage, blend;
-  } cases[] = {{true, &multisampled, true, false}, {true, &singleSampled, false, false}, {false, &multisampled, false, true}};
+  } cases[] = {{true, &multisampled, true, false},
+               {true, &singleSampled, false, false},
+               {false, &multisampled, false, true}};
   for (ITechnique* t : std::initializer_list<ITechnique*>{&alpha, &alphaOp}) {
     for (const auto& c : cases) {
       Material* material = FactoryMaterial(t == &alpha ? MaterialType::PHYSICAL_ALPHA_NRML_MAP
-                                                    : MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP);
+                                                       : MaterialType::PHYSICAL_ALPHA_NRML_MAP_OP);
       material->GetProperty<prop::AlphaTest>("alpha_test") = prop::AlphaTest{c.preferCoverage, 0.5f, false};
       t->Begin(*c.helper);
       EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "no blending from Begin";

@@ -101,9 +101,7 @@ class SkinningTechniqueTest : public test_support::LitDrawTest {
     m_materials.emplace_back(material);
     return material;
   }
-  static GLuint ProgramId(const char* name) {
-    return engine::ProgramManager::GetInstance().GetProgram(name)->GetId();
-  }
+  static GLuint ProgramId(const char* name) { return engine::ProgramManager::GetInstance().GetProgram(name)->GetId(); }
 
   std::vector<std::unique_ptr<Material>> m_materials;
 };
@@ -123,8 +121,9 @@ TEST_F(SkinningTechniqueTest, PhysicalVariantsReadTheirLayersAsAnInstanceAttribu
     const VertexAttr a = m.technique->GetInstAttr(0);
     EXPECT_EQ(std::vector<int>({a.size, a.arrSize, a.location, a.divisor}),
               std::vector<int>({3, 4, glGetAttribLocation(ProgramId(m.program), "instAttrCblendColors"), 1}));
-    const int cblendColorsIdx = v == 1 ? static_cast<SkinningTechnique<::RenderPass::MAIN, 1>&>(*m.technique).GetCblendColorsIdx()
-                                       : static_cast<SkinningTechnique<::RenderPass::MAIN, 2>&>(*m.technique).GetCblendColorsIdx();
+    const int cblendColorsIdx =
+        v == 1 ? static_cast<SkinningTechnique<::RenderPass::MAIN, 1>&>(*m.technique).GetCblendColorsIdx()
+               : static_cast<SkinningTechnique<::RenderPass::MAIN, 2>&>(*m.technique).GetCblendColorsIdx();
     EXPECT_EQ(cblendColorsIdx, 0);
     // The other passes are those of V 0.
     const char* const passPrograms[] = {"skinningDepth", "skinningSsao", "skinningColor"};
