@@ -439,59 +439,49 @@ void OpenHostile(benchmark::State& state, const std::function<void()>& write,
 
 const char kBus[] = "vehicle/bus/city_bus.mdl";
 
-}  // namespace
+// A case: what it writes, and the model it opens.
+struct HostileCase {
+  const char* name;
+  std::function<void()> write;
+  const char* model = "hostile.mdl";
+};
 
-BENCHMARK_CAPTURE(OpenHostile, shared_range, [] { WriteSharedRange(200, 3); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, shared_16, [] { WriteSharedRange(16, 3); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, drawn_64, [] { WriteSharedRange(16, 64); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, twice_20, [] { WriteSharedGroups(20, 2, 1); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, ten_6, [] { WriteSharedGroups(6, 10, 1); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, chain_20000, [] { WriteSharedGroups(20000, 1, 1); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, million_nodes, [] { WriteSharedGroups(5, 10, 9); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, drawn_at_bound, [] { WriteSharedGroups(2, 100, 2); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, triangles_at_bound, [] { WriteSharedGroups(2, 100, 1, 1, 200); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, nodes_at_bound, [] { WriteSharedGroups(50, 1, 19600); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, covering_at_bound, [] { WriteSharedGroups(2, 100, 2, 200); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, busy_people, WriteBusyPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, strings_people, WriteStringPeople, kBus)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, linked_blobs, WriteLinkedBlobs)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, four_names, WriteFourNames)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, sort_30m,
-                  [] { WriteBusyModel("local t = {} for i = 1, 3e7 do t[i] = math.random() end table.sort(t)"); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, sort_quadratic, WriteQuadraticSort)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, upper_64mib,
-                  [] { WriteBusyModel("local s = ('x'):rep(64 * 2^20) while true do local upper = s:upper() end"); })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenHostile, insert_remove_2p24,
-                  [] {
-                    WriteBusyModel(
-                        "local t = {} for i = 1, 2^24 do t[i] = i end "
-                        "while true do table.insert(t, 1, 0) table.remove(t, 1) end");
-                  })
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+const HostileCase kCases[] = {
+    {"shared_range", [] { WriteSharedRange(200, 3); }},
+    {"shared_16", [] { WriteSharedRange(16, 3); }},
+    {"drawn_64", [] { WriteSharedRange(16, 64); }},
+    {"twice_20", [] { WriteSharedGroups(20, 2, 1); }},
+    {"ten_6", [] { WriteSharedGroups(6, 10, 1); }},
+    {"chain_20000", [] { WriteSharedGroups(20000, 1, 1); }},
+    {"million_nodes", [] { WriteSharedGroups(5, 10, 9); }},
+    {"drawn_at_bound", [] { WriteSharedGroups(2, 100, 2); }},
+    {"triangles_at_bound", [] { WriteSharedGroups(2, 100, 1, 1, 200); }},
+    {"nodes_at_bound", [] { WriteSharedGroups(50, 1, 19600); }},
+    {"covering_at_bound", [] { WriteSharedGroups(2, 100, 2, 200); }},
+    {"busy_people", WriteBusyPeople, kBus},
+    {"strings_people", WriteStringPeople, kBus},
+    {"linked_blobs", WriteLinkedBlobs},
+    {"four_names", WriteFourNames},
+    {"sort_30m", [] { WriteBusyModel("local t = {} for i = 1, 3e7 do t[i] = math.random() end table.sort(t)"); }},
+    {"sort_quadratic", WriteQuadraticSort},
+    {"upper_64mib", [] { WriteBusyModel("local s = ('x'):rep(64 * 2^20) while true do local upper = s:upper() end"); }},
+    {"insert_remove_2p24",
+     [] {
+       WriteBusyModel(
+           "local t = {} for i = 1, 2^24 do t[i] = i end "
+           "while true do table.insert(t, 1, 0) table.remove(t, 1) end");
+     }},
+};
+
+// Each case once, as OpenHostile/<name>.
+const bool s_registered = [] {
+  for (const HostileCase& c : kCases) {
+    benchmark::RegisterBenchmark((std::string("OpenHostile/") + c.name).c_str(), OpenHostile, c.write,
+                                 std::string(c.model))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
