@@ -74,7 +74,7 @@ class StyleSetCache {
   // Drops the sets that only the cache holds.
   void Sweep();
 
-  const std::vector<std::string> m_noClasses;
+  const std::vector<std::string> m_noClasses{};
   std::unordered_set<std::vector<std::string>, ClassListHash> m_classLists;
   std::unordered_map<Key, std::shared_ptr<const StyleSet>, KeyHash, KeyEqual> m_sets;
   std::size_t m_sweepAt = kFirstSweep;
